@@ -1,0 +1,52 @@
+// The sample content builder: writes a complete "data" folder for the Zumirel programs.
+//   zumirel-content OUTPUT_FOLDER
+#include "sections.h"
+#include "writer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void ShowProgress(int done, int total, const QString& what, bool terminal) {
+  if (terminal) {
+    constexpr int width = 30;
+    const int filled = total ? done * width / total : width;
+    std::fprintf(stderr, "\r[%.*s%.*s] %d/%d %-40s", filled, "##############################", width - filled,
+                 "                              ", done, total, qPrintable(what.left(40)));
+    if (done == total) std::fputc('\n', stderr);
+  } else {
+    std::fprintf(stderr, "content: %d/%d %s\n", done, total, qPrintable(what));
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The builder only draws into pictures: it needs no display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zumirel-content OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  content::Writer out(root);
+  const auto sections = content::AllSections();
+  const bool terminal = ::isatty(2);
+  QElapsedTimer clock;
+  clock.start();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    ShowProgress(int(i), int(sections.size()), sections[i].name, terminal);
+    sections[i].write(out);
+  }
+  ShowProgress(int(sections.size()), int(sections.size()), QStringLiteral("done"), terminal);
+  std::fprintf(stderr, "content: %d files written, %d unchanged, %d failed in %.1f s -> %s\n", out.written(),
+               out.unchanged(), out.failed(), clock.elapsed() / 1000.0, qPrintable(root));
+  return out.failed() ? 1 : 0;
+}

@@ -1,0 +1,37 @@
+// The main menu's skin: a sunny scene with the seven buttons.
+#include "art.h"
+#include "sections.h"
+#include "writer.h"
+
+namespace content {
+
+void WriteMainMenuSkin(Writer& out) {
+  QImage background = NewPicture(800, 600);
+  {
+    QPainter p(&background);
+    DrawSkyScene(p, background.rect());
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setPixelSize(58);
+    p.setFont(title);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF titleBox(180, 18, 440, 70);
+    p.setPen(QColor(20, 60, 140, 110));
+    p.drawText(titleBox.translated(3, 3), Qt::AlignCenter, QStringLiteral("Zumirel"));
+    p.setPen(QColor(255, 255, 255));
+    p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Zumirel"));
+    DrawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34);
+  }
+  const std::vector<ButtonFace> buttons = {
+      {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
+      {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
+      {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")},
+      {QRect(130, 146, 250, 172), QColor(40, 130, 220), {}, QStringLiteral("الأرقام"), QStringLiteral("١ ٢ ٣")},
+      {QRect(420, 336, 250, 172), QColor(40, 160, 90), QStringLiteral("📖"), QStringLiteral("القرآن الكريم"), {}},
+      {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}},
+      {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}},
+  };
+  WriteSkin(out, QStringLiteral("main"), background, buttons);
+}
+
+}  // namespace content

@@ -1,0 +1,59 @@
+#include "writer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace content {
+
+Writer::Writer(QString root) : root_(std::move(root)) {
+  if (!root_.endsWith('/')) root_ += '/';
+}
+
+bool Writer::file(const QString& relative, const QByteArray& bytes) {
+  const QString full = root_ + relative;
+  QFile existing(full);
+  if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes) {
+    ++unchanged_;
+    return true;
+  }
+  existing.close();
+  QDir().mkpath(QFileInfo(full).path());
+  QSaveFile out(full);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    std::fprintf(stderr, "content: cannot write %s\n", qPrintable(full));
+    ++failed_;
+    return false;
+  }
+  ++written_;
+  return true;
+}
+
+QByteArray EncodePicture(const QImage& image, const QString& name) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QString ext = QFileInfo(name).suffix().toLower();
+  if (ext == QLatin1String("bmp")) {
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  } else {
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 92);
+  }
+  return bytes;
+}
+
+bool Writer::picture(const QString& relative, const QImage& image) {
+  return file(relative, EncodePicture(image, relative));
+}
+
+bool Writer::text(const QString& relative, const QString& text) {
+  QString crlf = text;
+  crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
+  return file(relative, crlf.toUtf8());
+}
+
+}  // namespace content

@@ -1,0 +1,105 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+QString WithTrailingSeparator(const QString& reportedFolder) {
+  if (reportedFolder.endsWith('/')) return reportedFolder;
+  return reportedFolder + '/';
+}
+
+QString ProgramFolder() {
+  return WithTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+namespace {
+
+bool EntryExists(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+}  // namespace
+
+QString ResolvePath(const QString& path) {
+  if (path.isEmpty()) return {};
+  if (EntryExists(path)) return path;
+
+  const bool absolute = path.startsWith('/');
+  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+  QString current = absolute ? QStringLiteral("/") : QString();
+  for (int i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const QString exact = current + part;
+    QString next;
+    if (part == QLatin1String(".") || part == QLatin1String("..") || EntryExists(exact)) {
+      next = exact;
+    } else {
+      QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+      QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot,
+                                        QDir::Name);
+      for (const QString& name : names) {
+        if (name.compare(part, Qt::CaseInsensitive) == 0) {
+          next = current + name;
+          break;
+        }
+      }
+      if (next.isEmpty()) return {};
+    }
+    current = (i + 1 < parts.size()) ? next + '/' : next;
+  }
+  if (path.endsWith('/') && !current.endsWith('/')) current += '/';
+  return current;
+}
+
+bool PlainFileExists(const QString& path) {
+  const QString found = ResolvePath(path);
+  if (found.isEmpty()) return false;
+  return QFileInfo(found).isFile();
+}
+
+bool IsPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (QChar c : name) {
+    if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A folder is ours when it is a real folder (not a link), owned by us, and closed to
+// everybody else; an owned folder with wider rights is narrowed.
+bool IsOwnPrivateFolder(const QByteArray& path) {
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+QString PrivateTempFolder() {
+  const QString base = WithTrailingSeparator(QDir::tempPath());
+  const QByteArray named =
+      QFile::encodeName(base + QStringLiteral("zumirel-%1").arg(::getuid()));
+  if (::mkdir(named.constData(), 0700) == 0 || errno == EEXIST) {
+    if (IsOwnPrivateFolder(named)) return QFile::decodeName(named) + '/';
+  }
+  QByteArray pattern = named + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) return QFile::decodeName(pattern) + '/';
+  return {};
+}
+
+}  // namespace platform

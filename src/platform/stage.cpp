@@ -1,0 +1,107 @@
+#include "platform/stage.h"
+
+#include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace platform {
+
+Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  setWindowTitle(screen->windowTitle());
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setBackgroundBrush(Qt::black);
+  setRenderHint(QPainter::SmoothPixmapTransform);
+  setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+  setAlignment(Qt::AlignCenter);
+  setMouseTracking(true);
+  auto* scene = new QGraphicsScene(this);
+  scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen->size())));
+  proxy_ = scene->addWidget(screen);
+  setScene(scene);
+  setProperty("zumirelStage", true);
+  screen->setProperty("zumirelStageOf", QVariant::fromValue<QObject*>(this));
+  if (mode_ == Mode::Window) {
+    scale_ = MonitorScale();  // the scale of the full screens, so every window matches
+    setFixedSize((QSizeF(screen->size()) * scale_).toSize());
+  }
+}
+
+Stage::~Stage() = default;
+
+double Stage::MonitorScale(QSize designSize) {
+  const QScreen* monitor = QGuiApplication::primaryScreen();
+  if (!monitor || designSize.isEmpty()) return 1.0;
+  const QSize avail = monitor->size();
+  const double s = std::min(double(avail.width()) / designSize.width(),
+                            double(avail.height()) / designSize.height());
+  return s > 0 ? s : 1.0;
+}
+
+void Stage::present() {
+  if (mode_ == Mode::FullScreen) {
+    showFullScreen();
+  } else {
+    if (const QScreen* monitor = QGuiApplication::primaryScreen()) {
+      const QRect area = monitor->geometry();
+      move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+  }
+  fit();
+}
+
+void Stage::fit() {
+  if (!screen_) return;
+  const QSize design = screen_->size();
+  const QSize area = viewport()->size();
+  if (design.isEmpty() || area.isEmpty()) return;
+  scale_ = std::min(double(area.width()) / design.width(), double(area.height()) / design.height());
+  setTransform(QTransform::fromScale(scale_, scale_));
+  centerOn(QRectF(QPointF(0, 0), QSizeF(design)).center());
+}
+
+void Stage::resizeEvent(QResizeEvent* e) {
+  QGraphicsView::resizeEvent(e);
+  fit();
+}
+
+void Stage::changeEvent(QEvent* e) {
+  QGraphicsView::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && mode_ == Mode::FullScreen) {
+    const Qt::WindowStates state = windowState();
+    if (!(state & Qt::WindowMinimized) && !(state & Qt::WindowFullScreen) && isVisible()) {
+      showFullScreen();
+    }
+  }
+}
+
+void Stage::closeEvent(QCloseEvent* e) {
+  if (closingByProgram_ || !onCloseRequest) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  onCloseRequest();
+}
+
+void CloseStage(Stage* stage) {
+  if (!stage) return;
+  stage->closingByProgram_ = true;
+  stage->close();
+  stage->hide();
+  stage->deleteLater();
+}
+
+Stage* StageOf(const QWidget* screen) {
+  if (!screen) return nullptr;
+  return qobject_cast<Stage*>(screen->property("zumirelStageOf").value<QObject*>());
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// The stage: the window that shows one design-size screen (laid out in design pixels),
+// scaled uniformly to the largest size that fits and centred on black. Input reaches the
+// screen in design pixels.
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointer>
+
+#include <functional>
+
+class QGraphicsProxyWidget;
+
+namespace platform {
+
+class Stage : public QGraphicsView {
+  Q_OBJECT
+ public:
+  enum class Mode {
+    FullScreen,  // fills the monitor; kept full screen whenever it is not minimized
+    Window,      // a borderless window of the screen's size times the monitor's scale
+  };
+
+  // Takes ownership of `screen`, whose size is its design size.
+  Stage(QWidget* screen, Mode mode);
+  ~Stage() override;
+
+  QWidget* screen() const { return screen_; }
+  Mode mode() const { return mode_; }
+  double scale() const { return scale_; }
+
+  // Shows the stage in its mode (full screen, or centred on the monitor).
+  void present();
+
+  // The scale that fits a design size into the available area of the primary monitor.
+  static double MonitorScale(QSize designSize = QSize(800, 600));
+
+  // Called when the window system asks the stage to close (not when the program closes
+  // it); the handler decides. Without a handler the stage closes.
+  std::function<void()> onCloseRequest;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void changeEvent(QEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  friend void CloseStage(Stage* stage);
+  void fit();
+
+  QPointer<QWidget> screen_;
+  QGraphicsProxyWidget* proxy_ = nullptr;
+  Mode mode_;
+  double scale_ = 1.0;
+  bool closingByProgram_ = false;
+};
+
+// Closes and destroys a stage from the program's side (no close request is raised).
+void CloseStage(Stage* stage);
+
+// The stage that shows `screen`, or null.
+Stage* StageOf(const QWidget* screen);
+
+}  // namespace platform

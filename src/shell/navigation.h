@@ -1,0 +1,47 @@
+// Moving between the screens of learn: showing a screen on its stage, closing one,
+// home, minimize and exit. Each transition shows the new screen first and closes the
+// old one afterwards.
+#pragma once
+
+#include <functional>
+
+namespace zumirel {
+
+class Screen;
+class frm_main;
+
+// Shows `screen` full screen on a stage of its own; the stage owns it from now on.
+void ShowScreen(Screen* screen);
+
+// Shows `screen` as a borderless window of its own size (scaled like the full screens),
+// centred on the monitor.
+void ShowWindowScreen(Screen* screen);
+
+// Runs the screen's unload handling, then closes and destroys it.
+void CloseScreen(Screen* screen);
+
+// Minimizes the stage of `screen`; the program keeps running.
+void MinimizeScreen(Screen* screen);
+
+// Shows a new main menu, then closes and destroys `from`.
+void GoHome(Screen* from);
+
+// Opens an activity from the main menu: shows `activity`, then closes the main menu.
+void OpenActivity(Screen* mainMenu, Screen* activity);
+
+// Ends the program at once; no screen's unload handling runs.
+void ExitProgram();
+
+// The shared rows of the navigation table: 0 minimize then exit, 1 minimize, `homeIndex`
+// home. Returns true when `index` was one of them.
+bool NavigateStandard(Screen& screen, int index, int homeIndex);
+
+// The number of screens that are open now.
+int OpenScreenCount();
+
+// What the main menu's buttons 2 to 5 open; later screens plug in here.
+using MainMenuEntry = std::function<void(frm_main& menu)>;
+void SetMainMenuEntry(int index, MainMenuEntry entry);
+const MainMenuEntry* FindMainMenuEntry(int index);
+
+}  // namespace zumirel

@@ -1,0 +1,58 @@
+#include "shell/screen.h"
+
+#include "platform/pointers.h"
+#include "shell/globals.h"
+#include "shell/skin.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zumirel {
+
+namespace {
+platform::ImageControl* MakeAnchor(QWidget* parent) {
+  auto* anchor = new platform::ImageControl(parent);
+  anchor->setCursor(platform::HoverHandPointer());
+  anchor->resize(54, 38);
+  return anchor;
+}
+}  // namespace
+
+Screen::Screen(QSize designSize, QColor backColor)
+    : image1(MakeAnchor(this), platform::CopyImageControl,
+             [this](platform::ImageControl* button, int index) {
+               connect(button, &platform::ImageControl::mouseMoved, this,
+                       [this, index] { HoverButton(*this, index); });
+               connect(button, &platform::ImageControl::clicked, this,
+                       [this, index] { image1_Click(index); });
+             }),
+      back_(backColor) {
+  setFixedSize(designSize);
+  setWindowTitle(kProductTitle);
+  setLayoutDirection(Qt::RightToLeft);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Screen::~Screen() = default;
+
+void Screen::placeFirstHoverButton(QRect rect) { image1[0]->setGeometry(rect); }
+
+void Screen::setBackground(const QPixmap& picture) {
+  background_ = picture;
+  update();
+}
+
+void Screen::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), back_);
+  if (!background_.isNull()) p.drawPixmap(0, 0, background_);
+}
+
+void Screen::mouseMoveEvent(QMouseEvent* e) {
+  ClearButtonHover(*this);
+  emit backgroundMouseMoved();
+  QWidget::mouseMoveEvent(e);
+}
+
+}  // namespace zumirel

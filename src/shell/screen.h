@@ -1,0 +1,59 @@
+// The screens of learn. A screen is a design-size widget with the product title as its
+// caption; it is shown on a stage when opened and destroyed when left. Every screen
+// carries the hover-button array image1 (member 0 placed by the screen), which the skin
+// routines fill and clear.
+#pragma once
+
+#include "platform/controls.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+namespace zumirel {
+
+class Screen : public QWidget {
+  Q_OBJECT
+ public:
+  Screen(QSize designSize, QColor backColor);
+  ~Screen() override;
+
+  // The skin folder below GraphicFolder ("main", "learn", "games/ZELL", ...).
+  QString Tag;
+
+  // The hover buttons; member 0 is the design-time anchor.
+  platform::ControlArray<platform::ImageControl> image1;
+
+  void setBackground(const QPixmap& picture);
+  const QPixmap& background() const { return background_; }
+
+  // Called by the hover handler; the screen routes by index.
+  virtual void image1_Click(int index) { (void)index; }
+
+  // The unload handling of the screen: runs when the screen is closed by the program
+  // (home, a transition) or by the window system, never on ExitProgram.
+  virtual void Form_Unload() {}
+
+  // Highlight pictures read for this visit, by button index (null: could not be read).
+  std::map<int, QPixmap> hoverCache;
+
+ signals:
+  void backgroundMouseMoved();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+
+  // Makes member 0 of image1 at a place and size.
+  void placeFirstHoverButton(QRect rect);
+
+ private:
+  QPixmap background_;
+  QColor back_;
+};
+
+}  // namespace zumirel

@@ -1,0 +1,26 @@
+// The screen skin: background picture and hover buttons read from a skin folder
+// (GraphicFolder + Tag + "/"): "MAIN.jpg", "1u.bmp", "2u.bmp", ... (sizes), "1f.bmp", ...
+// (highlights) and "pic.ini" (places, section "xy", keys "1l", "1t", ...).
+#pragma once
+
+#include <QString>
+
+namespace zumirel {
+
+class Screen;
+
+QString SkinFolder(const Screen& screen);
+
+void LoadScreenSkin(Screen& screen);
+void CountSkinButtons(Screen& screen);
+void PlaceSkinButtons(Screen& screen);
+void ClearButtonHover(Screen& screen);
+
+// The value of a key of an INI file, or an empty text.
+QString ReadIniString(const QString& section, const QString& key, const QString& file);
+
+// The common hover handler: clears every highlight, then shows button `index`'s
+// highlight picture; the button takes that picture's size.
+void HoverButton(Screen& screen, int index);
+
+}  // namespace zumirel

@@ -1,0 +1,58 @@
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testing_support {
+
+ScratchFolder::ScratchFolder() = default;
+
+QString ScratchFolder::write(const QString& relative, const QByteArray& bytes) const {
+  const QString full = path() + relative;
+  QDir().mkpath(QFileInfo(full).path());
+  QFile f(full);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(bytes);
+  return full;
+}
+
+QString ScratchFolder::writePicture(const QString& relative, QSize size, QColor color) const {
+  const QString full = path() + relative;
+  QDir().mkpath(QFileInfo(full).path());
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(color);
+  const QString ext = QFileInfo(full).suffix().toUpper();
+  img.save(full, ext == QLatin1String("JPG") ? "JPG" : "BMP");
+  return full;
+}
+
+QString ScratchFolder::makeFolder(const QString& relative) const {
+  QDir().mkpath(path() + relative);
+  return path() + relative;
+}
+
+MessageBoxes::MessageBoxes(platform::MsgAnswer answer) : answer_(answer) {
+  platform::SetMsgBoxHandler([this](const platform::MsgBoxRequest& r) {
+    shown_.push_back(r);
+    return answer_;
+  });
+}
+
+MessageBoxes::~MessageBoxes() { platform::SetMsgBoxHandler({}); }
+
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  } while (t.elapsed() < ms);
+}
+
+QString SourceDir() { return qEnvironmentVariable("ZUMIREL_SOURCE_DIR"); }
+QString BinDir() { return qEnvironmentVariable("ZUMIREL_BIN_DIR"); }
+
+}  // namespace testing_support

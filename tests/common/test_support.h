@@ -1,0 +1,52 @@
+// Helpers shared by the tests: scratch folders, message-box capture, writing pictures
+// and text files, running the event loop for a while.
+#pragma once
+
+#include "platform/msgbox.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace testing_support {
+
+// A scratch folder that is removed at the end of the test; path() ends in '/'.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  QString path() const { return dir_.path() + '/'; }
+  // Writes a file below the folder, making its parent folders.
+  QString write(const QString& relative, const QByteArray& bytes) const;
+  // Writes a picture (format from the extension: .bmp, .jpg) of a size and colour.
+  QString writePicture(const QString& relative, QSize size, QColor color = Qt::red) const;
+  QString makeFolder(const QString& relative) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Captures every message box while alive, answering with `answer`.
+class MessageBoxes {
+ public:
+  explicit MessageBoxes(platform::MsgAnswer answer = platform::MsgAnswer::Ok);
+  ~MessageBoxes();
+  const std::vector<platform::MsgBoxRequest>& shown() const { return shown_; }
+  void setAnswer(platform::MsgAnswer answer) { answer_ = answer; }
+  void clear() { shown_.clear(); }
+
+ private:
+  std::vector<platform::MsgBoxRequest> shown_;
+  platform::MsgAnswer answer_;
+};
+
+// Runs the event loop for `ms` milliseconds.
+void Pump(int ms = 0);
+
+// The folder of the source tree and of the built programs (set by CTest).
+QString SourceDir();
+QString BinDir();
+
+}  // namespace testing_support

@@ -1,0 +1,118 @@
+#include "shell/intro.h"
+#include "shell/main_menu.h"
+#include "shell_fixture.h"
+
+#include <QTest>
+
+using zumirel::frm_intro;
+using zumirel::frm_main;
+
+class NavigationTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  }
+  platform::Stage* stageOf(QWidget* w) { return platform::StageOf(w); }
+};
+
+TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
+  zumirel::ShowWindowScreen(new frm_intro());
+  auto intros = screensOf<frm_intro>();
+  ASSERT_EQ(intros.size(), 1u);
+  frm_intro* intro = intros[0];
+  EXPECT_EQ(stageOf(intro)->size(), QSize(434, 240));  // the offscreen monitor is 800 x 600
+  EXPECT_EQ(stageOf(intro)->windowTitle(), QString("Zumirel"));
+  QTest::mouseClick(intro, Qt::RightButton, {}, QPoint(100, 100));
+  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
+  EXPECT_TRUE(screensOf<frm_intro>().empty());
+  intro->LeaveIntro();   // a second click or the timer can no longer act
+  testing_support::Pump(1300);
+  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
+}
+
+TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
+  zumirel::ShowWindowScreen(new frm_intro());
+  testing_support::Pump(700);
+  EXPECT_TRUE(screensOf<frm_main>().empty());
+  testing_support::Pump(700);
+  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
+  EXPECT_TRUE(screensOf<frm_intro>().empty());
+}
+
+TEST_F(NavigationTest, MainMenuRows) {
+  int opened = 0;
+  zumirel::SetMainMenuEntry(4, [&](frm_main&) { ++opened; });
+  struct Row {
+    int index;
+    bool minimized;
+    int exits;
+    int opened;
+  } rows[] = {
+      {0, true, 1, 0},   // minimize, then exit
+      {6, true, 1, 0},   // the same as 0
+      {1, true, 0, 0},   // minimize only
+      {4, false, 0, 1},  // a plugged-in activity
+      {3, false, 0, 0},  // nothing plugged in yet
+      {9, false, 0, 0},  // no such row
+  };
+  for (const Row& row : rows) {
+    exits = 0;
+    opened = 0;
+    auto* menu = new frm_main();
+    zumirel::ShowScreen(menu);
+    menu->image1_Click(row.index);
+    EXPECT_EQ(stageOf(menu)->isMinimized(), row.minimized) << row.index;
+    EXPECT_EQ(exits, row.exits) << row.index;
+    EXPECT_EQ(opened, row.opened) << row.index;
+    zumirel::CloseScreen(menu);
+    testing_support::Pump();
+  }
+  zumirel::SetMainMenuEntry(4, {});
+}
+
+TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
+  struct Activity : zumirel::Screen {
+    Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    void Form_Unload() override { ++*unloads_; }
+    int* unloads_;
+  };
+  int unloads = 0;
+  auto* menu = new frm_main();
+  zumirel::ShowScreen(menu);
+  auto* activity = new Activity(&unloads);
+  zumirel::OpenActivity(menu, activity);
+  testing_support::Pump();
+  EXPECT_TRUE(screensOf<frm_main>().empty());
+  EXPECT_TRUE(zumirel::NavigateStandard(*activity, 2, 2));
+  testing_support::Pump();
+  EXPECT_EQ(unloads, 1);
+  ASSERT_EQ(screensOf<frm_main>().size(), 1u);
+  EXPECT_EQ(zumirel::SkinButtonCount, 6);  // the new menu counted its skin again
+  EXPECT_EQ(zumirel::OpenScreenCount(), 1);
+}
+
+TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
+  struct Activity : zumirel::Screen {
+    Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    void Form_Unload() override { ++*unloads_; }
+    int* unloads_;
+  };
+  int unloads = 0;
+  auto* activity = new Activity(&unloads);
+  zumirel::ShowScreen(activity);
+  EXPECT_TRUE(zumirel::NavigateStandard(*activity, 0, 2));
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(unloads, 0);
+  EXPECT_TRUE(stageOf(activity)->isMinimized());
+}
+
+TEST_F(NavigationTest, AFullScreenStageScalesTheDesignToTheMonitor) {
+  auto* menu = new frm_main();
+  zumirel::ShowScreen(menu);
+  testing_support::Pump();
+  platform::Stage* stage = stageOf(menu);
+  EXPECT_TRUE(stage->isFullScreen());
+  EXPECT_DOUBLE_EQ(stage->scale(), 1.0);  // offscreen monitor: 800 x 600
+  EXPECT_EQ(stage->windowTitle(), QString("Zumirel"));
+}

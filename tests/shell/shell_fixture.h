@@ -1,0 +1,59 @@
+// A scratch content folder for the shell's screens, with the program's folders pointing
+// into it, message boxes captured and ExitProgram observed instead of ending the test.
+#pragma once
+
+#include "platform/process.h"
+#include "platform/stage.h"
+#include "shell/globals.h"
+#include "shell/navigation.h"
+#include "shell/screen.h"
+#include "test_support.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zumirel::AppFolder = dir.path();
+    zumirel::DataFolder = dir.path() + "data/";
+    zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
+    zumirel::TempFolder = dir.makeFolder("tmp") + "/";
+    platform::SetEndProcessHook([this] { ++exits; });
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* stage = qobject_cast<platform::Stage*>(w)) platform::CloseStage(stage);
+    testing_support::Pump();
+    platform::SetEndProcessHook({});
+  }
+
+  // Writes a skin folder: button n (from 1) for each given size, with places in pic.ini.
+  void writeSkin(const QString& tag, const std::vector<QSize>& sizes, const QString& extraIni = {}) {
+    const QString folder = "data/graphic/" + tag + "/";
+    dir.writePicture(folder + "MAIN.jpg", QSize(800, 600), Qt::darkGreen);
+    QString ini = "[xy]\n";
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const QString n = QString::number(i + 1);
+      dir.writePicture(folder + n + "u.bmp", sizes[i], Qt::gray);
+      dir.writePicture(folder + n + "f.bmp", sizes[i] + QSize(4, 2), Qt::yellow);
+      ini += n + QString("l=%1\n%2t=%3\n").arg(100 * i + 10).arg(n).arg(20 + i);
+    }
+    dir.write(folder + "pic.ini", (ini + extraIni).toUtf8());
+  }
+
+  // The screens that are on a stage now, newest last.
+  template <class T>
+  std::vector<T*> screensOf() const {
+    std::vector<T*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* stage = qobject_cast<platform::Stage*>(w))
+        if (auto* s = qobject_cast<T*>(stage->screen()); s && stage->isVisible()) found.push_back(s);
+    return found;
+  }
+
+  testing_support::ScratchFolder dir;
+  testing_support::MessageBoxes boxes;
+  int exits = 0;
+};

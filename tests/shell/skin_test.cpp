@@ -1,0 +1,148 @@
+#include "shell/skin.h"
+#include "shell_fixture.h"
+
+#include <QTest>
+
+using zumirel::Screen;
+using zumirel::SkinButtonCount;
+
+namespace {
+
+class SkinnedScreen : public Screen {
+ public:
+  explicit SkinnedScreen(const QString& tag) : Screen(QSize(800, 600), Qt::black) {
+    placeFirstHoverButton(QRect(140, 55, 54, 38));
+    Tag = tag;
+  }
+};
+
+int VisibleButtons(const Screen& s) {
+  int n = 0;
+  for (int i = 0; i <= s.image1.upperBound(); ++i)
+    if (s.image1[i] && s.image1[i]->isVisibleTo(&s)) ++n;
+  return n;
+}
+
+}  // namespace
+
+using SkinTest = ShellTest;
+
+TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
+  writeSkin("main", {QSize(60, 40), QSize(70, 50), QSize(80, 30)});
+  SkinnedScreen s("main");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(SkinButtonCount, 2);
+  EXPECT_EQ(s.image1[0]->geometry(), QRect(10, 20, 60, 40));
+  EXPECT_EQ(s.image1[1]->geometry(), QRect(110, 21, 70, 50));
+  EXPECT_EQ(s.image1[2]->geometry(), QRect(210, 22, 80, 30));
+  for (int i = 0; i <= 2; ++i) EXPECT_FALSE(s.image1[i]->hasPicture()) << i;  // areas only
+  EXPECT_FALSE(s.background().isNull());
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SkinTest, CountingStopsAtTheFirstMissingNumber) {
+  writeSkin("gap", {QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10)});
+  QFile::remove(dir.path() + "data/graphic/gap/4u.bmp");
+  SkinnedScreen s("gap");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(SkinButtonCount, 2);
+  EXPECT_EQ(s.image1.upperBound(), 2);
+  EXPECT_EQ(VisibleButtons(s), 3);
+}
+
+TEST_F(SkinTest, AFolderNamedLikeAButtonPictureDoesNotCount) {
+  writeSkin("folder", {QSize(10, 10), QSize(10, 10), QSize(10, 10)});
+  dir.makeFolder("data/graphic/folder/4u.bmp");
+  dir.writePicture("data/graphic/folder/5u.bmp", QSize(10, 10));
+  SkinnedScreen s("folder");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(SkinButtonCount, 2);
+}
+
+TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
+  dir.writePicture("data/graphic/bare/MAIN.jpg", QSize(800, 600));
+  SkinnedScreen s("bare");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(SkinButtonCount, -1);
+  EXPECT_EQ(s.image1.upperBound(), 0);
+  EXPECT_EQ(s.image1[0]->geometry(), QRect(140, 55, 54, 38));
+  EXPECT_FALSE(s.image1[0]->hasPicture());
+}
+
+TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
+  writeSkin("abc", {QSize(10, 10), QSize(10, 10)});
+  dir.write("data/graphic/abc/pic.ini", "[xy]\n1l=12.5\n1t=7\n2l=abc\n");
+  SkinnedScreen s("abc");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(s.image1[0]->pos(), QPoint(12, 7));  // 12.5 rounds to the even neighbour
+  EXPECT_EQ(s.image1[1]->pos(), QPoint(0, 0));   // "abc" and a missing key
+}
+
+TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
+  writeSkin("noini", {QSize(10, 10), QSize(20, 20)});
+  QFile::remove(dir.path() + "data/graphic/noini/pic.ini");
+  SkinnedScreen s("noini");
+  zumirel::LoadScreenSkin(s);
+  EXPECT_EQ(s.image1[0]->pos(), QPoint(0, 0));
+  EXPECT_EQ(s.image1[1]->pos(), QPoint(0, 0));
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SkinTest, HoveringFromOneButtonOntoItsNeighbourLeavesOnlyThatOneLit) {
+  writeSkin("hover", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
+  SkinnedScreen s("hover");
+  zumirel::LoadScreenSkin(s);
+  s.show();
+  QTest::mouseMove(s.image1[0], QPoint(5, 5));
+  EXPECT_TRUE(s.image1[0]->hasPicture());
+  EXPECT_EQ(s.image1[0]->size(), QSize(64, 42));  // takes the highlight's size
+  QTest::mouseMove(s.image1[1], QPoint(5, 5));
+  EXPECT_FALSE(s.image1[0]->hasPicture());
+  EXPECT_TRUE(s.image1[1]->hasPicture());
+  EXPECT_FALSE(s.image1[2]->hasPicture());
+  EXPECT_EQ(s.image1[0]->size(), QSize(64, 42));  // keeps the size once hovered
+  // moving over the background clears the highlight
+  QTest::mouseMove(&s, QPoint(700, 500));
+  EXPECT_FALSE(s.image1[1]->hasPicture());
+}
+
+TEST_F(SkinTest, ASwitchedOffButtonShowsNoHighlightAndTakesNoClick) {
+  writeSkin("off", {QSize(60, 40), QSize(60, 40)});
+  struct Counting : SkinnedScreen {
+    using SkinnedScreen::SkinnedScreen;
+    std::vector<int> clicks;
+    void image1_Click(int index) override { clicks.push_back(index); }
+  } s("off");
+  zumirel::LoadScreenSkin(s);
+  s.show();
+  s.image1[1]->setEnabled(false);
+  QTest::mouseMove(s.image1[1], QPoint(5, 5));
+  QTest::mouseClick(s.image1[1], Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(s.image1[0], Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(s.image1[1]->hasPicture());
+  EXPECT_EQ(s.clicks, std::vector<int>{0});
+}
+
+TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
+  writeSkin("broken", {QSize(60, 40), QSize(60, 40)});
+  QFile::remove(dir.path() + "data/graphic/broken/MAIN.jpg");
+  dir.write("data/graphic/broken/2f.bmp", "not a bitmap");
+  SkinnedScreen s("broken");
+  zumirel::LoadScreenSkin(s);
+  s.show();
+  testing_support::Pump();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/broken/MAIN.jpg"));
+  EXPECT_EQ(boxes.shown()[0].title, QString("Zumirel"));
+  EXPECT_TRUE(s.background().isNull());
+  EXPECT_EQ(SkinButtonCount, 1);  // the buttons are there all the same
+
+  // a damaged highlight is named once, however often the pointer passes over it
+  for (int i = 0; i < 3; ++i) QTest::mouseMove(s.image1[1], QPoint(5 + i, 5));
+  testing_support::Pump();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(boxes.shown()[1].text.contains("graphic/broken/2f.bmp"));
+  EXPECT_FALSE(s.image1[1]->hasPicture());
+  QTest::mouseMove(s.image1[0], QPoint(5, 5));
+  EXPECT_TRUE(s.image1[0]->hasPicture());
+}
