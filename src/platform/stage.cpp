@@ -46,6 +46,9 @@ double Stage::MonitorScale(QSize designSize) {
 
 void Stage::present() {
   if (mode_ == Mode::FullScreen) {
+    // Without a window manager the full-screen request is not honoured: cover the
+    // monitor ourselves as well.
+    if (const QScreen* monitor = QGuiApplication::primaryScreen()) setGeometry(monitor->geometry());
     showFullScreen();
   } else {
     if (const QScreen* monitor = QGuiApplication::primaryScreen()) {

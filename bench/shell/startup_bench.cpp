@@ -1,0 +1,122 @@
+// Start-up of learn: time from process start to the main menu's first paint (the intro's
+// wait taken out) and the resident memory at the main menu, each against a bare Qt
+// program that shows one empty 800 x 600 window, measured in the same run.
+//   bench_startup            runs both modes 5 times each and prints the figures
+#include "platform/paths.h"
+#include "shell/globals.h"
+#include "shell/intro.h"
+#include "shell/main_menu.h"
+#include "shell/navigation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Seconds since this process started (from /proc: the start time in clock ticks since boot).
+double SecondsSinceProcessStart() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  const double startTicks = fields.value(19).toDouble();  // field 22 of the whole line
+  timespec now;
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec + now.tv_nsec / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK));
+}
+
+long ResidentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      QTimer::singleShot(0, [] {
+        std::printf("%.4f %ld\n", SecondsSinceProcessStart(), ResidentKiB());
+        std::fflush(stdout);
+        ::_exit(0);
+      });
+      o->removeEventFilter(this);
+    }
+    return false;
+  }
+};
+
+int RunChild(bool learn, int argc, char** argv) {
+  QApplication app(argc, argv);
+  FirstPaint probe;
+  if (learn) {
+    zumirel::InitFolders(platform::ProgramFolder());
+    auto* intro = new zumirel::frm_intro();
+    zumirel::ShowWindowScreen(intro);
+    // The intro's wait taken out: leave at once, then wait for the menu's first paint.
+    QTimer::singleShot(0, [&probe] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* intro = qobject_cast<zumirel::frm_intro*>(w)) intro->LeaveIntro();
+      for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<zumirel::frm_main*>(w)) w->installEventFilter(&probe);
+    });
+    (void)intro;
+  } else {
+    auto* window = new QWidget;
+    window->resize(800, 600);
+    window->installEventFilter(&probe);
+    window->show();
+  }
+  return app.exec();
+}
+
+struct Figures {
+  double seconds;
+  long kib;
+};
+
+Figures RunOnce(const QString& self, const QString& mode) {
+  QProcess child;
+  child.start(self, {mode});
+  child.waitForFinished(30000);
+  const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+  return {parts.value(0).toDouble(), parts.value(1).toLong()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "bare"))
+    return RunChild(std::string(argv[1]) == "learn", argc, argv);
+
+  QCoreApplication app(argc, argv);
+  const QString self = QCoreApplication::applicationFilePath();
+  std::vector<Figures> learn, bare;
+  for (int i = 0; i < 5; ++i) {
+    bare.push_back(RunOnce(self, QStringLiteral("bare")));
+    learn.push_back(RunOnce(self, QStringLiteral("learn")));
+  }
+  auto median = [](std::vector<Figures> v, auto key) {
+    std::sort(v.begin(), v.end(), [&](const Figures& a, const Figures& b) { return key(a) < key(b); });
+    return key(v[v.size() / 2]);
+  };
+  const double ls = median(learn, [](const Figures& f) { return f.seconds; });
+  const double bs = median(bare, [](const Figures& f) { return f.seconds; });
+  const double lk = median(learn, [](const Figures& f) { return double(f.kib); });
+  const double bk = median(bare, [](const Figures& f) { return double(f.kib); });
+  std::printf("start to main menu's first paint: learn %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
+              ls * 1000, bs * 1000, bs > 0 ? ls / bs : 0);
+  std::printf("resident memory at first paint:   learn %.1f MiB, bare Qt window %.1f MiB, ratio %.2f\n",
+              lk / 1024, bk / 1024, bk > 0 ? lk / bk : 0);
+  return 0;
+}
