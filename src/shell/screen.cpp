@@ -1,6 +1,8 @@
 #include "shell/screen.h"
 
+#include "platform/picture.h"
 #include "platform/pointers.h"
+#include "shell/content_report.h"
 #include "shell/globals.h"
 #include "shell/skin.h"
 
@@ -37,6 +39,13 @@ Screen::Screen(QSize designSize, QColor backColor)
 Screen::~Screen() = default;
 
 void Screen::placeFirstHoverButton(QRect rect) { image1[0]->setGeometry(rect); }
+
+QPixmap Screen::loadContentPicture(const QString& path) {
+  QString why;
+  QPixmap picture = platform::LoadPictureFile(path, &why);
+  if (picture.isNull() && reported_.insert(path).second) ReportContentFailure(path, why);
+  return picture;
+}
 
 void Screen::setBackground(const QPixmap& picture) {
   background_ = picture;

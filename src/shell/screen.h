@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace zumirel {
 
@@ -41,6 +42,10 @@ class Screen : public QWidget {
   // Highlight pictures read for this visit, by button index (null: could not be read).
   std::map<int, QPixmap> hoverCache;
 
+  // Loads a content picture. One that cannot be loaded gives an empty picture and is
+  // named in a message, once per visit of the screen however often it is asked for.
+  QPixmap loadContentPicture(const QString& path);
+
  signals:
   void backgroundMouseMoved();
 
@@ -54,6 +59,7 @@ class Screen : public QWidget {
  private:
   QPixmap background_;
   QColor back_;
+  std::set<QString> reported_;
 };
 
 }  // namespace zumirel

@@ -2,8 +2,6 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "platform/picture.h"
-#include "shell/content_report.h"
 #include "shell/globals.h"
 #include "shell/screen.h"
 
@@ -14,13 +12,6 @@
 namespace zumirel {
 
 namespace {
-
-QPixmap LoadSkinPicture(const QString& path) {
-  QString why;
-  QPixmap picture = platform::LoadPictureFile(path, &why);
-  if (picture.isNull()) ReportContentFailure(path, why);
-  return picture;
-}
 
 int IniPixels(const QString& text) {
   const double v = platform::LeadingNumber(text);
@@ -33,7 +24,7 @@ int IniPixels(const QString& text) {
 QString SkinFolder(const Screen& screen) { return GraphicFolder + screen.Tag + '/'; }
 
 void LoadScreenSkin(Screen& screen) {
-  screen.setBackground(LoadSkinPicture(SkinFolder(screen) + QStringLiteral("MAIN.jpg")));
+  screen.setBackground(screen.loadContentPicture(SkinFolder(screen) + QStringLiteral("MAIN.jpg")));
   CountSkinButtons(screen);
   PlaceSkinButtons(screen);
 }
@@ -58,7 +49,7 @@ void PlaceSkinButtons(Screen& screen) {
     const int left = IniPixels(ReadIniString(QStringLiteral("xy"), n + 'l', ini));
     const int top = IniPixels(ReadIniString(QStringLiteral("xy"), n + 't', ini));
     button->move(left, top);
-    const QPixmap normal = LoadSkinPicture(folder + n + QStringLiteral("u.bmp"));
+    const QPixmap normal = screen.loadContentPicture(folder + n + QStringLiteral("u.bmp"));
     button->setPicture(normal);
     button->clearPicture();
   }
@@ -81,7 +72,7 @@ void HoverButton(Screen& screen, int index) {
   auto cached = screen.hoverCache.find(index);
   if (cached == screen.hoverCache.end()) {
     const QString path = SkinFolder(screen) + QString::number(index + 1) + QStringLiteral("f.bmp");
-    cached = screen.hoverCache.emplace(index, LoadSkinPicture(path)).first;
+    cached = screen.hoverCache.emplace(index, screen.loadContentPicture(path)).first;
   }
   if (!cached->second.isNull()) button->setPicture(cached->second);
 }
