@@ -1,0 +1,140 @@
+#include "lessons/numbers/frm_learn_n.h"
+
+#include "platform/fonts.h"
+#include "platform/pointers.h"
+#include "shell/globals.h"
+#include "shell/navigation.h"
+#include "shell/skin.h"
+
+namespace zumirel {
+
+namespace {
+
+constexpr int kNumbers = 11;
+const QColor kBoardColour(254, 255, 223);
+
+QString Num(int n) { return QString::number(n); }
+
+platform::ImageControl* NumberPicture(QWidget* parent, QRect place) {
+  auto* c = new platform::ImageControl(parent);
+  c->setStretch(true);
+  c->setSingleBorder(true);
+  c->setGeometry(place);
+  return c;
+}
+
+// Places of the apples and their numerals on the board: the right column counts 1 to 5
+// from the top, the left column 6 to 10.
+constexpr QPoint kApple[10] = {{270, 15}, {270, 105}, {270, 196}, {270, 288}, {270, 379},
+                               {83, 15},  {83, 105},  {83, 196},  {83, 288},  {83, 379}};
+constexpr QPoint kNumeral[10] = {{208, 7}, {208, 99}, {208, 191}, {208, 275}, {208, 368},
+                                 {18, 7},  {18, 99},  {18, 188},  {18, 280},  {18, 371}};
+
+}  // namespace
+
+frm_learn_n::frm_learn_n()
+    : Screen(QSize(800, 600), QColor(192, 192, 192)),
+      PIC(NumberPicture(this, QRect(0, 0, 60, 60)), platform::CopyImageControl,
+          [this](platform::ImageControl* c, int i) {
+            connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
+            connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
+          }) {
+  Tag = QStringLiteral("learn");
+  PIC[0]->setCursor(platform::LessonHandPointer());
+  Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
+  img_large_char = NumberPicture(this, QRect(521, 326, 200, 200));
+  Picture1 = new QWidget(this);
+  Picture1->setGeometry(103, 57, 367, 473);
+  Picture1->setAutoFillBackground(true);
+  const QFont numeralFont = platform::DesignFont(QStringLiteral("Traditional Arabic"), 48, true);
+  for (int i = 0; i < 10; ++i) {
+    img_pic[i] = new platform::ImageControl(Picture1);
+    img_pic[i]->setGeometry(QRect(kApple[i], QSize(75, 75)));
+    img_pic[i]->hide();
+    Label1[i] = platform::MakeLabel(Picture1, Num(i + 1), numeralFont, QColor(0, 0, 192));
+    Label1[i]->setGeometry(QRect(kNumeral[i], QSize(49, 73)));
+    Label1[i]->hide();
+  }
+  Timer1.setInterval(500);
+  connect(&Timer1, &QTimer::timeout, this, &frm_learn_n::Timer1_Timer);
+
+  // Load, in this order.
+  LoadScreenSkin(*this);
+  PIC[0]->move(695, 83);
+  Shape1->setGeometry(PIC[0]->geometry());
+  for (int i = 1; i < kNumbers; ++i) {
+    platform::ImageControl* c = PIC.load(i);
+    c->show();
+    if (i == 4 || i == 8) {
+      const platform::ImageControl* above = PIC[i - 4];
+      c->move(above->x(), above->y() + above->height() + 10);
+    } else {
+      const platform::ImageControl* prev = PIC[i - 1];
+      c->move(prev->x() - prev->width() - 10, prev->y());
+    }
+  }
+  for (int n = 0; n < kNumbers; ++n)
+    PIC[n]->setPicture(loadContentPicture(DataFolder + QStringLiteral("tavesh/") + Num(n) + QStringLiteral(".bmp")));
+  Shape1->raise();
+  for (int i = 0; i <= image1.upperBound(); ++i)
+    if (image1[i]) image1[i]->raise();
+  SilentSelect = true;
+  PIC_Click(0);
+  QPalette board = Picture1->palette();
+  board.setColor(QPalette::Window, kBoardColour);
+  Picture1->setPalette(board);
+}
+
+void frm_learn_n::image1_Click(int index) { NavigateStandard(*this, index, 2); }
+
+void frm_learn_n::Form_Unload() {
+  CountTarget = 0;
+  CountShown = 0;
+}
+
+void frm_learn_n::PIC_MouseDown(int index) {
+  CountTarget = int16_t(index);
+  CountShown = 0;
+}
+
+void frm_learn_n::PIC_Click(int index) {
+  platform::ImageControl* number = PIC[index];
+  if (!number) return;
+  Timer1.stop();
+  Shape1->setGeometry(number->geometry());
+  const QPixmap apple = loadContentPicture(DataFolder + QStringLiteral("apple.bmp"));
+  for (int i = 0; i < 10; ++i) {
+    img_pic[i]->hide();
+    Label1[i]->hide();
+    img_pic[i]->setPicture(apple);
+  }
+  img_large_char->setPicture(
+      loadContentPicture(DataFolder + QStringLiteral("tavesh_large/") + Num(index) + QStringLiteral(".bmp")));
+  if (SilentSelect) {
+    SilentSelect = false;
+    return;
+  }
+  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/tavesh/") + Num(index) + QStringLiteral(".wav"));
+  Timer1.start();
+}
+
+void frm_learn_n::Timer1_Timer() {
+  if (CountShown >= CountTarget) return;
+  // The spoken number or the click before is still playing.
+  if (!MM.isFinished()) return;
+  if (CountShown < 0 || CountShown >= 10) return;
+  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/tavesh/click.wav"));
+  img_pic[CountShown]->show();
+  Label1[CountShown]->show();
+  ++CountShown;
+}
+
+QStringList frm_learn_n::ContentFiles() {
+  QStringList files{QStringLiteral("apple.bmp"), QStringLiteral("snd/tavesh/click.wav")};
+  for (int n = 0; n < kNumbers; ++n)
+    files << QStringLiteral("tavesh/%1.bmp").arg(n) << QStringLiteral("tavesh_large/%1.bmp").arg(n)
+          << QStringLiteral("snd/tavesh/%1.wav").arg(n);
+  return files;
+}
+
+}  // namespace zumirel

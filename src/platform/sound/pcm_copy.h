@@ -1,0 +1,22 @@
+// What the player opens for a sound file. GStreamer 1.22's wavparse mis-times 4-bit
+// ADPCM WAV files (IMA and Microsoft): it reports about half their length and squeezes
+// their timestamps, so they end early, although the samples decode right. Such a file is
+// decoded once to a 16-bit PCM copy in the private temporary folder, which plays right.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace platform::sound {
+
+struct PlayableFile {
+  QString path;                      // the file to open
+  std::shared_ptr<const void> copy;  // keeps a decoded copy on disk while it is in use
+};
+
+// `path` names an existing file. Anything but a readable ADPCM WAV file (and one whose
+// decoding fails) is played as it is.
+PlayableFile PlayableFor(const QString& path);
+
+}  // namespace platform::sound

@@ -1,0 +1,56 @@
+#include "platform/sound/recitation_player.h"
+
+#include "platform/sound/stream.h"
+
+namespace platform {
+
+RecitationPlayer::RecitationPlayer() : stream_(std::make_unique<sound::Stream>()) {}
+RecitationPlayer::~RecitationPlayer() = default;
+
+void RecitationPlayer::setFileName(const QString& path) {
+  fileName_ = path;
+  if (path.isEmpty()) {
+    stream_->close();
+    state_ = PlayState::Closed;
+    return;
+  }
+  stream_->open(path);
+  state_ = PlayState::Stopped;
+}
+
+QString RecitationPlayer::fileName() const { return fileName_; }
+
+std::optional<double> RecitationPlayer::currentPosition() const { return stream_->position(); }
+
+void RecitationPlayer::setCurrentPosition(double seconds) { stream_->seek(seconds); }
+
+RecitationPlayer::PlayState RecitationPlayer::playState() const {
+  // GStreamer has no stopped state: the player keeps its own, and a file that ended or
+  // failed while playing counts as stopped.
+  if (state_ == PlayState::Playing && stream_->finished()) return PlayState::Stopped;
+  return state_;
+}
+
+void RecitationPlayer::play() {
+  if (state_ == PlayState::Closed) return;
+  if (stream_->ended()) stream_->seek(0);
+  stream_->play();
+  state_ = PlayState::Playing;
+}
+
+void RecitationPlayer::pause() {
+  if (playState() != PlayState::Playing) return;
+  stream_->pause();
+  state_ = PlayState::Paused;
+}
+
+void RecitationPlayer::stop() {
+  if (state_ == PlayState::Closed) return;
+  stream_->pause();
+  stream_->seek(0);
+  state_ = PlayState::Stopped;
+}
+
+bool RecitationPlayer::endOfStream() const { return stream_->ended(); }
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// The recitation player of the Quran reader: one file at a time, exact positions in
+// seconds, play, pause and stop.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+namespace sound {
+class Stream;
+}
+
+class RecitationPlayer {
+ public:
+  enum class PlayState { Closed, Stopped, Playing, Paused };
+
+  RecitationPlayer();
+  ~RecitationPlayer();
+  RecitationPlayer(const RecitationPlayer&) = delete;
+  RecitationPlayer& operator=(const RecitationPlayer&) = delete;
+
+  // Opens the file, stopped at its start (it does not start playing). An empty name closes.
+  // A missing or broken file leaves the player silent, with no message.
+  void setFileName(const QString& path);
+  QString fileName() const;
+
+  // Seconds from the start of the file, with fractions; nothing when no file is open or
+  // it could not be played.
+  std::optional<double> currentPosition() const;
+  // Exact: what is heard next starts at `seconds`, playing or not.
+  void setCurrentPosition(double seconds);
+
+  // Closed until a file is given. After the end of the file (or an error) it is Stopped.
+  PlayState playState() const;
+  // Plays on from the current position; from the start after the end was reached.
+  void play();
+  void pause();
+  // Pauses and goes back to the start.
+  void stop();
+  // True once the file has played to its end (until the next seek, play or file).
+  bool endOfStream() const;
+
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool enabled() const { return enabled_; }
+
+ private:
+  std::unique_ptr<sound::Stream> stream_;
+  QString fileName_;
+  PlayState state_ = PlayState::Closed;
+  bool enabled_ = true;
+};
+
+}  // namespace platform

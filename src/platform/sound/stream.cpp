@@ -1,0 +1,135 @@
+#include "platform/sound/stream.h"
+
+#include "platform/paths.h"
+#include "platform/sound/engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::sound {
+namespace {
+
+constexpr guint kPlayAudioOnly = 1u << 1;  // playbin's GST_PLAY_FLAG_AUDIO
+// How long a seek waits for the pipeline to finish pausing; a local file takes a few ms.
+constexpr GstClockTime kPrerollWait = 2 * GST_SECOND;
+constexpr double kLongestSeek = 1e6;  // seconds; keeps a damaged value from overflowing
+
+double Seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
+
+}  // namespace
+
+Stream::~Stream() {
+  if (playbin_ == nullptr) return;
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(playbin_);
+}
+
+// Every message is read as it is posted, on the thread that posts it, and dropped:
+// nothing piles up on the bus, and no event loop is needed to learn of an end.
+GstBusSyncReply Stream::OnMessage(GstBus*, GstMessage* message, gpointer stream) {
+  auto* self = static_cast<Stream*>(stream);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) self->ended_ = true;
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) self->failed_ = true;
+  return GST_BUS_DROP;
+}
+
+bool Stream::ensurePlaybin() {
+  if (playbin_ == nullptr) {
+    EnsureEngine();
+    playbin_ = gst_element_factory_make("playbin", nullptr);
+    if (playbin_ == nullptr) return false;
+    gst_object_ref_sink(playbin_);
+    g_object_set(playbin_, "flags", kPlayAudioOnly, nullptr);
+    GstBus* bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, &Stream::OnMessage, this, nullptr);
+    gst_object_unref(bus);
+  }
+  // The output follows the setting as it is at each open.
+  GstElement* sink = nullptr;
+  g_object_get(playbin_, "audio-sink", &sink, nullptr);
+  const bool fits = sink != nullptr && SinkFitsOutput(sink);
+  if (sink != nullptr) gst_object_unref(sink);
+  if (!fits) {
+    GstElement* made = MakeAudioSink();
+    if (made == nullptr) return false;
+    g_object_set(playbin_, "audio-sink", made, nullptr);
+  }
+  return true;
+}
+
+void Stream::setState(GstState state) {
+  if (gst_element_set_state(playbin_, state) == GST_STATE_CHANGE_FAILURE) failed_ = true;
+}
+
+bool Stream::open(const QString& path) {
+  close();
+  const QString found = path.isEmpty() ? QString() : ResolvePath(path);
+  if (found.isEmpty() || !QFileInfo(found).isFile() || !ensurePlaybin()) return false;
+  PlayableFile playable = PlayableFor(found);
+  gchar* uri = gst_filename_to_uri(QFile::encodeName(playable.path).constData(), nullptr);
+  if (uri == nullptr) return false;
+  file_ = std::move(playable);
+  g_object_set(playbin_, "uri", uri, nullptr);
+  g_free(uri);
+  open_ = true;
+  setState(GST_STATE_PAUSED);
+  return true;
+}
+
+void Stream::close() {
+  if (playbin_ != nullptr) gst_element_set_state(playbin_, GST_STATE_NULL);
+  // The streaming threads have stopped: nothing sets the flags any more.
+  open_ = false;
+  ended_ = false;
+  failed_ = false;
+  lastPosition_ = 0;
+  length_ = 0;
+  file_ = {};
+}
+
+void Stream::play() {
+  if (isOpen()) setState(GST_STATE_PLAYING);
+}
+
+void Stream::pause() {
+  if (isOpen()) setState(GST_STATE_PAUSED);
+}
+
+void Stream::seek(double seconds) {
+  if (!isOpen() || failed_) return;
+  seconds = std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, kLongestSeek);
+  gst_element_get_state(playbin_, nullptr, nullptr, kPrerollWait);
+  // ACCURATE: without it MP3 seeks land up to seconds away while reporting the target.
+  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  if (gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags,
+                              static_cast<gint64>(std::llround(seconds * GST_SECOND)))) {
+    lastPosition_ = seconds;
+    ended_ = false;
+  }
+}
+
+std::optional<double> Stream::position() {
+  if (!isOpen() || failed_) return std::nullopt;
+  gint64 at = 0;
+  if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &at) && at >= 0) {
+    lastPosition_ = Seconds(at);
+  }
+  return lastPosition_;
+}
+
+double Stream::length() {
+  if (!isOpen() || failed_) return 0;
+  gint64 duration = 0;
+  if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration > 0) {
+    length_ = Seconds(duration);
+  }
+  return length_;
+}
+
+}  // namespace platform::sound

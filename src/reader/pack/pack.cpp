@@ -1,0 +1,144 @@
+#include "reader/pack/pack.h"
+
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace reader {
+
+namespace {
+
+constexpr int kHeaderSize = 6;
+constexpr int kEntrySize = 24;
+constexpr int kNameSize = 16;
+
+qint32 Int32At(const QByteArray& b, qsizetype at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+  return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+}
+
+qint16 Int16At(const QByteArray& b, qsizetype at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+  return qint16(quint16(p[0]) | quint16(p[1]) << 8);
+}
+
+void ShowInvalid() {
+  platform::MsgBox(QStringLiteral("This is not a valid file format."), QStringLiteral("Invalid File"),
+                   platform::MsgButtons::Ok, platform::MsgIcon::None);
+}
+
+PackResult ShowFailure(int number) {
+  platform::MsgBox(QStringLiteral("Error %1: %2").arg(number).arg(QString::fromLocal8Bit(std::strerror(number))),
+                   QStringLiteral("Warning"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+  return PackResult::Failed;
+}
+
+// Reads the whole pack, refusing what is not a plain file.
+int ReadWhole(const QString& path, QByteArray* bytes, bool* regular) {
+  *regular = true;
+  const QString found = platform::ResolvePath(path);
+  if (found.isEmpty()) return ENOENT;
+  const int fd = ::open(QFile::encodeName(found).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return e;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > std::numeric_limits<qint32>::max()) {
+    *regular = false;
+    ::close(fd);
+    return 0;
+  }
+  bytes->resize(qsizetype(st.st_size));
+  qsizetype done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  bytes->resize(done);
+  ::close(fd);
+  return 0;
+}
+
+int WriteWhole(const QString& path, const char* data, qsizetype size) {
+  // Never follow a link planted in the folder: the entry lands in the folder or nowhere.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+  if (fd < 0) return errno;
+  qsizetype done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size_t(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return e;
+    }
+    done += n;
+  }
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
+  entries->clear();
+  const qsizetype length = bytes.size();
+  if (length < kHeaderSize) return false;
+  const qint16 count = Int16At(bytes, 0);
+  const qint32 total = Int32At(bytes, 2);
+  if (total != length || count < 1) return false;
+  if (kHeaderSize + qsizetype(count) * kEntrySize > length) return false;
+  for (int i = 0; i < count; ++i) {
+    const qsizetype at = kHeaderSize + qsizetype(i) * kEntrySize;
+    PackEntry e;
+    e.size = Int32At(bytes, at);
+    e.position = Int32At(bytes, at + 4);
+    QByteArray raw = bytes.mid(at + 8, kNameSize);
+    while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0')) raw.chop(1);
+    e.name = QString::fromLatin1(raw);
+    if (!platform::IsPlainFileName(e.name)) return false;
+    if (e.size < 0 || e.position < 1 || qint64(e.position) - 1 + e.size > length) return false;
+    entries->push_back(std::move(e));
+  }
+  return true;
+}
+
+PackResult ExtractPackFile(const QString& packPath, const QString& targetFolder) {
+  QByteArray bytes;
+  bool regular = true;
+  if (const int error = ReadWhole(packPath, &bytes, &regular)) return ShowFailure(error);
+  std::vector<PackEntry> entries;
+  if (!regular || !ReadPackIndex(bytes, &entries)) {
+    ShowInvalid();
+    return PackResult::Invalid;
+  }
+  for (const PackEntry& e : entries) {
+    if (const int error = WriteWhole(targetFolder + e.name, bytes.constData() + e.position - 1, e.size))
+      return ShowFailure(error);
+  }
+  return PackResult::Extracted;
+}
+
+}  // namespace reader

@@ -1,0 +1,38 @@
+// Page packs: a small container of named files one after the other behind an index.
+//
+//   offset 0   int16  EntryCount   number of index entries (at least 1)
+//   offset 2   int32  TotalLength  length of the whole file in bytes
+//   offset 6   EntryCount entries of 24 bytes:
+//                int32 DataSize, int32 DataPosition (from 1), 16 bytes EntryName
+//                (single-byte characters, padded at the end with spaces)
+// All numbers little-endian. Entry data is stored unchanged wherever its entry says.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace reader {
+
+struct PackEntry {
+  QString name;
+  qint32 size = 0;
+  qint32 position = 0;  // from 1
+};
+
+enum class PackResult { Extracted, Invalid, Failed };
+
+// Reads the index of the pack held in `bytes`. False when the pack is not valid: its
+// length differs from TotalLength, it has no entries, its index runs past its end, an
+// entry's data lies outside it, or a name is not a plain file name.
+bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries);
+
+// Unpacks every entry of the pack at `packPath` into `targetFolder` + entry name
+// (`targetFolder` ends with '/'), overwriting files of the same name. A pack that is not
+// valid shows "This is not a valid file format." (title "Invalid File") and writes
+// nothing; any other failure shows "Error " + number + ": " + description (title
+// "Warning", error icon), and entries already written stay. Always returns to the caller.
+PackResult ExtractPackFile(const QString& packPath, const QString& targetFolder);
+
+}  // namespace reader

@@ -1,0 +1,78 @@
+#include "reader/quran_db.h"
+
+#include <QSettings>
+
+namespace reader {
+
+const char* const kDefaultContentPassword = "QLV_5813";
+
+QString ContentDatabasePassword() {
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"),
+                     QStringLiteral("learn"));
+  return settings.value(QStringLiteral("reader/contentDatabasePassword"), QString::fromLatin1(kDefaultContentPassword))
+      .toString();
+}
+
+Cursor::Cursor(std::shared_ptr<const platform::Table> table) : table_(std::move(table)) {
+  position_ = RecordCount() > 0 ? 0 : -1;
+}
+
+int Cursor::RecordCount() const { return table_ ? int(table_->rows.size()) : 0; }
+
+void Cursor::MoveFirst() { position_ = RecordCount() > 0 ? 0 : -1; }
+
+void Cursor::MoveLast() { position_ = RecordCount() - 1; }
+
+void Cursor::MoveNext() {
+  if (position_ < RecordCount()) ++position_;
+}
+
+void Cursor::MovePrevious() {
+  if (position_ >= 0) --position_;
+}
+
+bool Cursor::Bof() const { return RecordCount() == 0 || position_ < 0; }
+
+bool Cursor::Eof() const { return RecordCount() == 0 || position_ >= RecordCount(); }
+
+platform::Value Cursor::Field(const QString& name) const {
+  if (!table_ || Bof() || Eof()) return {};
+  return table_->value(size_t(position_), name);
+}
+
+bool Cursor::matches(size_t row, const Criteria& criteria) const {
+  for (const auto& [column, value] : criteria)
+    if (!table_->value(row, column).equals(value)) return false;
+  return true;
+}
+
+bool Cursor::FindFirst(const Criteria& criteria) {
+  for (int i = 0; i < RecordCount(); ++i) {
+    if (matches(size_t(i), criteria)) {
+      position_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Cursor::FindLast(const Criteria& criteria) {
+  for (int i = RecordCount() - 1; i >= 0; --i) {
+    if (matches(size_t(i), criteria)) {
+      position_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<size_t> PageRows(const platform::Table& qrn, const QString& page) {
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < qrn.rows.size(); ++i) {
+    const platform::Value v = qrn.value(i, QStringLiteral("pic"));
+    if (!v.isNull() && v.text().compare(page, Qt::CaseInsensitive) == 0) rows.push_back(i);
+  }
+  return rows;
+}
+
+}  // namespace reader

@@ -1,0 +1,104 @@
+#include "lessons/letters/frm_learn_l.h"
+#include "lesson_fixture.h"
+
+#include <QTest>
+
+using zumirel::frm_learn_l;
+
+class LettersTest : public LessonTest {
+ protected:
+  void SetUp() override {
+    LessonTest::SetUp();
+    makeContent(frm_learn_l::ContentFiles(), [](const QString& f) { return f.count('/') == 3 ? 2.0 : 0.4; });
+  }
+  static QString played(const frm_learn_l& s) {
+    return s.MM.fileName().mid(zumirel::DataFolder.size());
+  }
+};
+
+TEST_F(LettersTest, OpensOnLetterOneSilently) {
+  frm_learn_l s;
+  EXPECT_EQ(s.Shape1->geometry(), QRect(710, 48, 60, 60));
+  EXPECT_TRUE(s.img_large_char->hasPicture());
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(s.img_name[k]->hasPicture()) << k;
+    EXPECT_TRUE(s.img_chr_pos[k]->hasPicture()) << k;
+  }
+  EXPECT_EQ(s.Shape2->pos(), QPoint(566, 336));
+  EXPECT_EQ(s.MM.fileName(), QString());
+  EXPECT_FALSE(s.SilentSelect);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
+  frm_learn_l s;
+  const int columns[7] = {710, 640, 570, 500, 430, 360, 290};
+  const int rows[4] = {48, 118, 188, 258};
+  for (int i = 0; i < 28; ++i) {
+    ASSERT_NE(s.PIC[i], nullptr);
+    EXPECT_EQ(s.PIC[i]->geometry(), QRect(columns[i % 7], rows[i / 7], 60, 60)) << "letter " << i + 1;
+    EXPECT_TRUE(s.PIC[i]->isVisibleTo(&s));
+  }
+}
+
+TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
+  frm_learn_l s;
+  s.show();
+  QTest::mouseClick(s.PIC[0], Qt::LeftButton);
+  EXPECT_EQ(played(s), QString("snd/chars/1.wav"));
+  EXPECT_FALSE(s.MM.isFinished());
+  QTest::mouseClick(s.PIC[21], Qt::RightButton);  // letter 22, first of the last row
+  EXPECT_EQ(played(s), QString("snd/chars/22.wav"));
+  EXPECT_EQ(s.Shape1->geometry(), QRect(710, 258, 60, 60));
+}
+
+TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
+  frm_learn_l s;
+  s.show();
+  QTest::mouseClick(s.PIC[4], Qt::LeftButton);
+  QTest::mouseClick(s.img_name[1], Qt::LeftButton);
+  EXPECT_EQ(s.Shape2->pos(), QPoint(336, 336));
+  EXPECT_EQ(played(s), QString("snd/chars/2/5.wav"));
+
+  // the position picture of panel 3 after the name picture of panel 1: left of panel 3,
+  // the top it had
+  s.Shape2->move(566, 300);
+  QTest::mouseClick(s.img_chr_pos[2], Qt::LeftButton);
+  EXPECT_EQ(s.Shape2->pos(), QPoint(105, 300));
+  EXPECT_EQ(played(s), QString("snd/chars/3/5.wav"));
+
+  // a click on a letter always brings the frame back to panel 1
+  QTest::mouseClick(s.PIC[9], Qt::LeftButton);
+  EXPECT_EQ(s.Shape2->pos(), QPoint(566, 336));
+}
+
+TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
+  frm_learn_l s;
+  s.show();
+  QTest::mouseClick(s.PIC[2], Qt::LeftButton);
+  QTest::mouseClick(s.img_name[0], Qt::LeftButton);  // a 2 s word
+  testing_support::Pump(400);
+  ASSERT_FALSE(s.MM.isFinished());
+  ASSERT_GT(s.MM.position(), 0.2);
+  QTest::mouseClick(s.PIC[2], Qt::LeftButton);
+  EXPECT_EQ(played(s), QString("snd/chars/3.wav"));
+  testing_support::Pump(100);
+  EXPECT_LT(s.MM.position(), 0.3);  // the letter from its start, not the word going on
+  testing_support::Pump(600);
+  EXPECT_TRUE(s.MM.isFinished());   // the 0.4 s letter has ended; nothing of the word is left
+}
+
+TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
+  QFile::remove(dir.path() + "data/chars_large/3.bmp");
+  QFile::remove(dir.path() + "data/snd/chars/3.wav");
+  frm_learn_l s;
+  s.show();
+  QTest::mouseClick(s.PIC[2], Qt::LeftButton);
+  testing_support::Pump();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("chars_large/3.bmp"));
+  EXPECT_FALSE(s.img_large_char->hasPicture());  // empty, not the letter before
+  EXPECT_TRUE(s.MM.isFinished());                 // the missing sound: silence, no message
+  QTest::mouseClick(s.PIC[3], Qt::LeftButton);
+  EXPECT_TRUE(s.img_large_char->hasPicture());
+}

@@ -1,0 +1,133 @@
+#include "lessons/numbers/frm_learn_n.h"
+#include "lesson_fixture.h"
+#include "shell/main_menu.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using zumirel::frm_learn_n;
+
+class NumbersTest : public LessonTest {
+ protected:
+  void SetUp() override {
+    LessonTest::SetUp();
+    makeContent(frm_learn_n::ContentFiles(), [](const QString& f) { return f.endsWith("click.wav") ? 0.1 : 0.7; });
+  }
+  static std::vector<int> visibleApples(const frm_learn_n& s) {
+    std::vector<int> shown;
+    for (int i = 0; i < 10; ++i)
+      if (s.img_pic[i]->isVisibleTo(s.Picture1)) shown.push_back(i);
+    return shown;
+  }
+  static int visibleNumerals(const frm_learn_n& s) {
+    int n = 0;
+    for (QLabel* l : s.Label1) n += l->isVisibleTo(s.Picture1);
+    return n;
+  }
+  // Runs the event loop until `done` or `ms` have passed; checks `always` at every step.
+  static void runUntil(int ms, const std::function<bool()>& done, const std::function<void()>& always = {}) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !done()) {
+      testing_support::Pump(5);
+      if (always) always();
+    }
+  }
+};
+
+TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
+  frm_learn_n s;
+  EXPECT_EQ(s.Shape1->geometry(), QRect(695, 83, 60, 60));
+  EXPECT_TRUE(s.img_large_char->hasPicture());
+  EXPECT_TRUE(visibleApples(s).empty());
+  EXPECT_EQ(visibleNumerals(s), 0);
+  EXPECT_EQ(s.MM.fileName(), QString());
+  EXPECT_FALSE(s.Timer1.isActive());
+  EXPECT_EQ(s.Picture1->palette().color(QPalette::Window), QColor(254, 255, 223));
+}
+
+TEST_F(NumbersTest, TheGridRunsRightToLeftInRowsOfFourFourAndThree) {
+  frm_learn_n s;
+  const QPoint places[11] = {{695, 83},  {625, 83},  {555, 83},  {485, 83},  {695, 153}, {625, 153},
+                             {555, 153}, {485, 153}, {695, 223}, {625, 223}, {555, 223}};
+  for (int n = 0; n < 11; ++n) EXPECT_EQ(s.PIC[n]->geometry(), QRect(places[n], QSize(60, 60))) << n;
+}
+
+TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
+  frm_learn_n s;
+  s.show();
+  QTest::mouseClick(s.PIC[0], Qt::LeftButton);
+  EXPECT_TRUE(s.MM.fileName().endsWith("snd/tavesh/0.wav"));
+  EXPECT_TRUE(s.Timer1.isActive());
+  testing_support::Pump(1700);
+  EXPECT_TRUE(visibleApples(s).empty());
+  EXPECT_TRUE(s.Timer1.isActive());  // runs on idle
+}
+
+TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
+  frm_learn_n s;
+  s.show();
+  QTest::mouseClick(s.PIC[10], Qt::LeftButton);
+  std::vector<int> order;
+  bool shownOverSound = false;
+  int lastCount = 0;
+  runUntil(12000, [&] { return s.CountShown == 10; }, [&] {
+    const auto shown = visibleApples(s);
+    if (int(shown.size()) > lastCount) {
+      order.push_back(shown.back());
+      lastCount = int(shown.size());
+    }
+    // while the spoken number plays no apple may be up
+    if (s.MM.fileName().endsWith("snd/tavesh/10.wav") && !s.MM.isFinished() && !shown.empty()) shownOverSound = true;
+  });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_FALSE(shownOverSound);
+  EXPECT_EQ(visibleNumerals(s), 10);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(s.Label1[i]->text(), QString::number(i + 1));
+    EXPECT_EQ(s.img_pic[i]->x(), i < 5 ? 270 : 83) << i;
+  }
+}
+
+TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
+  frm_learn_n s;
+  s.show();
+  QTest::mouseClick(s.PIC[10], Qt::LeftButton);
+  runUntil(8000, [&] { return s.CountShown >= 4; });
+  ASSERT_EQ(s.CountShown, 4);
+  QTest::mouseClick(s.PIC[7], Qt::LeftButton);
+  EXPECT_TRUE(visibleApples(s).empty());
+  EXPECT_TRUE(s.MM.fileName().endsWith("snd/tavesh/7.wav"));
+  runUntil(8000, [&] { return s.CountShown == 7; });
+  testing_support::Pump(1100);
+  EXPECT_EQ(visibleApples(s).size(), 7u);
+  EXPECT_EQ(s.CountTarget, 7);
+}
+
+TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
+  QFile::remove(dir.path() + "data/snd/tavesh/3.wav");
+  QFile::remove(dir.path() + "data/snd/tavesh/click.wav");
+  frm_learn_n s;
+  s.show();
+  QTest::mouseClick(s.PIC[3], Qt::LeftButton);
+  runUntil(2600, [&] { return s.CountShown == 3; });
+  EXPECT_EQ(visibleApples(s).size(), 3u);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
+  auto* s = new frm_learn_n();
+  zumirel::ShowScreen(s);
+  QTest::mouseClick(s->PIC[5], Qt::LeftButton);
+  runUntil(4000, [&] { return s->CountShown >= 2; });
+  s->image1_Click(2);  // home
+  testing_support::Pump();
+  EXPECT_EQ(s->CountShown, 0);  // the unload has reset the count
+  auto menus = screensOf<zumirel::frm_main>();
+  ASSERT_EQ(menus.size(), 1u);
+  auto* again = new frm_learn_n();
+  zumirel::OpenActivity(menus[0], again);
+  testing_support::Pump(1200);
+  EXPECT_TRUE(visibleApples(*again).empty());
+  EXPECT_EQ(again->MM.fileName(), QString());
+}
