@@ -2,12 +2,26 @@
 
 #include "writer.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace content {
+
+QStringList MissingFonts() {
+  const QStringList have = QFontDatabase::families();
+  QStringList missing;
+  for (const char* family : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "DejaVu Sans"})
+    if (!have.contains(QLatin1String(family), Qt::CaseInsensitive)) missing << QLatin1String(family);
+  return missing;
+}
 
 QImage NewPicture(int width, int height, QColor fill) {
   QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -44,6 +58,135 @@ void DrawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSi
   p.restore();
 }
 
+QRectF DrawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide, QColor shadow) {
+  constexpr int kSize = 128;  // Noto Color Emoji's own bitmaps are 136 pixels
+  QImage glyph(kSize * 2, kSize * 2, QImage::Format_ARGB32_Premultiplied);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter g(&glyph);
+    DrawEmoji(g, QRectF(0, 0, glyph.width(), glyph.height()), emoji, kSize);
+  }
+  int left = glyph.width(), top = glyph.height(), right = -1, bottom = -1;
+  for (int y = 0; y < glyph.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+    for (int x = 0; x < glyph.width(); ++x) {
+      if (qAlpha(row[x]) > 12) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  if (right < 0) return {};
+  const QRect ink(QPoint(left, top), QPoint(right, bottom));
+  const qreal scale = std::min({maxSide / std::max(ink.width(), ink.height()), box.width() / ink.width(),
+                                box.height() / ink.height()});
+  const QSizeF size(ink.width() * scale, ink.height() * scale);
+  const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                      size.height());
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (shadow.alpha() > 0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    p.drawEllipse(QPointF(target.center().x(), target.bottom() - 1), std::max(12.0, target.width() * 0.42), 5);
+  }
+  p.drawImage(target, glyph, ink);
+  p.restore();
+  return target;
+}
+
+ArabicOutline ShapeArabic(const QString& text, const QString& family, bool bold, int markFrom, int markLength) {
+  QFont font(family);
+  font.setBold(bold);
+  font.setPixelSize(kShapeSize);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  QTextLayout layout(text, font);
+  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(kShapeSize * 100.0);
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  const QPointF baseline(0, line.ascent());
+
+  // A glyph is known by its index and its place in the line.
+  struct Key {
+    quint32 index;
+    qint64 x, y;
+    bool operator==(const Key& o) const { return index == o.index && x == o.x && y == o.y; }
+  };
+  auto keyOf = [](quint32 index, QPointF at) { return Key{index, qRound64(at.x() * 64), qRound64(at.y() * 64)}; };
+  std::vector<Key> inRange, outside;
+  if (markFrom >= 0 && markLength > 0) {
+    for (const QGlyphRun& run : layout.glyphRuns(markFrom, markLength)) {
+      const auto idx = run.glyphIndexes();
+      const auto pos = run.positions();
+      for (int i = 0; i < idx.size(); ++i) inRange.push_back(keyOf(idx[i], pos[i]));
+    }
+    auto collect = [&](int from, int length) {
+      if (length <= 0) return;
+      for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
+        const auto idx = run.glyphIndexes();
+        const auto pos = run.positions();
+        for (int i = 0; i < idx.size(); ++i) outside.push_back(keyOf(idx[i], pos[i]));
+      }
+    };
+    collect(0, markFrom);
+    collect(markFrom + markLength, int(text.size()) - markFrom - markLength);
+  }
+  auto contains = [](const std::vector<Key>& keys, const Key& k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+  };
+
+  ArabicOutline out;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont raw = run.rawFont();
+    const auto idx = run.glyphIndexes();
+    const auto pos = run.positions();
+    for (int i = 0; i < idx.size(); ++i) {
+      QPainterPath glyph = raw.pathForGlyph(idx[i]);
+      glyph.translate(pos[i] - baseline);
+      const Key k = keyOf(idx[i], pos[i]);
+      if (contains(inRange, k)) {
+        out.marked.addPath(glyph);
+        if (contains(outside, k)) ++out.sharedGlyphs;
+      } else {
+        out.rest.addPath(glyph);
+      }
+    }
+  }
+  out.rest.setFillRule(Qt::WindingFill);
+  out.marked.setFillRule(Qt::WindingFill);
+  return out;
+}
+
+QTransform FitInto(const QRectF& ink, const QRectF& box, qreal maxScale) {
+  if (ink.isEmpty()) return QTransform::fromTranslate(box.center().x(), box.center().y());
+  const qreal scale = std::min({maxScale, box.width() / ink.width(), box.height() / ink.height()});
+  QTransform t;
+  t.translate(box.center().x(), box.center().y());
+  t.scale(scale, scale);
+  t.translate(-ink.center().x(), -ink.center().y());
+  return t;
+}
+
+void FillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
+                qreal outline, QColor outlineColor) {
+  const QRectF room = box.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+  const QPainterPath placed = FitInto(path.boundingRect(), room, qreal(maxPixelSize) / kShapeSize).map(path);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (outline > 0) p.strokePath(placed, QPen(outlineColor, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.fillPath(placed, fill);
+  p.restore();
+}
+
 void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -68,6 +211,18 @@ void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
                     radius * 0.7);
 
   const bool hasCaption = !face.caption.isEmpty();
+  if (hasCaption && !face.emoji.isEmpty() && r.height() < 56 && r.width() >= 1.6 * r.height()) {
+    // Low and wide: the emoji on the right (where Arabic starts), the caption to its left.
+    const qreal artWidth = r.height() * 0.95;
+    const QRectF art(r.right() - artWidth - 2, r.top(), artWidth, r.height());
+    DrawEmoji(p, art, face.emoji, int(r.height() * (highlighted ? 0.68 : 0.6)));
+    const QRectF cap(r.left() + 4, r.top() + 2, r.width() - artWidth - 8, r.height() - 4);
+    const int capSize = int(r.height() * 0.72);
+    DrawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), capSize);
+    DrawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, capSize);
+    p.restore();
+    return;
+  }
   const qreal captionHeight = hasCaption ? std::max(24.0, r.height() * 0.3) : 0;
   const QRectF art(r.left(), r.top() + 2, r.width(), r.height() - captionHeight - 2);
   const int artSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.74 : 0.66));
@@ -107,6 +262,43 @@ void WriteSkin(Writer& out, const QString& folder, const QImage& background,
     ini += n + QStringLiteral("l=%1\n").arg(b.rect.left()) + n + QStringLiteral("t=%1\n").arg(b.rect.top());
   }
   out.text(base + QStringLiteral("pic.ini"), ini);
+}
+
+QColor KidColor(int i) {
+  static const QColor colors[] = {
+      QColor(229, 57, 53),   // red
+      QColor(245, 124, 0),   // orange
+      QColor(205, 148, 0),   // golden yellow
+      QColor(67, 160, 71),   // green
+      QColor(0, 150, 166),   // teal
+      QColor(30, 110, 220),  // blue
+      QColor(142, 68, 173),  // purple
+  };
+  return colors[((i % 7) + 7) % 7];
+}
+
+QColor Pale(QColor c, qreal whiteness) {
+  return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * whiteness), float(c.greenF() + (1 - c.greenF()) * whiteness),
+                          float(c.blueF() + (1 - c.blueF()) * whiteness));
+}
+
+void DrawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
+              qreal borderWidth) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = rect.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+  QLinearGradient g(r.topLeft(), r.bottomLeft());
+  g.setColorAt(0, top);
+  g.setColorAt(1, bottom);
+  p.setBrush(g);
+  p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : QPen(Qt::NoPen));
+  p.drawRoundedRect(r, radius, radius);
+  p.restore();
+}
+
+double Dice::next() {
+  state_ = state_ * 1664525u + 1013904223u;
+  return double(state_ >> 8) / double(1u << 24);
 }
 
 void DrawSkyScene(QPainter& p, const QRect& area) {

@@ -4,8 +4,11 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QTransform>
 
 #include <vector>
 
@@ -15,6 +18,9 @@ class Writer;
 
 QImage NewPicture(int width, int height, QColor fill = Qt::white);
 
+// The fonts the drawings need that this system does not have (others would stand in).
+QStringList MissingFonts();
+
 // Arabic text (Amiri, bold or not) fitted into `box`: the size shrinks until it fits.
 void DrawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
                 bool bold = true, Qt::Alignment align = Qt::AlignCenter);
@@ -22,7 +28,37 @@ void DrawArabic(QPainter& p, const QRectF& box, const QString& text, QColor colo
 // A colour emoji centred in `box` at `pixelSize`.
 void DrawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize);
 
+// Arabic text as outlines, shaped as a whole word or line (so the letters join as they
+// do in writing), the glyphs of the code units markFrom .. markFrom + markLength - 1 kept
+// apart so that they can be coloured on their own. Outlines are at `kShapeSize` pixels,
+// baseline at y 0.
+constexpr int kShapeSize = 100;
+struct ArabicOutline {
+  QPainterPath rest;    // every glyph outside the marked range
+  QPainterPath marked;  // the glyphs of the marked range (empty without a range)
+  int sharedGlyphs = 0; // glyphs that belong to the range and to letters beside it
+  QRectF ink() const { return rest.boundingRect().united(marked.boundingRect()); }
+};
+ArabicOutline ShapeArabic(const QString& text, const QString& family = QStringLiteral("Amiri"), bool bold = true,
+                          int markFrom = -1, int markLength = 0);
+
+// The transform that centres `ink` in `box`, scaled to fit, never above `maxScale`.
+QTransform FitInto(const QRectF& ink, const QRectF& box, qreal maxScale);
+
+// Text outlines (at kShapeSize) fitted into `box` at most `maxPixelSize` pixels large,
+// filled with `fill`; with `outline` > 0 first stroked with `outlineColor` that wide.
+void FillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
+                qreal outline = 0, QColor outlineColor = Qt::white);
+
+// A colour emoji scaled so that its drawing (not its glyph box) fills `box`, centred,
+// its larger side at most `maxSide` pixels; with a `shadow` colour it stands on a soft
+// shadow of that colour. Returns where the drawing went.
+QRectF DrawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide,
+                       QColor shadow = Qt::transparent);
+
 // A rounded, raised button face with an emoji (or a short text) and an Arabic caption.
+// A low, wide face (under 56 pixels high, at least 1.6 times as wide as high) with both
+// an emoji and a caption puts the emoji beside the caption instead of above it.
 struct ButtonFace {
   QRect rect;            // place on the screen, design pixels
   QColor color;          // main colour of the face
@@ -37,6 +73,26 @@ void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 // "pic.ini".
 void WriteSkin(Writer& out, const QString& folder, const QImage& background,
                const std::vector<ButtonFace>& buttons);
+
+// A cheerful colour for index i (it repeats after seven), strong enough for letters.
+QColor KidColor(int i);
+// `c` mixed with white: 0 leaves it, 1 gives white.
+QColor Pale(QColor c, qreal whiteness);
+
+// A rounded card with a soft top-to-bottom gradient and a border.
+void DrawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
+              qreal borderWidth);
+
+// A small pseudo-random sequence of its own, the same on every system.
+class Dice {
+ public:
+  explicit Dice(quint32 seed) : state_(seed) {}
+  double next();  // 0 <= value < 1
+  double between(double low, double high) { return low + (high - low) * next(); }
+
+ private:
+  quint32 state_;
+};
 
 // A cheerful sky with sun, clouds and grass hills, the background of several skins.
 void DrawSkyScene(QPainter& p, const QRect& area);

@@ -1,5 +1,6 @@
 // The sample content builder: writes a complete "data" folder for the Zumirel programs.
 //   zumirel-content OUTPUT_FOLDER
+#include "art.h"
 #include "sections.h"
 #include "writer.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   }
   const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   content::Writer out(root);
+  for (const QString& family : content::MissingFonts())
+    std::fprintf(stderr, "content: warning: the font \"%s\" is not installed; another one stands in\n",
+                 qPrintable(family));
   const auto sections = content::AllSections();
   const bool terminal = ::isatty(2);
   QElapsedTimer clock;

@@ -6,6 +6,11 @@ std::vector<Section> AllSections() {
   return {
       {QStringLiteral("sources and licences"), WriteNotices},
       {QStringLiteral("main menu skin"), WriteMainMenuSkin},
+      {QStringLiteral("lessons skin"), WriteLessonsSkin},
+      {QStringLiteral("letters pictures"), WriteLetterPictures},
+      {QStringLiteral("letters voices"), WriteLetterSounds},
+      {QStringLiteral("numbers pictures"), WriteNumberPictures},
+      {QStringLiteral("numbers voices and click"), WriteNumberSounds},
   };
 }
 

@@ -20,5 +20,10 @@ std::vector<Section> AllSections();
 
 void WriteMainMenuSkin(Writer& out);
 void WriteNotices(Writer& out);
+void WriteLessonsSkin(Writer& out);
+void WriteLetterPictures(Writer& out);
+void WriteLetterSounds(Writer& out);
+void WriteNumberPictures(Writer& out);
+void WriteNumberSounds(Writer& out);
 
 }  // namespace content

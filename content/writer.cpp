@@ -56,4 +56,9 @@ bool Writer::text(const QString& relative, const QString& text) {
   return file(relative, crlf.toUtf8());
 }
 
+void Writer::fail(const QString& message) {
+  std::fprintf(stderr, "content: %s\n", qPrintable(message));
+  ++failed_;
+}
+
 }  // namespace content

@@ -19,6 +19,8 @@ class Writer {
   // Windows bitmap (24 bits) or JPEG (quality 92), chosen by the extension.
   bool picture(const QString& relative, const QImage& image);
   bool text(const QString& relative, const QString& text);
+  // Reports a part of the content that could not be made; the run then ends non-zero.
+  void fail(const QString& message);
 
   int written() const { return written_; }
   int unchanged() const { return unchanged_; }

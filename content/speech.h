@@ -1,0 +1,36 @@
+// The voices and sounds of the sample content: espeak-ng speaks vowelled Arabic, sox makes
+// short effects; both run as programs of their own (no shell), and their output is
+// trimmed, levelled and written as 16-bit mono PCM WAV, the same bytes on every run.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace content {
+
+class Writer;
+
+struct SpeechJob {
+  QString file;  // below the data folder, e.g. "snd/chars/1.wav"
+  QString text;  // fully vowelled Arabic
+};
+
+// Speaks every job with espeak-ng's Arabic voice, several at a time, and writes the files.
+void Speak(Writer& out, const std::vector<SpeechJob>& jobs);
+
+// Writes a short sound made by sox's synth from `synth` (e.g. {"0.08", "sine", "1200"})
+// followed by `effects`.
+void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects);
+
+// A 16-bit mono PCM WAV file of `samples` at `rate`.
+QByteArray WavFile(const std::vector<std::int16_t>& samples, int rate);
+
+// Cuts the silence before and after the sound (leaving a short pause) and brings its
+// peak to a fixed level.
+std::vector<std::int16_t> TrimAndLevel(const std::vector<std::int16_t>& samples, int rate);
+
+}  // namespace content

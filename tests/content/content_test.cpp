@@ -1,0 +1,319 @@
+// The sample content of the letters and numbers lessons as the build made it (the "data"
+// folder beside the programs): every file by its exact name, pictures of the exact sizes,
+// voices that are real speech of a plausible length, the shared skin, and a second run of
+// the builder that gives the same bytes.
+#include "test_support.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using testing_support::BinDir;
+
+constexpr int kLetters = 28;
+
+QString Data() { return BinDir() + QStringLiteral("/data/"); }
+
+QString Num(int n) { return QString::number(n); }
+
+struct Picture {
+  QString name;
+  QSize size;
+  QByteArray format;  // as QImageReader names it
+};
+
+std::vector<Picture> LessonPictures() {
+  std::vector<Picture> list;
+  for (int n = 1; n <= kLetters; ++n) {
+    list.push_back({"chars/" + Num(n) + ".JPG", QSize(60, 60), "jpeg"});
+    list.push_back({"chars_large/" + Num(n) + ".bmp", QSize(240, 240), "bmp"});
+    for (int k = 1; k <= 3; ++k) {
+      list.push_back({"names_" + Num(k) + "/" + Num(n) + ".bmp", QSize(180, 60), "bmp"});
+      list.push_back({"Exam_" + Num(k) + "/" + Num(n) + ".bmp", QSize(k == 1 ? 180 : 181, 167), "bmp"});
+    }
+  }
+  for (int n = 0; n <= 10; ++n) {
+    list.push_back({"tavesh/" + Num(n) + ".bmp", QSize(60, 60), "bmp"});
+    list.push_back({"tavesh_large/" + Num(n) + ".bmp", QSize(200, 200), "bmp"});
+  }
+  list.push_back({"apple.bmp", QSize(75, 75), "bmp"});
+  list.push_back({"graphic/learn/MAIN.jpg", QSize(800, 600), "jpeg"});
+  return list;
+}
+
+struct Sound {
+  QString name;
+  double shortest, longest;  // seconds
+};
+
+std::vector<Sound> LessonSounds() {
+  std::vector<Sound> list;
+  for (int n = 1; n <= kLetters; ++n) {
+    list.push_back({"snd/chars/" + Num(n) + ".wav", 0.2, 2.5});
+    for (int k = 1; k <= 3; ++k) list.push_back({"snd/chars/" + Num(k) + "/" + Num(n) + ".wav", 0.2, 3.0});
+  }
+  for (int n = 0; n <= 10; ++n) list.push_back({"snd/tavesh/" + Num(n) + ".wav", 0.2, 2.5});
+  list.push_back({"snd/tavesh/click.wav", 0.01, 0.2});
+  return list;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint32 Le32(const QByteArray& b, int at) {
+  return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+         quint32(quint8(b[at + 3])) << 24;
+}
+quint16 Le16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+
+// A WAV file read as the lessons' sound player meets it: RIFF chunks, PCM format.
+struct Wav {
+  bool ok = false;
+  QString why;
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  double seconds = 0;
+  int peak = 0;
+};
+
+Wav ReadWav(const QByteArray& b) {
+  Wav w;
+  if (b.size() < 44 || std::memcmp(b.constData(), "RIFF", 4) != 0 || std::memcmp(b.constData() + 8, "WAVE", 4) != 0) {
+    w.why = "not a RIFF WAVE file";
+    return w;
+  }
+  if (Le32(b, 4) != quint32(b.size() - 8)) {
+    w.why = "RIFF size does not match the file";
+    return w;
+  }
+  int at = 12;
+  bool haveFormat = false;
+  while (at + 8 <= b.size()) {
+    const quint32 size = Le32(b, at + 4);
+    if (std::memcmp(b.constData() + at, "fmt ", 4) == 0 && size >= 16) {
+      w.format = Le16(b, at + 8);
+      w.channels = Le16(b, at + 10);
+      w.rate = int(Le32(b, at + 12));
+      w.bits = Le16(b, at + 22);
+      haveFormat = true;
+    } else if (std::memcmp(b.constData() + at, "data", 4) == 0) {
+      if (!haveFormat || w.rate <= 0) {
+        w.why = "data before format";
+        return w;
+      }
+      if (qint64(at) + 8 + size != b.size()) {
+        w.why = "data size does not match the file";
+        return w;
+      }
+      const int samples = int(size / 2);
+      w.seconds = double(samples) / w.rate;
+      for (int i = 0; i < samples; ++i)
+        w.peak = std::max(w.peak, std::abs(int(qint16(Le16(b, at + 8 + 2 * i)))));
+      w.ok = true;
+      return w;
+    }
+    at += 8 + int(size) + int(size & 1);
+  }
+  w.why = "no data chunk";
+  return w;
+}
+
+QString Md5(const QString& path) {
+  return QString::fromLatin1(QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Md5).toHex());
+}
+
+TEST(LessonContent, EveryPictureExistsByItsExactNameAndDecodesAtItsSize) {
+  for (const Picture& pic : LessonPictures()) {
+    const QString path = Data() + pic.name;
+    ASSERT_TRUE(QFileInfo(path).isFile()) << qPrintable(pic.name);
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), pic.format) << qPrintable(pic.name);
+    const QImage img = reader.read();
+    ASSERT_FALSE(img.isNull()) << qPrintable(pic.name) << ": " << qPrintable(reader.errorString());
+    EXPECT_EQ(img.size(), pic.size) << qPrintable(pic.name);
+  }
+}
+
+TEST(LessonContent, EverySoundIsPcmSpeechOfAPlausibleLength) {
+  for (const Sound& s : LessonSounds()) {
+    const QString path = Data() + s.name;
+    ASSERT_TRUE(QFileInfo(path).isFile()) << qPrintable(s.name);
+    const Wav w = ReadWav(ReadAll(path));
+    ASSERT_TRUE(w.ok) << qPrintable(s.name) << ": " << qPrintable(w.why);
+    EXPECT_EQ(w.format, 1) << qPrintable(s.name);
+    EXPECT_EQ(w.channels, 1) << qPrintable(s.name);
+    EXPECT_EQ(w.bits, 16) << qPrintable(s.name);
+    EXPECT_GE(w.rate, 8000) << qPrintable(s.name);
+    EXPECT_GE(w.seconds, s.shortest) << qPrintable(s.name);
+    EXPECT_LE(w.seconds, s.longest) << qPrintable(s.name);
+    EXPECT_GT(w.peak, 3000) << qPrintable(s.name) << " is (nearly) silent";
+    EXPECT_LT(w.peak, 32767) << qPrintable(s.name) << " is clipped";
+  }
+}
+
+TEST(LessonContent, EachLetterAndWordHasItsOwnPictureAndVoice) {
+  // Files that should differ from one another: no two letters, words or numbers alike.
+  auto distinct = [](const QString& pattern, int from, int to) {
+    QSet<QString> hashes;
+    for (int n = from; n <= to; ++n) hashes.insert(Md5(Data() + pattern.arg(n)));
+    return int(hashes.size());
+  };
+  EXPECT_EQ(distinct("chars/%1.JPG", 1, kLetters), kLetters);
+  EXPECT_EQ(distinct("chars_large/%1.bmp", 1, kLetters), kLetters);
+  EXPECT_EQ(distinct("snd/chars/%1.wav", 1, kLetters), kLetters);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(distinct("names_" + Num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
+    EXPECT_EQ(distinct("Exam_" + Num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
+    EXPECT_EQ(distinct("snd/chars/" + Num(k) + "/%1.wav", 1, kLetters), kLetters) << k;
+  }
+  EXPECT_EQ(distinct("tavesh/%1.bmp", 0, 10), 11);
+  EXPECT_EQ(distinct("tavesh_large/%1.bmp", 0, 10), 11);
+  EXPECT_EQ(distinct("snd/tavesh/%1.wav", 0, 10), 11);
+}
+
+TEST(LessonContent, PositionPicturesMarkTheLetterWhereItStandsInTheWord) {
+  // Below the thing's picture the word is written dark with the letter in red: at the
+  // right (where Arabic starts) for panel 1, inside for panel 2, at the left for panel 3.
+  for (int n = 1; n <= kLetters; ++n) {
+    for (int k = 1; k <= 3; ++k) {
+      const QString name = "Exam_" + Num(k) + "/" + Num(n) + ".bmp";
+      const QImage img(Data() + name);
+      ASSERT_FALSE(img.isNull()) << qPrintable(name);
+      int inkLeft = img.width(), inkRight = -1, redLeft = img.width(), redRight = -1, red = 0;
+      double redX = 0;
+      for (int y = 106; y < 163; ++y) {
+        for (int x = 6; x < img.width() - 6; ++x) {
+          const QColor c = img.pixelColor(x, y);
+          const bool isRed = c.red() > 150 && c.green() < 100 && c.blue() < 100 && c.red() - c.green() > 90;
+          const bool isDark = !isRed && c.red() < 110 && c.green() < 110 && c.blue() < 130;
+          if (!isRed && !isDark) continue;
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+          if (isRed) {
+            ++red;
+            redX += x;
+            redLeft = std::min(redLeft, x);
+            redRight = std::max(redRight, x);
+          }
+        }
+      }
+      ASSERT_GT(red, 20) << qPrintable(name) << ": no letter marked in red";
+      ASSERT_GT(inkRight - inkLeft, 20) << qPrintable(name) << ": no word written";
+      const double middle = (inkLeft + inkRight) / 2.0;
+      redX /= red;
+      if (k == 1) {
+        EXPECT_GT(redX, middle) << qPrintable(name);
+        EXPECT_GE(redRight, inkRight - 3) << qPrintable(name);
+      } else if (k == 3) {
+        EXPECT_LT(redX, middle) << qPrintable(name);
+        EXPECT_LE(redLeft, inkLeft + 3) << qPrintable(name);
+      } else {
+        EXPECT_GT(redLeft, inkLeft + 3) << qPrintable(name);
+        EXPECT_LT(redRight, inkRight - 3) << qPrintable(name);
+      }
+    }
+  }
+}
+
+TEST(LessonContent, AppleStandsOnTheCountingBoardsColour) {
+  const QImage apple(Data() + "apple.bmp");
+  ASSERT_FALSE(apple.isNull());
+  const QColor board(254, 255, 223);
+  for (QPoint corner : {QPoint(0, 0), QPoint(74, 0), QPoint(0, 74), QPoint(74, 74)})
+    EXPECT_EQ(apple.pixelColor(corner), board) << corner.x() << "," << corner.y();
+  int reddish = 0;
+  for (int y = 0; y < 75; ++y)
+    for (int x = 0; x < 75; ++x) {
+      const QColor c = apple.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++reddish;
+    }
+  EXPECT_GT(reddish, 75 * 75 / 6) << "no apple drawn";
+}
+
+TEST(LessonContent, SharedSkinHasThreeButtonsClearOfBothLessonsControls) {
+  const QString skin = Data() + "graphic/learn/";
+  const QImage main(skin + "MAIN.jpg");
+  ASSERT_EQ(main.size(), QSize(800, 600));
+  EXPECT_FALSE(QFileInfo::exists(skin + "4u.bmp")) << "the lessons have three buttons";
+  QSettings ini(skin + "pic.ini", QSettings::IniFormat);
+  // Controls of the letters screen and of the numbers screen (left, top, width, height).
+  const QRect controls[] = {
+      QRect(290, 48, 480, 270), QRect(34, 63, 240, 240), QRect(103, 334, 645, 232),  // letters
+      QRect(485, 83, 270, 200), QRect(521, 326, 200, 200), QRect(103, 57, 367, 473),  // numbers
+  };
+  std::vector<QRect> placed;
+  for (int n = 1; n <= 3; ++n) {
+    const QImage up(skin + Num(n) + "u.bmp"), hover(skin + Num(n) + "f.bmp");
+    ASSERT_FALSE(up.isNull()) << n;
+    ASSERT_FALSE(hover.isNull()) << n;
+    bool okLeft = false, okTop = false;
+    const int left = ini.value("xy/" + Num(n) + "l").toString().toInt(&okLeft);
+    const int top = ini.value("xy/" + Num(n) + "t").toString().toInt(&okTop);
+    ASSERT_TRUE(okLeft && okTop) << n;
+    const QRect r(QPoint(left, top), up.size());
+    EXPECT_TRUE(QRect(0, 0, 800, 600).contains(r)) << n;
+    for (const QRect& c : controls) EXPECT_FALSE(r.intersects(c)) << "button " << n << " under a lesson control";
+    for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other)) << "buttons overlap: " << n;
+    placed.push_back(r);
+    EXPECT_EQ(hover.size(), up.size()) << n;
+    // The highlight is visibly different; the normal picture is what the background shows.
+    double hoverDiff = 0, backgroundDiff = 0;
+    for (int y = 0; y < up.height(); ++y)
+      for (int x = 0; x < up.width(); ++x) {
+        const QColor u = up.pixelColor(x, y), f = hover.pixelColor(x, y), m = main.pixelColor(left + x, top + y);
+        hoverDiff += std::abs(u.red() - f.red()) + std::abs(u.green() - f.green()) + std::abs(u.blue() - f.blue());
+        backgroundDiff += std::abs(u.red() - m.red()) + std::abs(u.green() - m.green()) + std::abs(u.blue() - m.blue());
+      }
+    const double pixels = up.width() * up.height() * 3.0;
+    EXPECT_GT(hoverDiff / pixels, 10) << "highlight of button " << n << " hardly differs";
+    EXPECT_LT(backgroundDiff / pixels, 6) << "background does not show button " << n;
+  }
+}
+
+TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
+  testing_support::ScratchFolder scratch;
+  QProcess builder;
+  builder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  builder.start(BinDir() + "/zumirel-content", {scratch.path() + "data"});
+  ASSERT_TRUE(builder.waitForFinished(120000));
+  ASSERT_EQ(builder.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(builder.exitCode(), 0);
+  int compared = 0;
+  QDirIterator it(scratch.path() + "data", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString relative = QDir(scratch.path() + "data").relativeFilePath(path);
+    EXPECT_TRUE(ReadAll(path) == ReadAll(Data() + relative)) << qPrintable(relative) << " differs";
+    ++compared;
+  }
+  // Every lesson file was made again.
+  for (const Picture& p : LessonPictures())
+    EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + p.name)) << qPrintable(p.name);
+  for (const Sound& s : LessonSounds())
+    EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + s.name)) << qPrintable(s.name);
+  EXPECT_GE(compared, int(LessonPictures().size() + LessonSounds().size()));
+}
+
+TEST(LessonContent, SourcesNameTheFontsEmojiAndSpeechWithTheirLicences) {
+  const QString sources = QString::fromUtf8(ReadAll(Data() + "SOURCES.txt"));
+  for (const char* needed : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "espeak-ng", "SoX",
+                             "Open Font License", "General Public License version 3"})
+    EXPECT_TRUE(sources.contains(QLatin1String(needed))) << needed;
+}
+
+}  // namespace
