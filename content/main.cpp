@@ -1,6 +1,7 @@
 // The sample content builder: writes a complete "data" folder for the Zumirel programs.
 //   zumirel-content OUTPUT_FOLDER
 #include "art.h"
+#include "quran_content.h"
 #include "sections.h"
 #include "writer.h"
 
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
   for (const QString& family : content::MissingFonts())
     std::fprintf(stderr, "content: warning: the font \"%s\" is not installed; another one stands in\n",
                  qPrintable(family));
-  const auto sections = content::AllSections();
+  auto sections = content::AllSections();
+  // The reader's part builds on the writers of the rest.
+  sections.push_back({QStringLiteral("reader skin"), content::WriteReaderSkin});
+  sections.push_back({QStringLiteral("Quran pages, timing tracks and database"), content::WriteQuranContent});
   const bool terminal = ::isatty(2);
   QElapsedTimer clock;
   clock.start();

@@ -11,6 +11,8 @@ std::vector<Section> AllSections() {
       {QStringLiteral("letters voices"), WriteLetterSounds},
       {QStringLiteral("numbers pictures"), WriteNumberPictures},
       {QStringLiteral("numbers voices and click"), WriteNumberSounds},
+      {QStringLiteral("puzzle and shadow game"), WriteGamesContent},
+      {QStringLiteral("flash games"), WriteFlashGames},
   };
 }
 

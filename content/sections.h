@@ -25,5 +25,7 @@ void WriteLetterPictures(Writer& out);
 void WriteLetterSounds(Writer& out);
 void WriteNumberPictures(Writer& out);
 void WriteNumberSounds(Writer& out);
+void WriteGamesContent(Writer& out);
+void WriteFlashGames(Writer& out);
 
 }  // namespace content

@@ -12,6 +12,9 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
   setLayoutDirection(Qt::RightToLeft);
   setMaxVisibleItems(12);
   lineEdit()->installEventFilter(this);
+  // Leaving the field would choose the entry matching the typed text; typed text acts
+  // only through the screen's key filter (Enter).
+  disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
   connect(this, QOverload<int>::of(&QComboBox::activated), this, [this] {
     if (!quiet_) emit clicked();
   });

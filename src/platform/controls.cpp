@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace platform {
@@ -123,6 +124,14 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   label->setLayoutDirection(Qt::RightToLeft);
   return label;
+}
+
+void FitFontToWidth(QLabel* label) {
+  QFont font = label->font();
+  const int room = label->width() - 4;
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
 }
 
 }  // namespace platform

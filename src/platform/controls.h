@@ -78,6 +78,9 @@ class OutlineShape : public QWidget {
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment = Qt::AlignCenter);
 
+// Makes the label's font smaller, when needed, until its text fits its width.
+void FitFontToWidth(QLabel* label);
+
 // An indexed collection of controls. Member 0 is made with the screen; further members
 // are copies made at run time. `wire` runs for every member when it joins, so the
 // screen can connect its events with the member's index.

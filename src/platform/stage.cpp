@@ -1,6 +1,7 @@
 #include "platform/stage.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -11,7 +12,11 @@
 namespace platform {
 
 Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
-  setWindowFlag(Qt::FramelessWindowHint);
+  if (mode == Mode::Dialog) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  } else {
+    setWindowFlag(Qt::FramelessWindowHint);
+  }
   setWindowTitle(screen->windowTitle());
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -27,7 +32,7 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   setScene(scene);
   setProperty("zumirelStage", true);
   screen->setProperty("zumirelStageOf", QVariant::fromValue<QObject*>(this));
-  if (mode_ == Mode::Window) {
+  if (mode_ != Mode::FullScreen) {
     scale_ = MonitorScale();  // the scale of the full screens, so every window matches
     setFixedSize((QSizeF(screen->size()) * scale_).toSize());
   }
@@ -44,12 +49,15 @@ double Stage::MonitorScale(QSize designSize) {
   return s > 0 ? s : 1.0;
 }
 
-void Stage::present() {
+void Stage::present(std::optional<QPoint> at) {
   if (mode_ == Mode::FullScreen) {
     // Without a window manager the full-screen request is not honoured: cover the
     // monitor ourselves as well.
     if (const QScreen* monitor = QGuiApplication::primaryScreen()) setGeometry(monitor->geometry());
     showFullScreen();
+  } else if (at) {
+    move(*at);
+    show();
   } else {
     if (const QScreen* monitor = QGuiApplication::primaryScreen()) {
       const QRect area = monitor->geometry();
@@ -88,16 +96,27 @@ void Stage::changeEvent(QEvent* e) {
 void Stage::closeEvent(QCloseEvent* e) {
   if (closingByProgram_ || !onCloseRequest) {
     e->accept();
+    emit closed();
     return;
   }
   e->ignore();
   onCloseRequest();
 }
 
+void Stage::runModal(std::optional<QPoint> at) {
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  connect(this, &Stage::closed, &loop, &QEventLoop::quit);
+  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  present(at);
+  if (isVisible()) loop.exec();
+}
+
 void CloseStage(Stage* stage) {
   if (!stage) return;
   stage->closingByProgram_ = true;
-  stage->close();
+  if (stage->isVisible()) stage->close();
+  else emit stage->closed();
   stage->hide();
   stage->deleteLater();
 }

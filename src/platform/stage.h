@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QGraphicsProxyWidget;
 
@@ -18,6 +19,7 @@ class Stage : public QGraphicsView {
   enum class Mode {
     FullScreen,  // fills the monitor; kept full screen whenever it is not minimized
     Window,      // a borderless window of the screen's size times the monitor's scale
+    Dialog,      // the same with a title bar and a close box only
   };
 
   // Takes ownership of `screen`, whose size is its design size.
@@ -28,8 +30,9 @@ class Stage : public QGraphicsView {
   Mode mode() const { return mode_; }
   double scale() const { return scale_; }
 
-  // Shows the stage in its mode (full screen, or centred on the monitor).
-  void present();
+  // Shows the stage in its mode: full screen, or with its top-left corner at `at` (global
+  // pixels), centred on the monitor when none is given.
+  void present(std::optional<QPoint> at = std::nullopt);
 
   // The scale that fits a design size into the available area of the primary monitor.
   static double MonitorScale(QSize designSize = QSize(800, 600));
@@ -37,6 +40,12 @@ class Stage : public QGraphicsView {
   // Called when the window system asks the stage to close (not when the program closes
   // it); the handler decides. Without a handler the stage closes.
   std::function<void()> onCloseRequest;
+
+  // Shows the stage modal over every other window and returns when it has closed.
+  void runModal(std::optional<QPoint> at = std::nullopt);
+
+ signals:
+  void closed();
 
  protected:
   void resizeEvent(QResizeEvent*) override;

@@ -34,7 +34,8 @@ void QuitWhenNoScreenIsLeft() {
   });
 }
 
-void Present(Screen* screen, platform::Stage::Mode mode) {
+platform::Stage* Present(Screen* screen, platform::Stage::Mode mode, bool modal = false,
+                         std::optional<QPoint> at = std::nullopt) {
   auto* stage = new platform::Stage(screen, mode);
   OpenScreens().insert(screen);
   QObject::connect(screen, &QObject::destroyed, qApp, [screen] {
@@ -44,7 +45,11 @@ void Present(Screen* screen, platform::Stage::Mode mode) {
   stage->onCloseRequest = [guard] {
     if (guard) CloseScreen(guard);
   };
-  stage->present();
+  if (modal)
+    stage->runModal(at);
+  else
+    stage->present(at);
+  return stage;
 }
 
 }  // namespace
@@ -52,6 +57,10 @@ void Present(Screen* screen, platform::Stage::Mode mode) {
 void ShowScreen(Screen* screen) { Present(screen, platform::Stage::Mode::FullScreen); }
 
 void ShowWindowScreen(Screen* screen) { Present(screen, platform::Stage::Mode::Window); }
+
+void RunModalScreen(Screen* screen, bool titled, std::optional<QPoint> at) {
+  Present(screen, titled ? platform::Stage::Mode::Dialog : platform::Stage::Mode::Window, true, at);
+}
 
 void CloseScreen(Screen* screen) {
   if (!screen || !OpenScreens().count(screen)) return;

@@ -3,7 +3,10 @@
 // old one afterwards.
 #pragma once
 
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 namespace zumirel {
 
@@ -16,6 +19,11 @@ void ShowScreen(Screen* screen);
 // Shows `screen` as a borderless window of its own size (scaled like the full screens),
 // centred on the monitor.
 void ShowWindowScreen(Screen* screen);
+
+// Shows `screen` modal over the other screens, as a window with a title bar and a close
+// box (`titled`) or a borderless one, at `at` (global pixels) or centred, and returns when
+// it has been closed.
+void RunModalScreen(Screen* screen, bool titled, std::optional<QPoint> at = std::nullopt);
 
 // Runs the screen's unload handling, then closes and destroys it.
 void CloseScreen(Screen* screen);

@@ -1,0 +1,583 @@
+#include "jet/jet_writer.h"
+
+#include "platform/jet/jet_header.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// The file, page by page (4096 bytes each):
+//   0        the database page: signature, version, obfuscated area with the code page,
+//            password and creation date
+//   1        the global page map (a data page whose one row marks the unused pages)
+//   2        the definition of the catalog table MSysObjects (readers look for it there)
+//   3 ...    page maps: for the catalog and for each table, a row that maps the table's
+//            data pages and a row that maps its pages with free space (none)
+//   then     the catalog's data pages (the containers, MSysObjects and one row per table)
+//   then     per table: its definition page(s), then its data pages
+// A table's definition names its page maps as (page << 8) | row; its catalog row has its
+// definition page as Id.
+namespace jet {
+namespace {
+
+namespace jh = platform::jetheader;
+
+constexpr int kPageSize = jh::kJet4PageSize;
+constexpr int kDataPageHeader = 14;  // type, 1, free space, definition page, 4 unknown, row count
+constexpr int kMaxRowsPerPage = 255;
+constexpr int kMaxRowBytes = kPageSize - kDataPageHeader - 2;
+constexpr int kMaxTextChars = 255;
+constexpr int kMaxNameChars = 64;
+constexpr int kMaxColumns = 255;
+constexpr int kMapBitmapBytes = 64;  // the size Access gives a table's page maps
+constexpr int kDefinitionHeader = 63;
+constexpr int kColumnEntry = 25;
+constexpr int kDefinitionPayload = kPageSize - 8;
+constexpr quint16 kGeneralSortOrder = 0x0409;
+constexpr quint16 kArabicCodePage = 1256;
+constexpr qint64 kSystemFlags = -2147483647 - 1;  // 0x80000000 as a signed long
+
+// Ids of the catalog's containers, as Access numbers them.
+constexpr qint64 kRootId = 0x0F000000;
+constexpr qint64 kTablesId = 0x0F000001;
+constexpr qint64 kDatabasesId = 0x0F000002;
+constexpr qint64 kRelationshipsId = 0x0F000003;
+constexpr qint64 kCatalogPage = 2;
+
+enum Type : quint8 {
+  kInt16 = 0x03,
+  kInt32 = 0x04,
+  kDouble = 0x07,
+  kDateTime = 0x08,
+  kBinary = 0x09,
+  kText = 0x0A,
+  kOle = 0x0B,
+  kMemo = 0x0C,
+};
+
+struct Field {
+  QString name;
+  quint8 type = 0;
+  int length = 0;  // bytes; for text twice the characters
+  bool fixed = false;
+  bool compressed = false;  // text may be stored compressed
+  int number = 0;
+  int fixedOffset = 0;
+  int varIndex = 0;  // place among the variable columns; for a fixed column, how many come before it
+};
+
+struct Layout {
+  QString name;
+  bool system = false;
+  std::vector<Field> fields;
+  int fixedBytes = 0;
+  int varCount = 0;
+};
+
+void Put16(char* at, quint32 v) {
+  at[0] = char(v);
+  at[1] = char(v >> 8);
+}
+void Put32(char* at, quint32 v) {
+  for (int i = 0; i < 4; ++i) at[i] = char(v >> (8 * i));
+}
+void Append16(QByteArray& b, quint32 v) {
+  b.append(char(v));
+  b.append(char(v >> 8));
+}
+
+Field MakeField(const QString& name, quint8 type, bool compressed = false) {
+  Field f;
+  f.name = name;
+  f.type = type;
+  switch (type) {
+    case kInt16: f.length = 2; f.fixed = true; break;
+    case kInt32: f.length = 4; f.fixed = true; break;
+    case kDouble:
+    case kDateTime: f.length = 8; f.fixed = true; break;
+    case kText:
+    case kBinary: f.length = 2 * kMaxTextChars; break;
+    default: f.length = 0; break;  // memo and OLE objects
+  }
+  f.compressed = compressed && type == kText;
+  return f;
+}
+
+// Numbers the fields in order and places the fixed ones in the row's fixed area.
+void Arrange(Layout& l) {
+  l.fixedBytes = 0;
+  l.varCount = 0;
+  for (size_t i = 0; i < l.fields.size(); ++i) {
+    Field& f = l.fields[i];
+    f.number = int(i);
+    f.varIndex = l.varCount;
+    if (f.fixed) {
+      f.fixedOffset = l.fixedBytes;
+      l.fixedBytes += f.length;
+    } else {
+      ++l.varCount;
+    }
+  }
+}
+
+bool InBasicPlane(const QString& s) {
+  return std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate() || c.unicode() == 0; });
+}
+
+bool ValidName(const QString& name, QString& why) {
+  if (name.isEmpty() || name.size() > kMaxNameChars) {
+    why = QStringLiteral("a name has 1 to %1 characters").arg(kMaxNameChars);
+    return false;
+  }
+  if (name.front() == QLatin1Char(' ') || !InBasicPlane(name) ||
+      std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') ||
+               c == QLatin1Char('[') || c == QLatin1Char(']');
+      })) {
+    why = QStringLiteral("a name has no control characters, no . ! ` [ ] and no leading space");
+    return false;
+  }
+  return true;
+}
+
+bool EncodeText(const QString& s, bool compress, QByteArray& out, QString& why) {
+  if (s.size() > kMaxTextChars) {
+    why = QStringLiteral("a text is longer than %1 characters").arg(kMaxTextChars);
+    return false;
+  }
+  if (!InBasicPlane(s)) {
+    why = QStringLiteral("a text holds U+0000 or a character outside the Basic Multilingual Plane");
+    return false;
+  }
+  if (!s.isEmpty() && s.front().unicode() == 0xFEFF) {
+    why = QStringLiteral("a text starts with U+FEFF");
+    return false;
+  }
+  out.clear();
+  if (s.isEmpty()) return true;
+  if (compress && std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0xFF; })) {
+    out.reserve(2 + s.size());
+    out.append(char(0xFF));
+    out.append(char(0xFE));
+    out.append(s.toLatin1());
+  } else {
+    out.reserve(2 * s.size());
+    for (QChar c : s) Append16(out, c.unicode());
+  }
+  return true;
+}
+
+// The stored bytes of one cell; `present` is false for null.
+bool EncodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present, QString& why) {
+  out.clear();
+  present = !std::holds_alternative<std::monostate>(cell);
+  if (!present) return true;
+  const qint64* whole = std::get_if<qint64>(&cell);
+  const double* decimal = std::get_if<double>(&cell);
+  const QString* text = std::get_if<QString>(&cell);
+  switch (f.type) {
+    case kInt16:
+    case kInt32: {
+      const qint64 low = f.type == kInt16 ? -32768 : -2147483647 - 1;
+      const qint64 high = f.type == kInt16 ? 32767 : 2147483647;
+      if (!whole || *whole < low || *whole > high) {
+        why = QStringLiteral("a %1 column takes whole numbers from %2 to %3")
+                  .arg(f.type == kInt16 ? QStringLiteral("Int") : QStringLiteral("Long"))
+                  .arg(low)
+                  .arg(high);
+        return false;
+      }
+      out.resize(f.length);
+      for (int i = 0; i < f.length; ++i) out[i] = char(quint64(*whole) >> (8 * i));
+      return true;
+    }
+    case kDouble:
+    case kDateTime: {
+      double d = 0;
+      if (decimal) {
+        d = *decimal;
+      } else if (whole && *whole >= -(qint64(1) << 53) && *whole <= (qint64(1) << 53)) {
+        d = double(*whole);
+      } else {
+        why = QStringLiteral("a Double column takes decimals and the whole numbers that are exactly doubles");
+        return false;
+      }
+      out.resize(8);
+      jh::WriteDouble(reinterpret_cast<quint8*>(out.data()), d);
+      return true;
+    }
+    case kText:
+      if (!text) {
+        why = QStringLiteral("a Text column takes texts");
+        return false;
+      }
+      return EncodeText(*text, f.compressed, out, why);
+    default:
+      why = QStringLiteral("this column takes only null");
+      return false;
+  }
+}
+
+// One row in the Jet 4 layout: the column count, the fixed area, the variable data, the
+// end of the variable data, the offsets of the variable columns from last to first, the
+// number of variable columns and the null mask (bit n for column n, 1 when present).
+bool EncodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row, QString& why) {
+  const int n = int(l.fields.size());
+  if (int(cells.size()) != n) {
+    why = QStringLiteral("the row has %1 cells for %2 columns").arg(cells.size()).arg(n);
+    return false;
+  }
+  row = QByteArray(2 + l.fixedBytes, '\0');
+  Put16(row.data(), quint32(n));
+  QByteArray mask((n + 7) / 8, '\0');
+  std::vector<int> offsets(size_t(l.varCount) + 1, 0);
+  QByteArray bytes;
+  bool present = false;
+  for (int pass = 0; pass < 2; ++pass) {  // fixed columns first, then the variable ones
+    for (int i = 0; i < n; ++i) {
+      const Field& f = l.fields[size_t(i)];
+      if (f.fixed != (pass == 0)) continue;
+      if (!EncodeCell(f, cells[size_t(i)], bytes, present, why)) {
+        why = QStringLiteral("column %1: %2").arg(f.name, why);
+        return false;
+      }
+      if (f.fixed) {
+        std::memcpy(row.data() + 2 + f.fixedOffset, bytes.constData(), size_t(bytes.size()));
+      } else {
+        offsets[size_t(f.varIndex)] = int(row.size());
+        row.append(bytes);
+      }
+      if (present) mask[i / 8] = char(mask[i / 8] | (1 << (i % 8)));
+    }
+  }
+  if (l.varCount > 0) {
+    offsets[size_t(l.varCount)] = int(row.size());
+    for (int v = l.varCount; v >= 0; --v) Append16(row, quint32(offsets[size_t(v)]));
+    Append16(row, quint32(l.varCount));
+  }
+  row.append(mask);
+  if (row.size() > kMaxRowBytes) {
+    why = QStringLiteral("the row takes %1 bytes, more than the %2 of a page").arg(row.size()).arg(kMaxRowBytes);
+    return false;
+  }
+  return true;
+}
+
+using PageRows = std::vector<std::vector<QByteArray>>;
+
+// Rows into pages, in order, as many to a page as fit.
+PageRows Pack(const std::vector<QByteArray>& rows) {
+  PageRows pages;
+  int space = 0;
+  for (const QByteArray& row : rows) {
+    const int need = int(row.size()) + 2;
+    if (pages.empty() || need > space || int(pages.back().size()) == kMaxRowsPerPage) {
+      pages.emplace_back();
+      space = kPageSize - kDataPageHeader;
+    }
+    pages.back().push_back(row);
+    space -= need;
+  }
+  return pages;
+}
+
+// A data page: rows from the end of the page towards its start, their offsets after the
+// header.
+void PlaceDataPage(char* page, const std::vector<QByteArray>& rows, quint32 definitionPage) {
+  page[0] = 0x01;
+  page[1] = 0x01;
+  Put32(page + 4, definitionPage);
+  Put16(page + 12, quint32(rows.size()));
+  int end = kPageSize;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    end -= int(rows[i].size());
+    std::memcpy(page + end, rows[i].constData(), size_t(rows[i].size()));
+    Put16(page + kDataPageHeader + 2 * int(i), quint32(end));
+  }
+  Put16(page + 2, quint32(end - kDataPageHeader - 2 * int(rows.size())));
+}
+
+// A page map row: kind 0 (a bitmap), the first page it maps, then one bit a page.
+QByteArray MapRow(quint32 firstPage, int bitmapBytes, int markedPages) {
+  QByteArray row(5 + bitmapBytes, '\0');
+  Put32(row.data() + 1, firstPage);
+  for (int i = 0; i < markedPages; ++i) row[5 + i / 8] = char(row[5 + i / 8] | (1 << (i % 8)));
+  return row;
+}
+
+int BitmapBytes(int pages) { return std::max(kMapBitmapBytes, (pages + 7) / 8); }
+
+// The table definition as one stream: the 63-byte header, 25 bytes a column, the column
+// names (length, then UCS-2LE), and the end of the list of variable columns' page maps.
+QByteArray Definition(const Layout& l, quint32 rowCount, quint32 usageMap, quint32 freeMap) {
+  const int n = int(l.fields.size());
+  QByteArray d(kDefinitionHeader, '\0');
+  d[0] = 0x02;
+  d[1] = 0x01;
+  Put32(d.data() + 16, rowCount);
+  d[40] = char(l.system ? 0x53 : 0x4E);
+  Put16(d.data() + 41, quint32(n));
+  Put16(d.data() + 43, quint32(l.varCount));
+  Put16(d.data() + 45, quint32(n));
+  Put32(d.data() + 55, usageMap);
+  Put32(d.data() + 59, freeMap);
+  for (const Field& f : l.fields) {
+    char c[kColumnEntry] = {};
+    c[0] = char(f.type);
+    Put16(c + 5, quint32(f.number));
+    Put16(c + 7, quint32(f.varIndex));
+    Put16(c + 9, quint32(f.number));
+    Put16(c + 11, kGeneralSortOrder);
+    c[15] = char(f.fixed ? 0x03 : 0x02);  // fixed length; may be null
+    c[16] = char(f.compressed ? 0x01 : 0x00);
+    Put16(c + 21, quint32(f.fixed ? f.fixedOffset : 0));
+    Put16(c + 23, quint32(f.length));
+    d.append(c, kColumnEntry);
+  }
+  for (const Field& f : l.fields) {
+    Append16(d, quint32(2 * f.name.size()));
+    for (QChar ch : f.name) Append16(d, ch.unicode());
+  }
+  Append16(d, 0xFFFF);
+  Put32(d.data() + 8, quint32(d.size()));
+  return d;
+}
+
+int DefinitionPages(const QByteArray& d) { return int((d.size() - 8 + kDefinitionPayload - 1) / kDefinitionPayload); }
+
+// A definition over as many pages as it needs: each page has the 8-byte header (type,
+// 1, free space, next page) and carries the stream on from its byte 8.
+void PlaceDefinition(char* file, quint32 firstPage, const QByteArray& d) {
+  const int pages = DefinitionPages(d);
+  for (int k = 0; k < pages; ++k) {
+    char* page = file + qint64(firstPage + quint32(k)) * kPageSize;
+    const int from = 8 + k * kDefinitionPayload;
+    const int length = std::min(kDefinitionPayload, int(d.size()) - from);
+    std::memcpy(page + 8, d.constData() + from, size_t(length));
+    page[0] = 0x02;
+    page[1] = 0x01;
+    Put16(page + 2, quint32(std::max(0, kPageSize - 8 - length - 8)));
+    Put32(page + 4, k + 1 < pages ? firstPage + quint32(k) + 1 : 0);
+  }
+}
+
+void PlaceHeader(char* page, const QString& password, double creationDate) {
+  auto* p = reinterpret_cast<quint8*>(page);
+  std::memcpy(p, jh::kSignature, sizeof jh::kSignature);
+  p[jh::kVersionOffset] = jh::kJet4;
+  p[jh::kCodePageOffset] = quint8(kArabicCodePage);
+  p[jh::kCodePageOffset + 1] = quint8(kArabicCodePage >> 8);
+  for (int i = 0; i < password.size(); ++i) {
+    p[jh::kPasswordOffset + 2 * i] = quint8(password[i].unicode());
+    p[jh::kPasswordOffset + 2 * i + 1] = quint8(password[i].unicode() >> 8);
+  }
+  p[jh::kSortOrderOffset] = quint8(kGeneralSortOrder);
+  p[jh::kSortOrderOffset + 1] = quint8(kGeneralSortOrder >> 8);
+  jh::WriteDouble(p + jh::kCreationDateOffset, creationDate);
+  jh::ToggleJet4PasswordMask(p);
+  jh::ToggleObfuscation(p, jh::kJet4);
+}
+
+Layout CatalogLayout() {
+  Layout l;
+  l.name = QStringLiteral("MSysObjects");
+  l.system = true;
+  l.fields = {
+      MakeField(QStringLiteral("Id"), kInt32),
+      MakeField(QStringLiteral("ParentId"), kInt32),
+      MakeField(QStringLiteral("Name"), kText),
+      MakeField(QStringLiteral("Type"), kInt16),
+      MakeField(QStringLiteral("DateCreate"), kDateTime),
+      MakeField(QStringLiteral("DateUpdate"), kDateTime),
+      MakeField(QStringLiteral("Owner"), kBinary),
+      MakeField(QStringLiteral("Flags"), kInt32),
+      MakeField(QStringLiteral("Database"), kMemo),
+      MakeField(QStringLiteral("Connect"), kMemo),
+      MakeField(QStringLiteral("ForeignName"), kText),
+      MakeField(QStringLiteral("RmtInfoShort"), kBinary),
+      MakeField(QStringLiteral("RmtInfoLong"), kOle),
+      MakeField(QStringLiteral("Lv"), kOle),
+      MakeField(QStringLiteral("LvProp"), kOle),
+      MakeField(QStringLiteral("LvModule"), kOle),
+      MakeField(QStringLiteral("LvExtra"), kOle),
+  };
+  Arrange(l);
+  return l;
+}
+
+std::vector<Cell> CatalogRow(qint64 id, qint64 parent, const QString& name, qint64 type, double date, qint64 flags) {
+  std::vector<Cell> row(17);
+  row[0] = id;
+  row[1] = parent;
+  row[2] = name;
+  row[3] = type;
+  row[4] = date;
+  row[5] = date;
+  row[7] = flags;
+  return row;
+}
+
+struct Planned {
+  Layout layout;
+  PageRows pages;
+  quint32 rowCount = 0;
+  QByteArray definition;  // written again once the page maps have their places
+  quint32 definitionPage = 0;
+  quint32 firstDataPage = 0;
+  int usageMapRow = 0;  // index among all page map rows; the free map follows it
+};
+
+QByteArray Fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return {};
+}
+
+}  // namespace
+
+QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
+                     QString* error) {
+  if (password.size() > jh::kJet4PasswordChars || !InBasicPlane(password))
+    return Fail(error, QStringLiteral("the password has at most 20 characters of the Basic Multilingual Plane"));
+  if (!std::isfinite(creationDate) || std::abs(creationDate) >= 2147483648.0)
+    return Fail(error, QStringLiteral("the creation date is not a date"));
+
+  // The user tables: their layouts and rows, packed into pages.
+  std::vector<Planned> planned;
+  planned.reserve(tables.size() + 1);
+  planned.emplace_back();  // the catalog, filled in below
+  QString why;
+  for (const TableData& t : tables) {
+    if (!ValidName(t.name, why)) return Fail(error, QStringLiteral("table \"%1\": %2").arg(t.name, why));
+    if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+      return Fail(error, QStringLiteral("table \"%1\": the names starting with MSys are the system's").arg(t.name));
+    for (size_t i = 1; i < planned.size(); ++i)
+      if (planned[i].layout.name.compare(t.name, Qt::CaseInsensitive) == 0)
+        return Fail(error, QStringLiteral("table \"%1\" is named twice").arg(t.name));
+    if (t.columns.empty() || t.columns.size() > size_t(kMaxColumns))
+      return Fail(error, QStringLiteral("table %1: a table has 1 to %2 columns").arg(t.name).arg(kMaxColumns));
+    Planned p;
+    p.layout.name = t.name;
+    for (const Column& c : t.columns) {
+      if (!ValidName(c.name, why)) return Fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
+      for (const Field& f : p.layout.fields)
+        if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
+          return Fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
+      static constexpr quint8 types[] = {kInt32, kInt16, kDouble, kText};
+      p.layout.fields.push_back(MakeField(c.name, types[int(c.kind)], true));
+    }
+    Arrange(p.layout);
+    std::vector<QByteArray> rows(t.rows.size());
+    for (size_t r = 0; r < t.rows.size(); ++r)
+      if (!EncodeRow(p.layout, t.rows[r], rows[r], why))
+        return Fail(error, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(why));
+    p.pages = Pack(rows);
+    p.rowCount = quint32(t.rows.size());
+    planned.push_back(std::move(p));
+  }
+
+  // The catalog: its rows have the same sizes whatever the pages turn out to be, so they
+  // are packed once with the real Ids still unknown and written again at the end.
+  Planned& catalog = planned.front();
+  catalog.layout = CatalogLayout();
+  auto catalogRows = [&]() {
+    std::vector<std::vector<Cell>> rows = {
+        CatalogRow(kTablesId, kRootId, QStringLiteral("Tables"), 3, creationDate, kSystemFlags),
+        CatalogRow(kDatabasesId, kRootId, QStringLiteral("Databases"), 3, creationDate, kSystemFlags),
+        CatalogRow(kRelationshipsId, kRootId, QStringLiteral("Relationships"), 3, creationDate, kSystemFlags),
+        CatalogRow(kCatalogPage, kTablesId, catalog.layout.name, 1, creationDate, kSystemFlags),
+    };
+    for (size_t i = 1; i < planned.size(); ++i)
+      rows.push_back(CatalogRow(planned[i].definitionPage, kTablesId, planned[i].layout.name, 1, creationDate, 0));
+    std::vector<QByteArray> encoded(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) EncodeRow(catalog.layout, rows[r], encoded[r], why);
+    catalog.rowCount = quint32(rows.size());
+    return Pack(encoded);
+  };
+  catalog.pages = catalogRows();
+
+  // The page maps: two rows a table, packed into pages of their own.
+  std::vector<QByteArray> mapRows;
+  for (Planned& p : planned) {
+    p.usageMapRow = int(mapRows.size());
+    const int bytes = BitmapBytes(int(p.pages.size()));
+    if (5 + bytes > kMaxRowBytes) return Fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
+    mapRows.push_back(QByteArray(5 + bytes, '\0'));
+    mapRows.push_back(QByteArray(5 + bytes, '\0'));
+  }
+  const PageRows mapPages = Pack(mapRows);
+  std::vector<quint32> mapRefs;  // (page << 8) | row of each map row
+  quint32 next = 3;
+  for (const auto& page : mapPages) {
+    for (size_t r = 0; r < page.size(); ++r) mapRefs.push_back(next << 8 | quint32(r));
+    ++next;
+  }
+
+  // Page numbers.
+  catalog.definitionPage = kCatalogPage;
+  catalog.firstDataPage = next;
+  next += quint32(catalog.pages.size());
+  for (size_t i = 1; i < planned.size(); ++i) {
+    Planned& p = planned[i];
+    p.definitionPage = next;
+    next += quint32(DefinitionPages(Definition(p.layout, 0, 0, 0)));
+    p.firstDataPage = next;
+    next += quint32(p.pages.size());
+  }
+  const quint32 pageCount = next;
+  if (BitmapBytes(int(pageCount)) + 5 > kMaxRowBytes) return Fail(error, QStringLiteral("the database needs too many pages"));
+  catalog.pages = catalogRows();
+  for (Planned& p : planned)
+    p.definition = Definition(p.layout, p.rowCount, mapRefs[size_t(p.usageMapRow)], mapRefs[size_t(p.usageMapRow) + 1]);
+  if (DefinitionPages(catalog.definition) != 1) return Fail(error, QStringLiteral("the catalog does not fit its page"));
+
+  QByteArray file(qsizetype(pageCount) * kPageSize, '\0');
+  char* pages = file.data();
+  auto page = [&](quint32 n) { return pages + qint64(n) * kPageSize; };
+  PlaceHeader(page(0), password, creationDate);
+
+  // The global page map marks the pages past the end of the file as unused.
+  QByteArray global = MapRow(0, BitmapBytes(int(pageCount)), 0);
+  for (int i = int(pageCount); i < (global.size() - 5) * 8; ++i) global[5 + i / 8] = char(global[5 + i / 8] | (1 << (i % 8)));
+  PlaceDataPage(page(1), {global}, 0);
+
+  for (const Planned& p : planned) {
+    const int bytes = BitmapBytes(int(p.pages.size()));
+    const quint32 first = p.pages.empty() ? 0 : p.firstDataPage;
+    mapRows[size_t(p.usageMapRow)] = MapRow(first, bytes, int(p.pages.size()));
+    mapRows[size_t(p.usageMapRow) + 1] = MapRow(first, bytes, 0);
+  }
+  {
+    size_t row = 0;
+    for (size_t k = 0; k < mapPages.size(); ++k) {
+      std::vector<QByteArray> rows(mapRows.begin() + qsizetype(row), mapRows.begin() + qsizetype(row + mapPages[k].size()));
+      row += mapPages[k].size();
+      PlaceDataPage(page(3 + quint32(k)), rows, 0);
+    }
+  }
+
+  for (const Planned& p : planned) {
+    PlaceDefinition(pages, p.definitionPage, p.definition);
+    for (size_t k = 0; k < p.pages.size(); ++k) PlaceDataPage(page(p.firstDataPage + quint32(k)), p.pages[k], p.definitionPage);
+  }
+  return file;
+}
+
+bool WriteJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
+                   double creationDate, QString* error) {
+  QString why;
+  const QByteArray bytes = WriteJet4(tables, password, creationDate, &why);
+  if (bytes.isEmpty()) {
+    if (error) *error = why;
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace jet

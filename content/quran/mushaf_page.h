@@ -1,0 +1,56 @@
+// A printed page of the mushaf, drawn for the reader: cream paper in a decorated frame,
+// a title band and the basmala before each surah that starts on the page, the ayas as
+// justified right-to-left lines in Amiri Quran, each ending in the end-of-aya sign with
+// its number, and the page number at the bottom. The same layout gives, for every aya,
+// its line segments as the reader's content database stores them.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace content::quran {
+
+// The reader shows the page unscaled in a frame of this size (pixels).
+constexpr QSize kPagePictureSize(362, 556);
+constexpr int kTwipsPerPixel = 15;
+// The band above and below a segment's underline in which a click hits it (twips).
+constexpr int kClickAbove = 570;
+constexpr int kClickBelow = 100;
+constexpr int kMaxSegments = 15;
+
+struct PageAya {
+  int surah = 0;           // tells the surahs apart: consecutive ayas of one surah run on
+  int number = 0;          // aya number; aya 1 opens its surah with a title and the basmala
+  bool lastOfSurah = false;
+  QString title;           // the surah's printed name, for the title band
+  QString text;            // the aya as the source has it
+};
+
+// One printed line of an aya, in twips from the picture's top-left corner: `top` is the
+// line's underline (a little below the baseline), left and width the horizontal extent of
+// the aya's characters on that line.
+struct Segment {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+};
+
+struct MushafPage {
+  QImage picture;                               // kPagePictureSize
+  std::vector<std::vector<Segment>> segments;   // per aya of the page, in reading order
+  double fontPixels = 0;                        // size of the text
+  int rows = 0;                                 // printed rows (lines, titles, basmalas)
+};
+
+// Lays out and draws page `page` holding `ayas` (in reading order). `basmala` is drawn
+// before every surah whose aya 1 is on the page.
+MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala);
+
+// The page with each aya's click bands (from kClickAbove above to kClickBelow below each
+// underline) shaded in turn and the underlines drawn in red, to check the segments by eye.
+QImage DrawSegmentBands(const MushafPage& page);
+
+}  // namespace content::quran

@@ -1,0 +1,57 @@
+// The text of the thirtieth part of the Quran (surahs 78 to 114) as the sample content
+// uses it: the Uthmani text of the King Fahd Complex from the npm package quran-json,
+// read at build time, with the surah names of the reader's surah selector and the first
+// aya of each printed page of the Madani mushaf.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace content::quran {
+
+constexpr int kFirstSurah = 78;
+constexpr int kLastSurah = 114;
+constexpr int kSurahCount = kLastSurah - kFirstSurah + 1;  // 37
+constexpr int kFirstPage = 582;
+constexpr int kLastPage = 604;
+constexpr int kAyaCount = 564;
+
+struct Aya {
+  int surah = 0;   // 78 .. 114
+  int number = 0;  // from 1
+  QString text;    // as the source has it
+};
+
+struct PartText {
+  std::vector<Aya> ayas;     // in reading order
+  QStringList printedNames;  // the surah names as the source spells them, 78 .. 114
+  QString basmala;           // the first aya of surah 1, as the source has it
+};
+
+// The names of the reader's surah selector, surahs 78 .. 114 in order.
+const QStringList& SelectorNames();
+
+// The printed page of the Madani mushaf on which surah:aya stands.
+int PageOf(int surah, int aya);
+
+// Reads the part from quran.json (a list of 114 chapters {id, name, verses: [{id, text}]}).
+// False, with the reason in `error`, when the file is missing or not as expected.
+bool LoadPartText(const QString& jsonPath, PartText* part, QString* error);
+
+// The path of quran.json in the source tree, fixed when the builder was built.
+QString DefaultQuranJsonPath();
+
+// The text as Amiri Quran draws it: the open tanween marks of the source (U+0657 open
+// fathatan, U+065E open dammatan, U+0656 open kasratan) become U+08F0, U+08F1 and U+08F2.
+// One character for one, so indexes into the text stay the same.
+QString ForDrawing(const QString& text);
+
+// Arabic-Indic digits for n (e.g. 14 -> "١٤").
+QString ArabicDigits(int n);
+
+// The number of letters of an aya (its marks, spaces and signs not counted).
+int LetterCount(const QString& text);
+
+}  // namespace content::quran

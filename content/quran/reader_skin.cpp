@@ -1,0 +1,174 @@
+// The reader's skin "graphic/TELAWA/": the page frame left plain (the page is drawn over
+// it), a green patterned surround, the right panel behind the part label, the voice name
+// and the three selectors with their captions, and the toolbar of 19 buttons.
+#include "quran_content.h"
+
+#include "art.h"
+#include "writer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace content {
+
+namespace {
+
+const QColor kBack(128, 128, 128);  // the reader's back colour, seen in the page frame
+const QColor kDeepGreen(24, 74, 56);
+const QColor kGold(206, 166, 64);
+const QColor kParchment(250, 240, 212);
+const QColor kCaption(120, 20, 20);
+
+const QRect kPageFrame(71, 24, 362, 556);
+// The light panel behind the voice name, the part label and the selectors.
+const QRectF kPanel(441, 88, 352, 288);
+
+// An eight-pointed star (two squares) centred at c.
+QPainterPath Star(QPointF c, qreal r) {
+  QPainterPath path;
+  for (int square = 0; square < 2; ++square) {
+    QPolygonF poly;
+    for (int k = 0; k < 4; ++k) {
+      const qreal angle = (square * 45 + k * 90) * M_PI / 180.0;
+      poly << c + QPointF(r * std::cos(angle), r * std::sin(angle));
+    }
+    poly << poly.first();
+    path.addPolygon(poly);
+  }
+  path.setFillRule(Qt::WindingFill);
+  return path;
+}
+
+void DrawSurround(QPainter& p) {
+  p.fillRect(QRect(0, 0, 800, 600), kDeepGreen);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A lattice of stars.
+  for (int row = 0; row < 14; ++row) {
+    for (int col = 0; col < 19; ++col) {
+      const QPointF c(col * 44.0 + (row % 2) * 22.0, row * 44.0 + 10);
+      p.fillPath(Star(c, 11), QColor(255, 255, 255, 14));
+      p.setPen(QPen(QColor(206, 166, 64, 60), 1));
+      p.drawPath(Star(c, 11));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(206, 166, 64, 70));
+      p.drawEllipse(c, 2, 2);
+    }
+  }
+  // The page frame: plain, with a gilded border round it.
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(120, 90, 30), 7));
+  p.drawRect(QRectF(kPageFrame).adjusted(-4.5, -4.5, 4.5, 4.5));
+  p.setPen(QPen(kGold, 3));
+  p.drawRect(QRectF(kPageFrame).adjusted(-4.5, -4.5, 4.5, 4.5));
+  p.setPen(QPen(kGold.lighter(130), 1));
+  p.drawRect(QRectF(kPageFrame).adjusted(-8.5, -8.5, 8.5, 8.5));
+  p.fillRect(kPageFrame, kBack);
+  // Left margin: a column of gilded stars.
+  for (int k = 0; k < 8; ++k) {
+    const QPointF c(33, 50 + k * 71.0);
+    p.fillPath(Star(c, 16), QColor(206, 166, 64, 200));
+    p.fillPath(Star(c, 9), kDeepGreen);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGold);
+    p.drawEllipse(c, 3, 3);
+  }
+}
+
+void DrawPanel(QPainter& p, const QRectF& r, QColor fill) {
+  DrawCard(p, r, 10, fill.lighter(104), fill.darker(106), kGold.darker(120), 2.5);
+}
+
+void DrawCaption(QPainter& p, const QRectF& box, const QString& text) {
+  DrawArabic(p, box, text, kCaption, 22, true, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void DrawRightPanel(QPainter& p) {
+  // Title.
+  DrawPanel(p, QRectF(445, 12, 348, 72), kDeepGreen.lighter(135));
+  DrawArabic(p, QRectF(455, 14, 328, 44), QStringLiteral("المصحف المرتَّل"), kGold.lighter(125), 34);
+  DrawArabic(p, QRectF(455, 52, 328, 28), QStringLiteral("جزء عمَّ"), QColor(245, 235, 200), 22);
+  // Voice name, part, selectors.
+  DrawPanel(p, kPanel, kParchment);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kGold, 1.5));
+  p.setBrush(QColor(255, 252, 238));
+  p.drawRoundedRect(QRectF(497, 92, 184, 44), 8, 8);   // voice name (499,94 180 x 40)
+  p.drawRoundedRect(QRectF(506, 168, 98, 44), 8, 8);   // part label (508,170 94 x 40)
+  p.setBrush(QColor(255, 248, 215));
+  p.drawRoundedRect(QRectF(506, 215, 98, 39), 6, 6);   // surah selector (508,217 94 x 35)
+  p.drawRoundedRect(QRectF(521, 273, 69, 39), 6, 6);   // page selector (523,275 65 x 35)
+  p.drawRoundedRect(QRectF(521, 333, 69, 39), 6, 6);   // aya selector (523,335 65 x 35)
+  p.setPen(QPen(kGold.darker(110), 1));
+  p.drawLine(QPointF(452, 150), QPointF(782, 150));
+  p.restore();
+  DrawCaption(p, QRectF(608, 170, 84, 40), QStringLiteral("الجزء"));
+  DrawCaption(p, QRectF(608, 217, 84, 35), QStringLiteral("السورة"));
+  DrawCaption(p, QRectF(594, 275, 98, 35), QStringLiteral("الصفحة"));
+  DrawCaption(p, QRectF(594, 335, 98, 35), QStringLiteral("الآية"));
+  DrawEmoji(p, QRectF(684, 94, 104, 40), QStringLiteral("🎧"), 26);
+}
+
+}  // namespace
+
+// A toolbar button: its face (an icon, no words) and a tiny caption under it, drawn on the
+// background so that it shows beside both pictures of the button.
+struct ToolButton {
+  int index;
+  QRect face;
+  QColor color;
+  QString icon;
+  QString caption;
+};
+
+void WriteReaderSkin(Writer& out) {
+  const QColor play(46, 140, 80), move(30, 110, 190), text(214, 120, 20), window(150, 60, 160);
+  const QColor quit(200, 50, 50), off(150, 150, 150);
+  // The toolbar grid, read from the right: recitation; ayas and surahs; pages and text.
+  auto cell = [](int row, int fromRight) { return QRect(708 - fromRight * 89, 382 + row * 71, 86, 52); };
+  // The window commands in the column right of the selectors.
+  auto column = [](int row) { return QRect(698, 160 + row * 71, 94, 52); };
+  const std::vector<ToolButton> toolbar = {
+      {10, cell(0, 0), play, QStringLiteral("▶️"), QStringLiteral("تلاوة الآية")},
+      {9, cell(0, 1), play, QStringLiteral("⏯️"), QStringLiteral("إيقاف مؤقت")},
+      {8, cell(0, 2), play, QStringLiteral("⏹️"), QStringLiteral("إيقاف")},
+      {4, cell(1, 0), move, QStringLiteral("➡️"), QStringLiteral("الآية السابقة")},
+      {5, cell(1, 1), move, QStringLiteral("⬅️"), QStringLiteral("الآية التالية")},
+      {2, cell(1, 2), move, QStringLiteral("⏩"), QStringLiteral("السورة السابقة")},
+      {3, cell(1, 3), move, QStringLiteral("⏪"), QStringLiteral("السورة التالية")},
+      {17, cell(2, 0), text, QStringLiteral("⏭️"), QStringLiteral("الصفحة السابقة")},
+      {18, cell(2, 1), text, QStringLiteral("⏮️"), QStringLiteral("الصفحة التالية")},
+      {11, cell(2, 2), text, QStringLiteral("🖨️"), QStringLiteral("طباعة")},
+      {12, cell(2, 3), text, QStringLiteral("📋"), QStringLiteral("نسخ")},
+      {13, column(0), window, QStringLiteral("🏠"), QStringLiteral("الرئيسية")},
+      {14, column(1), window, QStringLiteral("🔽"), QStringLiteral("تصغير")},
+      {15, column(2), quit, QStringLiteral("🚪"), QStringLiteral("خروج")},
+  };
+
+  QImage background = NewPicture(800, 600, kBack);
+  std::vector<ButtonFace> buttons(19);
+  {
+    QPainter p(&background);
+    DrawSurround(p);
+    DrawRightPanel(p);
+    for (const ToolButton& t : toolbar) {
+      buttons[size_t(t.index)] = {t.face, t.color, t.icon, {}, {}};
+      const QRectF under(t.face.left() - 2, t.face.bottom() + 1, t.face.width() + 4, 17);
+      if (t.face.top() < kPanel.bottom()) {  // on the light panel
+        DrawArabic(p, under, t.caption, kCaption, 15);
+      } else {
+        DrawArabic(p, under.translated(1, 1), t.caption, QColor(0, 0, 0, 150), 15);
+        DrawArabic(p, under, t.caption, QColor(255, 244, 200), 15);
+      }
+    }
+  }
+  // Switched off by the reader: plain grey tiles in a strip left of the selectors.
+  const int offIndexes[] = {0, 1, 6, 7, 16};
+  for (int k = 0; k < 5; ++k) buttons[size_t(offIndexes[k])] = {QRect(446, 166 + k * 42, 50, 38), off, {}, {}, {}};
+  WriteSkin(out, QStringLiteral("TELAWA"), background, buttons);
+}
+
+}  // namespace content

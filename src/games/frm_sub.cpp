@@ -1,0 +1,138 @@
+#include "games/frm_sub.h"
+
+#include "games/frm_games.h"
+#include "games/frm_pic_puzzle.h"
+#include "games/frm_zell_game.h"
+#include "platform/fonts.h"
+#include "platform/pointers.h"
+#include "platform/stage.h"
+#include "shell/main_menu.h"
+#include "shell/navigation.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRandomGenerator>
+
+namespace zumirel {
+
+int16_t ChosenFlashGame = 0;
+
+namespace {
+
+constexpr QRect kEntries[5] = {{48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 224, 42}, {24, 174, 214, 42}, {10, 227, 245, 42}};
+const char* const kCaptions[5] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك", "ترتيب الأشكال"};
+constexpr QRect kCross(236, 5, 30, 26);
+
+QImage DrawGamesMenu() {
+  QImage img(270, 296, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, 296);
+  sky.setColorAt(0, QColor(205, 230, 255));
+  sky.setColorAt(1, QColor(245, 250, 255));
+  p.fillRect(img.rect(), sky);
+  // snowy hills
+  QPainterPath hills;
+  hills.moveTo(0, 262);
+  hills.cubicTo(70, 240, 160, 280, 270, 250);
+  hills.lineTo(270, 296);
+  hills.lineTo(0, 296);
+  hills.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPath(hills);
+  // snowflakes, the same on every run
+  QRandomGenerator flakes(7);
+  p.setBrush(QColor(255, 255, 255, 220));
+  for (int i = 0; i < 60; ++i)
+    p.drawEllipse(QPointF(flakes.bounded(270), flakes.bounded(296)), 1.0 + flakes.bounded(2), 1.0 + flakes.bounded(2));
+  // the captions on soft bands under the click areas
+  const QColor bands[5] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90), QColor(40, 150, 200),
+                           QColor(90, 170, 80)};
+  QFont font = platform::DesignFont(QStringLiteral("Traditional Arabic"), 15, true);
+  p.setFont(font);
+  p.setLayoutDirection(Qt::RightToLeft);
+  for (int i = 0; i < 5; ++i) {
+    const QRectF band = QRectF(kEntries[i]).adjusted(2, 3, -2, -3);
+    p.setPen(QPen(bands[i].darker(130), 2));
+    p.setBrush(bands[i]);
+    p.drawRoundedRect(band, 14, 14);
+    p.setPen(Qt::white);
+    p.drawText(band, Qt::AlignCenter, QString::fromUtf8(kCaptions[i]));
+  }
+  // the red close cross
+  const QRectF cross = QRectF(kCross).adjusted(3, 2, -3, -2);
+  p.setPen(QPen(QColor(150, 0, 0), 1.5));
+  p.setBrush(QColor(220, 30, 30));
+  p.drawRoundedRect(cross, 6, 6);
+  p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
+  const QPointF c = cross.center();
+  p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
+  p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
+  return img;
+}
+
+platform::ImageControl* Area(QWidget* parent, QRect place) {
+  auto* a = new platform::ImageControl(parent);
+  a->setGeometry(place);
+  a->setCursor(platform::HoverHandPointer());
+  return a;
+}
+
+}  // namespace
+
+QPixmap GamesMenuPicture() {
+  static const QPixmap picture = QPixmap::fromImage(DrawGamesMenu());
+  return picture;
+}
+
+FRM_SUB::FRM_SUB(int* chosen) : Screen(QSize(270, 296), Qt::black), chosen_(chosen) {
+  setBackground(GamesMenuPicture());
+  // The entries are areas over the captions of the artwork, with no hover picture.
+  image1[0]->disconnect(this);
+  connect(image1[0], &platform::ImageControl::clicked, this, [this] { image1_Click(0); });
+  image1[0]->setGeometry(kEntries[0]);
+  for (int i = 1; i < 5; ++i) {
+    platform::ImageControl* a = image1.load(i);
+    a->disconnect(this);
+    connect(a, &platform::ImageControl::clicked, this, [this, i] { image1_Click(i); });
+    a->setGeometry(kEntries[i]);
+    a->show();
+  }
+  Image2 = Area(this, kCross);
+  Image2->setToolTip(QStringLiteral("إغلاق"));
+  connect(Image2, &platform::ImageControl::clicked, this, &FRM_SUB::Image2_Click);
+}
+
+void FRM_SUB::image1_Click(int index) {
+  if (index < 0 || index > 4) return;
+  if (chosen_) *chosen_ = index;
+  CloseScreen(this);
+}
+
+void FRM_SUB::Image2_Click() {
+  if (chosen_) *chosen_ = -1;
+  CloseScreen(this);
+}
+
+void FRM_SUB::ShowOver(frm_main& menu) {
+  int chosen = -1;
+  auto* sub = new FRM_SUB(&chosen);
+  std::optional<QPoint> at;
+  if (platform::Stage* stage = platform::StageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
+  RunModalScreen(sub, false, at);
+  switch (chosen) {
+    case 0: OpenActivity(&menu, new frm_pic_puzzle()); return;
+    case 1: OpenActivity(&menu, new FRM_ZELL_GAME()); return;
+    case 2:
+    case 3:
+    case 4:
+      ChosenFlashGame = int16_t(chosen - 1);
+      frm_games::OpenOver(menu);
+      return;
+    default: return;  // closed: the main menu takes input again
+  }
+}
+
+}  // namespace zumirel

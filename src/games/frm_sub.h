@@ -1,0 +1,37 @@
+// The games menu: a small window over the main menu with five games and a close cross.
+#pragma once
+
+#include "platform/controls.h"
+#include "shell/screen.h"
+
+#include <cstdint>
+
+namespace zumirel {
+
+class frm_main;
+
+// The Flash game chosen last (1 to 3); 0 until the first choice.
+extern int16_t ChosenFlashGame;
+
+class FRM_SUB : public Screen {
+  Q_OBJECT
+ public:
+  // The entry chosen (0 to 4, or -1 when the menu is closed) is written to `chosen`.
+  explicit FRM_SUB(int* chosen = nullptr);
+
+  // Shows the games menu modally over `menu` and carries out the entry chosen.
+  static void ShowOver(frm_main& menu);
+
+  void image1_Click(int index) override;
+  void Image2_Click();
+
+  platform::ImageControl* Image2;
+
+ private:
+  int* chosen_;
+};
+
+// The games menu's artwork: a light winter scene with the five captions and a red cross.
+QPixmap GamesMenuPicture();
+
+}  // namespace zumirel

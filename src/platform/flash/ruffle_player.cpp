@@ -1,0 +1,113 @@
+// The Flash player of the programs: a private, offline web engine view showing a local
+// page that runs Ruffle on the movie file.
+#include "platform/flash_player.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <mutex>
+
+namespace {
+
+// Lets through what stays on this machine (local files and in-page data) and refuses
+// everything else.
+class LocalOnly : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme == QLatin1String("file") || scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return;
+    info.block(true);
+    std::lock_guard<std::mutex> lock(mutex);
+    refused << info.requestUrl().toString();
+  }
+  QStringList refusedNow() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return refused;
+  }
+
+ private:
+  mutable std::mutex mutex;
+  QStringList refused;
+};
+
+class RufflePlayer : public platform::FlashPlayer {
+ public:
+  RufflePlayer(QWidget* parent, const QString& runtimeFolder) {
+    profile_ = new QWebEngineProfile(parent);  // no name: private, kept in memory only
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile_->setUrlRequestInterceptor(&interceptor_);
+    QWebEngineSettings* s = profile_->settings();
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    view_ = new QWebEngineView(parent);
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* page = new QWebEnginePage(profile_, view_);
+    page->setBackgroundColor(Qt::black);
+    view_->setPage(page);
+    QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this](bool) {
+      loaded_ = true;
+      for (const QString& script : pending_) view_->page()->runJavaScript(script);
+      pending_.clear();
+    });
+    view_->load(QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html")));
+  }
+
+  // The page goes before its profile, and both before the interceptor they use.
+  ~RufflePlayer() override {
+    delete view_.data();
+    delete profile_.data();
+  }
+
+  QWidget* widget() override { return view_.data(); }
+
+  void setMovie(const QString& path) override {
+    movie_ = path;
+    const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    run(QStringLiteral("zumirelLoad(%1);").arg(Quoted(url)));
+  }
+  QString movie() const override { return movie_; }
+  void play() override { run(QStringLiteral("zumirelPlay();")); }
+  QStringList refusedRequests() const override { return interceptor_.refusedNow(); }
+
+ private:
+  // A JavaScript string literal of `text` (no character of it can end the literal).
+  static QString Quoted(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+      if (c.isLetterOrNumber() && c.unicode() < 128) out += c;
+      else out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+    }
+    return out + '"';
+  }
+
+  void run(const QString& script) {
+    if (loaded_)
+      view_->page()->runJavaScript(script);
+    else
+      pending_ << script;
+  }
+
+  LocalOnly interceptor_;
+  QPointer<QWebEngineProfile> profile_;
+  QPointer<QWebEngineView> view_;
+  QString movie_;
+  QStringList pending_;
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT platform::FlashPlayer* zumirel_create_flash_player(QWidget* parent,
+                                                                           const QString& runtimeFolder) {
+  return new RufflePlayer(parent, runtimeFolder);
+}

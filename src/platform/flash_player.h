@@ -1,0 +1,41 @@
+// The Flash player: plays a movie file inside a widget. The player itself (a web engine
+// running the Ruffle Flash runtime) lives in a module that is loaded when the first player
+// is made, so that programs that never play a movie do not pay for a browser engine.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class FlashPlayer {
+ public:
+  virtual ~FlashPlayer() = default;
+  // The widget that shows the movie; it belongs to the parent given at creation.
+  virtual QWidget* widget() = 0;
+  // The movie to play: the full path of a movie file (read when it is set).
+  virtual void setMovie(const QString& path) = 0;
+  virtual QString movie() const = 0;
+  // Starts playback.
+  virtual void play() = 0;
+  // The requests the player refused because they would leave the machine.
+  virtual QStringList refusedRequests() const = 0;
+};
+
+// Makes a player inside `parent`. Null (and the reason in `why`) when the player module
+// cannot be loaded.
+std::unique_ptr<FlashPlayer> CreateFlashPlayer(QWidget* parent, QString* why = nullptr);
+
+// Tests replace the player; an empty factory brings the real one back.
+using FlashPlayerFactory = std::function<std::unique_ptr<FlashPlayer>(QWidget* parent)>;
+void SetFlashPlayerFactory(FlashPlayerFactory factory);
+
+// Where the module and the Flash runtime's files are looked for: the folder of the running
+// program unless set (tests).
+void SetFlashModuleFolder(const QString& folder);
+
+}  // namespace platform

@@ -1,0 +1,284 @@
+#include "reader/frm_quran.h"
+
+#include "platform/fonts.h"
+#include "platform/ini.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/pointers.h"
+#include "reader/pack/pack.h"
+#include "reader/quran_db_open.h"
+#include "shell/content_report.h"
+#include "shell/globals.h"
+#include "shell/main_menu.h"
+#include "shell/navigation.h"
+#include "shell/skin.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace zumirel {
+
+namespace {
+
+// Twips (15 to the pixel of the 800 x 600 layout) to design pixels.
+int Px(double twips) { return int(std::lround(std::clamp(twips, -1.0e7, 1.0e7) / 15.0)); }
+QRect PxRect(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
+
+const QColor kDarkRed(0xC0, 0, 0);
+
+}  // namespace
+
+PagePictureBox::PagePictureBox(QWidget* parent) : QWidget(parent) {
+  setCursor(platform::PageHandPointer());
+  setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void PagePictureBox::setPicture(const QPixmap& picture) {
+  picture_ = picture;
+  update();
+}
+
+void PagePictureBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+  if (!picture_.isNull()) p.drawPixmap(0, 0, picture_);
+}
+
+void PagePictureBox::mousePressEvent(QMouseEvent* e) {
+  const QPointF at = e->position();
+  emit mouseDown(e->button(), int(std::lround(at.x() * 15)), int(std::lround(at.y() * 15)));
+}
+
+void PagePictureBox::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+const QStringList& frm_quran::SurahNames() {
+  static const QStringList names = {
+      "النبإ",    "النازعات", "عبس",     "التكوير", "الانفطار", "المطففين", "الانشقاق", "البروج",
+      "الطارق",   "الأعلي",   "الغاشية", "الفجر",   "البلد",    "الشمس",    "الليل",    "الضحي",
+      "الشرح",    "التين",    "العلق",   "القدر",   "البينة",   "الزلزلة",  "العاديات", "القارعة",
+      "التكاثر",  "العصر",    "الهمزة",  "الفيل",   "قريش",     "الماعون",  "الكوثر",   "الكافرون",
+      "النصر",    "المسد",    "الإخلاص", "الفلق",   "الناس"};
+  return names;
+}
+
+frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
+  Tag = QStringLiteral("TELAWA");
+  placeFirstHoverButton(PxRect(10980, 3300, 525, 765));
+
+  Picture1 = new QWidget(this);
+  Picture1->setGeometry(PxRect(1065, 360, 5430, 8340));
+  Picture1->setAutoFillBackground(true);
+  QPalette grey = Picture1->palette();
+  grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  Picture1->setPalette(grey);
+  pic_moshaf = new PagePictureBox(Picture1);
+  pic_moshaf->setGeometry(0, 0, Px(5430), Px(8340));
+  connect(pic_moshaf, &PagePictureBox::mouseDown, this, &frm_quran::pic_moshaf_MouseDown);
+  for (int k = 1; k <= 15; ++k) {
+    Shape1[k] = new platform::OutlineShape(QColor(255, 0, 0), 2, pic_moshaf);
+    Shape1[k]->hide();
+  }
+
+  const QFont selectorFont = platform::DesignFont(QStringLiteral("Simplified Arabic"), 12, true);
+  auto makeCombo = [&](QRect place) {
+    auto* c = new platform::ComboBox(this);
+    c->setGeometry(place);
+    c->setFont(selectorFont);
+    QPalette pal = c->palette();
+    pal.setColor(QPalette::Text, kDarkRed);
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+    c->setPalette(pal);
+    return c;
+  };
+  Combo1 = makeCombo(PxRect(7620, 3255, 1410, 525));
+  Combo4 = makeCombo(PxRect(7845, 4125, 975, 525));
+  Combo2 = makeCombo(PxRect(7845, 5025, 975, 525));
+  for (const QString& name : SurahNames()) Combo1->addEntry(name);
+  for (int page = 582; page <= 604; ++page) Combo4->addEntry(QString::number(page));
+  Combo1->setText(SurahNames().front());
+  connect(Combo1, &platform::ComboBox::clicked, this, &frm_quran::Combo1_Click);
+  connect(Combo2, &platform::ComboBox::clicked, this, &frm_quran::Combo2_Click);
+  connect(Combo4, &platform::ComboBox::clicked, this, &frm_quran::Combo4_Click);
+  Combo1->keyFilter = [this](int key, const QString& text) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Combo1_Click();
+      return true;
+    }
+    return text.size() == 1 && text[0].isDigit();  // digits are discarded
+  };
+  Combo2->keyFilter = [this](int key, const QString& text) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Combo2_Click();
+      return true;
+    }
+    if (key == Qt::Key_Backspace) return false;
+    // only digits (and keys that type nothing, such as the arrows) pass
+    return !text.isEmpty() && !(text.size() == 1 && text[0].isDigit());
+  };
+
+  const QFont labelFont = platform::DesignFont(QStringLiteral("Simplified Arabic"), 15.75, true);
+  Label1 = platform::MakeLabel(this, QStringLiteral("30"), labelFont, kDarkRed);
+  Label1->setGeometry(PxRect(7620, 2550, 1410, 600));
+  // The voice of the sample content is a timing track of tones, and says so.
+  lb_karea = platform::MakeLabel(this, QStringLiteral("نغمات توقيت تجريبية"), labelFont, kDarkRed);
+  lb_karea->setGeometry(PxRect(7485, 1410, 2700, 600));
+  platform::FitFontToWidth(lb_karea);
+
+  Timer1.setSingleShot(true);
+  connect(&Timer1, &QTimer::timeout, this, &frm_quran::Timer1_Timer);
+
+  // Load, in this order.
+  LoadScreenSkin(*this);
+  const QString database = DataFolder + QStringLiteral("txt/dbqrn.mdb");
+  QString why;
+  QuranDb = reader::OpenQuranTables(database, reader::ContentDatabasePassword(), &why);
+  if (!QuranDb.qrn || !QuranDb.ayas) {
+    platform::MsgBox(QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
+                         .arg(database, why),
+                     kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return;
+  }
+  QrnCursor = reader::Cursor(QuranDb.qrn);
+  Data1 = reader::Cursor(QuranDb.qrn);
+  afterData1Move();
+  Data2 = reader::Cursor(QuranDb.ayas);
+  bindData2();
+  find_first_s_aya();
+  if (pic_moshaf->picture().isNull()) {
+    platform::MsgBox(QStringLiteral("لا يمكن عرض الصفحة الأولى.\nThe first page cannot be shown:\n%1")
+                         .arg(pagePackPath(lb_pic)),
+                     kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return;
+  }
+  pic_moshaf->move(0, pic_moshaf->y());
+  SoundChanged = false;
+  for (int i : {0, 1, 6, 7})
+    if (image1[i]) image1[i]->setEnabled(false);
+  loadedOk_ = true;
+}
+
+frm_quran::~frm_quran() {
+  // Nothing may reach the screen's handlers while its controls are taken down.
+  for (platform::ComboBox* c : {Combo1, Combo2, Combo4}) disconnect(c, nullptr, this, nullptr);
+  Timer1.stop();
+}
+
+void frm_quran::OpenFrom(frm_main& menu) {
+  auto* reader = new frm_quran();
+  if (!reader->loadedOk()) {
+    delete reader;
+    return;
+  }
+  OpenActivity(&menu, reader);
+}
+
+QString frm_quran::pagePackPath(const QString& page) const {
+  return DataFolder + QStringLiteral("m_pic/") + page + QStringLiteral(".jpg");
+}
+
+void frm_quran::afterData1Move() {
+  auto text = [this](const char* column) { return Data1.Field(QLatin1String(column)).text(); };
+  Text3 = text("soura");
+  Label5 = text("aya");
+  Labtop = text("qpic_pos");
+  txt_tash = text("txt_tash");
+  if (positionsBound_) {
+    Text1 = text("pos_start_ZRQ_MO");
+    Text2 = text("pos_end_ZRQ_MO");
+  }
+  const QString page = text("pic");
+  if (page != lb_pic) {
+    lb_pic = page;
+    PageChanged = true;  // change handler of lb_pic
+  }
+  const QString sound = text("sound_ZRQ");
+  if (sound != lb_sound) {
+    lb_sound = sound;
+    SoundChanged = true;  // change handler of lb_sound
+  }
+}
+
+void frm_quran::bindData2() { Labdata2 = Data2.Field(QStringLiteral("aya_count")).text(); }
+
+bool frm_quran::searchBoth(const reader::Criteria& criteria, bool last) {
+  const bool found = last ? Data1.FindLast(criteria) : Data1.FindFirst(criteria);
+  afterData1Move();
+  if (last)
+    QrnCursor.FindLast(criteria);
+  else
+    QrnCursor.FindFirst(criteria);
+  return found;
+}
+
+void frm_quran::rememberPage() {
+  PageChanged = false;
+  ExtractedPageFile = QrnCursor.Field(QStringLiteral("pic")).text() + QStringLiteral(".jpg");
+}
+
+void frm_quran::setPictureTop(const QString& twips) { pic_moshaf->move(0, Px(platform::LeadingNumber(twips))); }
+
+void frm_quran::fillAyaList(const QString& count) {
+  Combo2->clearList();
+  const double n = platform::LeadingNumber(count);
+  // No surah has more than 286 ayas; a damaged count is cut there.
+  for (int i = 1; i <= std::min(n, 286.0); ++i) Combo2->addEntry(QString::number(i));
+}
+
+void frm_quran::find_first_s_aya() {
+  const QString first = SurahNames().front();
+  Data2.FindFirst({{QStringLiteral("soura"), platform::Value::Text(first)}});
+  bindData2();
+  fillAyaList(Labdata2);
+  Combo2->selectIndex(0);
+  rememberPage();
+  searchBoth({{QStringLiteral("aya"), platform::Value::Integer(1)}, {QStringLiteral("soura"), platform::Value::Text(first)}});
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  if (platform::IsPlainFileName(lb_pic + QStringLiteral(".jpg"))) {
+    reader::ExtractPackFile(pagePackPath(lb_pic), TempFolder);
+    pic_moshaf->setPicture(loadContentPicture(TempFolder + lb_pic + QStringLiteral(".jpg")));
+  }
+  setPictureTop(QrnCursor.Field(QStringLiteral("qpic_pos")).text());
+  file_name();
+  do_lines();
+  Combo1->setText(first);
+  Combo2->setText(QStringLiteral("1"));
+}
+
+void frm_quran::get_pic() {
+  if (!PageChanged) return;
+  if (platform::IsPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+  const QString picture = lb_pic + QStringLiteral(".jpg");
+  if (!platform::IsPlainFileName(picture)) return;
+  reader::ExtractPackFile(pagePackPath(lb_pic), TempFolder);
+  const QPixmap page = loadContentPicture(TempFolder + picture);
+  if (!page.isNull()) pic_moshaf->setPicture(page);
+}
+
+void frm_quran::do_lines() {
+  for (int k = 1; k <= 15; ++k) {
+    const QString n = QString::number(k);
+    const platform::Value top = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_top"));
+    if (top.isNull() || top.text().trimmed().isEmpty()) continue;
+    const double left = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_left")).number();
+    const double width = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_width")).number();
+    Shape1[k]->setGeometry(Px(left), Px(top.number()), std::max(1, Px(width)), 2);
+    Shape1[k]->show();
+    Shape1[k]->raise();
+  }
+}
+
+void frm_quran::defaultlines() {
+  for (int k = 1; k <= 15; ++k) Shape1[k]->hide();
+}
+
+void frm_quran::Form_Unload() {
+  Timer1.stop();
+  timer1Enabled_ = false;
+  MM.stop();
+  if (platform::IsPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+}
+
+}  // namespace zumirel

@@ -1,0 +1,223 @@
+// Moving the reader: the surah, aya and page selectors and the step commands. Every move
+// applies the same search or step to both cursors over qrn, so that they stand on the
+// same aya, then brings the page, the markers and the recitation file up to date.
+#include "platform/ini.h"
+#include "platform/msgbox.h"
+#include "reader/frm_quran.h"
+#include "shell/globals.h"
+
+namespace zumirel {
+
+namespace {
+
+using platform::Value;
+
+// An aya number typed or listed as text, compared as a number.
+Value AyaNumber(const QString& text) {
+  bool ok = false;
+  const qlonglong n = text.trimmed().toLongLong(&ok);
+  return ok ? Value::Integer(n) : Value::Text(text);
+}
+
+}  // namespace
+
+void frm_quran::Combo1_Click() {
+  if (Combo1->text().isEmpty()) return;
+  stopRecitation();
+  rememberPage();
+  searchBoth({{QStringLiteral("soura"), Value::Text(Combo1->text().trimmed())}, {QStringLiteral("aya"), Value::Integer(1)}});
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  defaultlines();
+  get_pic();
+  setPictureTop(Labtop);
+  file_name();
+  do_lines();
+  fill_aya();
+}
+
+void frm_quran::Combo2_Click() {
+  if (Combo2->text().isEmpty()) return;
+  if (!(PageChanged && MM.playState() == platform::RecitationPlayer::PlayState::Playing)) stopRecitation();
+  rememberPage();
+  searchBoth({{QStringLiteral("aya"), AyaNumber(Combo2->text())}, {QStringLiteral("soura"), Value::Text(Combo1->text())}});
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  file_name();
+  defaultlines();
+  get_pic();
+  setPictureTop(Labtop);
+  do_lines();
+}
+
+void frm_quran::Combo4_Click() {
+  if (Combo4->text().isEmpty()) return;
+  stopRecitation();
+  rememberPage();
+  searchBoth({{QStringLiteral("pic"), Value::Text(Combo4->text().trimmed())}});
+  defaultlines();
+  get_pic();
+  setPictureTop(Labtop);
+  do_lines();
+  Combo1->setText(Text3);
+  current_soura = Text3;
+  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  bindData2();
+  fillAyaList(Labdata2);
+  Combo2->setText(QrnCursor.Field(QStringLiteral("aya")).text());
+  file_name();
+}
+
+void frm_quran::fill_aya() {
+  current_soura = Text3;
+  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  bindData2();
+  fillAyaList(Labdata2);
+  Combo2->selectIndex(0);
+}
+
+void frm_quran::fill_aya_b() {
+  current_soura = Text3.trimmed();
+  Data2.FindLast({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  bindData2();
+  fillAyaList(Labdata2);
+  Combo2->setText(Labdata2);
+}
+
+void frm_quran::fill_aya_pic_clk() {
+  current_soura = Text3;
+  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  bindData2();
+  fillAyaList(Labdata2);
+}
+
+void frm_quran::moveup() { stepRow(true); }
+
+void frm_quran::movedown() { stepRow(false); }
+
+void frm_quran::stepRow(bool forward) {
+  const auto atEnd = [&] { return forward ? (Data1.Eof() || QrnCursor.Eof()) : (Data1.Bof() || QrnCursor.Bof()); };
+  const auto step = [](reader::Cursor& c, bool on) { on ? c.MoveNext() : c.MovePrevious(); };
+  if (atEnd()) return;
+  rememberPage();
+  step(Data1, forward);
+  step(QrnCursor, forward);
+  // A step past the first or last row has nothing to show: go back and end the command.
+  if (atEnd()) {
+    step(Data1, !forward);
+    step(QrnCursor, !forward);
+    return;
+  }
+  afterData1Move();
+  if (SoundChanged) {
+    fill_aya_b();
+    SoundChanged = false;
+  }
+  defaultlines();
+  get_pic();
+  setPictureTop(Labtop);
+  do_lines();
+  Combo1->setText(Text3);
+  Combo2->setText(Label5);
+  file_name();
+}
+
+void frm_quran::previousAya() {
+  if (Combo1->text() == SurahNames().front() && Combo2->text() == QLatin1String("1")) return;
+  if (Data1.Bof() || QrnCursor.Bof()) return;
+  stopRecitation();
+  movedown();
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+}
+
+void frm_quran::nextAya() {
+  if (Combo1->text() == SurahNames().back() && Combo2->text() == QLatin1String("6")) return;
+  if (Data1.Eof() || QrnCursor.Eof()) return;
+  stopRecitation();
+  moveup();
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+}
+
+void frm_quran::previousSurah() {
+  stopRecitation();
+  if (Combo1->text() == SurahNames().front()) {
+    platform::MsgBox(QStringLiteral("السور السابقة غير متاحة"), kProductTitle);
+    return;
+  }
+  defaultlines();
+  current_soura = Combo1->text();
+  rememberPage();
+  const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
+  // The last row of the surah before: the first row of this one, one back.
+  if (!Data1.FindFirst(thisSurah) || !QrnCursor.FindFirst(thisSurah)) {
+    afterData1Move();
+    do_lines();
+    return;
+  }
+  Data1.MovePrevious();
+  QrnCursor.MovePrevious();
+  if (Data1.Bof() || QrnCursor.Bof()) {
+    Data1.MoveFirst();
+    QrnCursor.MoveFirst();
+  }
+  afterData1Move();
+  const reader::Criteria surahBefore{{QStringLiteral("soura"), Value::Text(QrnCursor.Field(QStringLiteral("soura")).text())}};
+  searchBoth(surahBefore);
+  get_pic();
+  setPictureTop(Labtop);
+  Combo1->setText(Text3);
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  do_lines();
+  fill_aya();
+  file_name();
+}
+
+void frm_quran::nextSurah() {
+  stopRecitation();
+  if (Combo1->text() == SurahNames().back()) {
+    platform::MsgBox(QStringLiteral("لا يوجد سورة تالية"), kProductTitle);
+    return;
+  }
+  defaultlines();
+  current_soura = Combo1->text();
+  rememberPage();
+  const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
+  // The first row of the next surah: the last row of this one, one on.
+  if (!Data1.FindLast(thisSurah) || !QrnCursor.FindLast(thisSurah)) {
+    afterData1Move();
+    do_lines();
+    return;
+  }
+  Data1.MoveNext();
+  QrnCursor.MoveNext();
+  if (Data1.Eof() || QrnCursor.Eof()) {
+    Data1.MoveLast();
+    QrnCursor.MoveLast();
+  }
+  afterData1Move();
+  get_pic();
+  setPictureTop(Labtop);
+  Combo1->setText(Text3);
+  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  do_lines();
+  fill_aya();
+  file_name();
+}
+
+void frm_quran::previousPage() {
+  stopRecitation();
+  const double page = platform::LeadingNumber(Combo4->text());
+  if (page > 582) {
+    Combo4->setText(QString::number(qlonglong(page) - 1));
+    Combo4_Click();
+  }
+}
+
+void frm_quran::nextPage() {
+  stopRecitation();
+  const double page = platform::LeadingNumber(Combo4->text());
+  if (page < 604) {
+    Combo4->setText(QString::number(qlonglong(page) + 1));
+    Combo4_Click();
+  }
+}
+
+}  // namespace zumirel

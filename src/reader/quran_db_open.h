@@ -1,0 +1,12 @@
+// Opening the reader's content database file.
+#pragma once
+
+#include "reader/quran_db.h"
+
+namespace reader {
+
+// Loads tables qrn and ayas of the Jet file at `path` (letter case aside) with `password`.
+// On failure both tables are null and `why` says what is wrong, in plain words.
+QuranTables OpenQuranTables(const QString& path, const QString& password, QString* why);
+
+}  // namespace reader

@@ -1,0 +1,518 @@
+// The reader's sample content, made by its entry points into scratch folders and read back
+// as the reader reads it: the Jet database through the project's loader, the page packs
+// through the pack index reader, the pictures decoded, the timing tracks decoded by
+// GStreamer (as the recitation player plays them), and the skin's files and places.
+#include "mushaf_page.h"
+#include "platform/jet/jet_reader.h"
+#include "quran_content.h"
+#include "quran_text.h"
+#include "reader/pack/pack.h"
+#include "test_support.h"
+#include "tone_track.h"
+#include "writer.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+using testing_support::ScratchFolder;
+using content::quran::kTwipsPerPixel;
+
+constexpr int kPageWidthTwips = 362 * kTwipsPerPixel;
+constexpr int kPageHeightTwips = 556 * kTwipsPerPixel;
+const QString kPassword = QStringLiteral("QLV_5813");
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The decoded samples of a sound file as GStreamer's decoders give them (16-bit mono at
+// the tone rate), or empty when GStreamer cannot decode it.
+std::vector<qint16> Decode(const QString& file) {
+  const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
+  if (gst.isEmpty()) {
+    ADD_FAILURE() << "gst-launch-1.0 is not installed";
+    return {};
+  }
+  const ScratchFolder scratch;
+  const QString raw = scratch.path() + QStringLiteral("decoded.raw");
+  QProcess p;
+  p.start(gst, {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file,
+                QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
+                QStringLiteral("audioconvert"), QStringLiteral("!"),
+                QStringLiteral("audio/x-raw,format=S16LE,channels=1,rate=%1").arg(content::quran::kToneRate),
+                QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + raw});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "GStreamer did not decode " << file << ": " << QString::fromLocal8Bit(p.readAllStandardError());
+    return {};
+  }
+  const QByteArray bytes = ReadAll(raw);
+  std::vector<qint16> samples(size_t(bytes.size() / 2));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = qint16(quint16(quint8(bytes[qsizetype(2 * i)])) | quint16(quint8(bytes[qsizetype(2 * i + 1)])) << 8);
+  }
+  return samples;
+}
+
+// The tones heard in decoded samples: [first, last] sample above a threshold, tones being
+// parted by at least 0.1 s below it.
+std::vector<std::pair<double, double>> Tones(const std::vector<qint16>& samples) {
+  constexpr int kThreshold = 100;  // 1.4 % of the tones' peak
+  const size_t kQuiet = size_t(content::quran::kToneRate / 10);
+  std::vector<std::pair<double, double>> tones;
+  bool inTone = false;
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const bool loud = std::abs(int(samples[i])) > kThreshold;
+    if (loud && !inTone) {
+      inTone = true;
+      first = last = i;
+    } else if (loud) {
+      last = i;
+    } else if (inTone && i - last > kQuiet) {
+      inTone = false;
+      tones.push_back({double(first) / content::quran::kToneRate, double(last + 1) / content::quran::kToneRate});
+    }
+  }
+  if (inTone) tones.push_back({double(first) / content::quran::kToneRate, double(last + 1) / content::quran::kToneRate});
+  return tones;
+}
+
+struct Row {
+  QString soura;
+  int aya = 0, page = 0, qpicPos = 0;
+  std::vector<content::quran::Segment> segments;
+  bool gapInSegments = false;
+  QString sound;
+  double start = 0, end = 0;
+  QString text;
+};
+
+std::vector<Row> Rows(const platform::Table& qrn) {
+  std::vector<Row> rows;
+  for (size_t i = 0; i < qrn.rows.size(); ++i) {
+    Row r;
+    r.soura = qrn.value(i, QStringLiteral("soura")).text();
+    r.aya = int(qrn.value(i, QStringLiteral("aya")).number());
+    r.page = int(qrn.value(i, QStringLiteral("PIC")).number());
+    r.qpicPos = int(qrn.value(i, QStringLiteral("qpic_pos")).number());
+    bool ended = false;
+    for (int k = 1; k <= 15; ++k) {
+      const platform::Value top = qrn.value(i, QStringLiteral("rect%1_top").arg(k));
+      if (top.isNull()) {
+        ended = true;
+        continue;
+      }
+      if (ended) r.gapInSegments = true;
+      r.segments.push_back({int(top.number()), int(qrn.value(i, QStringLiteral("rect%1_left").arg(k)).number()),
+                            int(qrn.value(i, QStringLiteral("rect%1_width").arg(k)).number())});
+    }
+    r.sound = qrn.value(i, QStringLiteral("sound_ZRQ")).text();
+    r.start = qrn.value(i, QStringLiteral("pos_start_ZRQ_MO")).number();
+    r.end = qrn.value(i, QStringLiteral("pos_end_ZRQ_MO")).number();
+    r.text = qrn.value(i, QStringLiteral("txt_tash")).text();
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The page picture held by a page pack, checked on the way.
+QImage PagePicture(const QString& data, int page) {
+  const QString name = QString::number(page) + QStringLiteral(".jpg");
+  const QByteArray pack = ReadAll(data + QStringLiteral("m_pic/") + name);
+  std::vector<reader::PackEntry> entries;
+  if (!reader::ReadPackIndex(pack, &entries)) {
+    ADD_FAILURE() << "the pack of page " << page << " is not valid";
+    return {};
+  }
+  for (const reader::PackEntry& e : entries) {
+    if (e.name == name) return QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
+  }
+  ADD_FAILURE() << "the pack of page " << page << " does not hold " << name;
+  return {};
+}
+
+// Whether a click at (x, y) twips on `page` selects `row` first, as the reader tests the
+// segments of the page's rows in stored order.
+const Row* ClickedRow(const std::vector<Row>& rows, int page, int x, int y) {
+  for (const Row& r : rows) {
+    if (r.page != page) continue;
+    for (const auto& s : r.segments) {
+      if (s.left <= x && x <= s.left + s.width && s.top - 570 <= y && y <= s.top + 100) return &r;
+    }
+  }
+  return nullptr;
+}
+
+// Dark pixels of a picture inside a rectangle given in twips.
+int InkIn(const QImage& picture, int left, int top, int width, int height) {
+  int ink = 0;
+  for (int y = top / kTwipsPerPixel; y < (top + height) / kTwipsPerPixel; ++y) {
+    for (int x = left / kTwipsPerPixel; x < (left + width) / kTwipsPerPixel; ++x) {
+      if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 110) ++ink;
+    }
+  }
+  return ink;
+}
+
+std::map<QString, QByteArray> FilesBelow(const QString& root) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files[path.mid(root.size())] = ReadAll(path);
+  }
+  return files;
+}
+
+class QuranContent : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new ScratchFolder;
+    content::Writer out(folder_->path());
+    content::WriteQuranContent(out);
+    content::WriteReaderSkin(out);
+    failed_ = out.failed();
+    const platform::JetResult db = platform::LoadJetTables(folder_->path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
+                                                           {QStringLiteral("qrn"), QStringLiteral("ayas")});
+    loadError_ = db.detail;
+    if (db.error == platform::JetError::None) {
+      qrn_ = new platform::Table(db.tables[0]);
+      ayas_ = new platform::Table(db.tables[1]);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete qrn_;
+    delete ayas_;
+    delete folder_;
+    qrn_ = ayas_ = nullptr;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(failed_, 0);
+    ASSERT_NE(qrn_, nullptr) << loadError_;
+  }
+  static QString data() { return folder_->path(); }
+
+  static ScratchFolder* folder_;
+  static int failed_;
+  static QString loadError_;
+  static platform::Table* qrn_;
+  static platform::Table* ayas_;
+};
+
+ScratchFolder* QuranContent::folder_ = nullptr;
+int QuranContent::failed_ = 0;
+QString QuranContent::loadError_;
+platform::Table* QuranContent::qrn_ = nullptr;
+platform::Table* QuranContent::ayas_ = nullptr;
+
+TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
+  const std::vector<Row> rows = Rows(*qrn_);
+  ASSERT_EQ(rows.size(), 564u);
+  content::quran::PartText part;
+  QString error;
+  ASSERT_TRUE(content::quran::LoadPartText(content::quran::DefaultQuranJsonPath(), &part, &error)) << error;
+  const QStringList& names = content::quran::SelectorNames();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const content::quran::Aya& a = part.ayas[i];
+    EXPECT_EQ(rows[i].soura, names.at(a.surah - 78)) << i;
+    EXPECT_EQ(rows[i].aya, a.number) << i;
+    EXPECT_EQ(rows[i].text, a.text) << rows[i].soura << ' ' << rows[i].aya;
+    EXPECT_EQ(rows[i].qpicPos, 0);
+    EXPECT_EQ(rows[i].sound, QStringLiteral("%1.mp3").arg(a.surah, 3, 10, QLatin1Char('0')));
+  }
+  EXPECT_EQ(rows[0].soura, QStringLiteral("النبإ"));
+  EXPECT_EQ(rows.back().soura, QStringLiteral("الناس"));
+  EXPECT_EQ(rows.back().aya, 6);
+  // The open fathatan of 78:14 is kept as the source has it.
+  EXPECT_TRUE(rows[13].text.contains(QChar(0x0657)));
+  for (const QString& column : {QStringLiteral("rect15_top"), QStringLiteral("rect15_left"), QStringLiteral("rect15_width"),
+                                QStringLiteral("txt_tash")}) {
+    EXPECT_GE(qrn_->column(column), 0) << column;
+  }
+}
+
+TEST_F(QuranContent, AyaCountsAgreeWithTheAyas) {
+  const std::vector<Row> rows = Rows(*qrn_);
+  std::map<QString, int> counted;
+  for (const Row& r : rows) counted[r.soura] = std::max(counted[r.soura], r.aya);
+  ASSERT_EQ(ayas_->rows.size(), 37u);
+  for (size_t i = 0; i < ayas_->rows.size(); ++i) {
+    const QString name = ayas_->value(i, QStringLiteral("soura")).text();
+    EXPECT_EQ(name, content::quran::SelectorNames().at(int(i)));
+    EXPECT_EQ(int(ayas_->value(i, QStringLiteral("aya_count")).number()), counted[name]) << name;
+    EXPECT_EQ(int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.soura == name; })), counted[name]);
+  }
+}
+
+TEST_F(QuranContent, DatabaseKeepsItsPassword) {
+  const platform::JetResult wrong =
+      platform::LoadJetTables(data() + QStringLiteral("txt/dbqrn.mdb"), QStringLiteral("QLV_5814"), {QStringLiteral("qrn")});
+  EXPECT_EQ(wrong.error, platform::JetError::WrongPassword);
+}
+
+TEST_F(QuranContent, PagesStartWhereTheMushafsPagesStart) {
+  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<std::pair<QString, int>> starts = {
+      {"النبإ", 1},     {"النبإ", 31},    {"النازعات", 16}, {"عبس", 1},      {"التكوير", 1},   {"الانفطار", 1},
+      {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلي", 16},  {"الفجر", 1},
+      {"الفجر", 24},    {"الشمس", 1},     {"الليل", 15},    {"التين", 1},    {"القدر", 1},    {"البينة", 8},
+      {"العاديات", 10}, {"العصر", 1},     {"قريش", 1},      {"الكافرون", 1}, {"الإخلاص", 1},
+  };
+  int page = 581;
+  for (const Row& r : rows) {
+    if (r.page != page) {
+      ASSERT_EQ(r.page, page + 1) << r.soura << ' ' << r.aya;
+      page = r.page;
+      const auto& expected = starts[size_t(page - 582)];
+      EXPECT_EQ(r.soura, expected.first) << page;
+      EXPECT_EQ(r.aya, expected.second) << page;
+    }
+  }
+  EXPECT_EQ(page, 604);
+}
+
+TEST_F(QuranContent, EveryPagePackHoldsItsPicture) {
+  for (int page = 582; page <= 604; ++page) {
+    const QImage picture = PagePicture(data(), page);
+    ASSERT_FALSE(picture.isNull()) << page;
+    EXPECT_LE(picture.width(), 362) << page;
+    EXPECT_LE(picture.height(), 556) << page;
+  }
+}
+
+TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
+  const std::vector<Row> rows = Rows(*qrn_);
+  std::map<int, QImage> pictures;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE((r.soura + ' ' + QString::number(r.aya)).toStdString());
+    ASSERT_GE(r.segments.size(), 1u);
+    ASSERT_LE(r.segments.size(), 15u);
+    EXPECT_FALSE(r.gapInSegments);
+    if (!pictures.count(r.page)) pictures[r.page] = PagePicture(data(), r.page);
+    const QImage& picture = pictures[r.page];
+    for (size_t k = 0; k < r.segments.size(); ++k) {
+      const auto& s = r.segments[k];
+      EXPECT_GT(s.width, 0);
+      EXPECT_GE(s.left, 0);
+      EXPECT_LE(s.left + s.width, picture.width() * kTwipsPerPixel);
+      EXPECT_GE(s.top - 570, 0);
+      EXPECT_LE(s.top + 100, picture.height() * kTwipsPerPixel);
+      if (k > 0) {
+        EXPECT_GT(s.top, r.segments[k - 1].top);  // one segment a line, lines downwards
+      }
+      // Words stand above the underline.
+      const int area = (s.width / kTwipsPerPixel) * 20;
+      EXPECT_GT(InkIn(picture, s.left, s.top - 300, s.width, 300), area / 25);
+      // A click on the words selects this aya.
+      const Row* hit = ClickedRow(rows, r.page, s.left + s.width / 2, s.top - 150);
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(hit, &r) << "hit " << hit->soura << ' ' << hit->aya;
+    }
+    // On a shared line the next aya follows to the left.
+    if (i + 1 < rows.size() && rows[i + 1].page == r.page) {
+      const auto& mine = r.segments.back();
+      const auto& next = rows[i + 1].segments.front();
+      if (next.top == mine.top) {
+        EXPECT_LE(next.left + next.width, mine.left + 2 * kTwipsPerPixel);
+      } else {
+        EXPECT_GT(next.top, mine.top);
+      }
+    }
+  }
+}
+
+TEST_F(QuranContent, TonesSitWhereTheDatabaseSaysInTheDecodedStream) {
+  const std::vector<Row> rows = Rows(*qrn_);
+  std::map<QString, std::vector<const Row*>> bySound;
+  for (const Row& r : rows) bySound[r.sound].push_back(&r);
+  ASSERT_EQ(bySound.size(), 37u);
+  for (const auto& [sound, ayas] : bySound) {
+    SCOPED_TRACE(sound.toStdString());
+    const std::vector<qint16> samples = Decode(data() + QStringLiteral("sNd/") + sound);
+    ASSERT_FALSE(samples.empty());
+    const double length = double(samples.size()) / content::quran::kToneRate;
+    const auto tones = Tones(samples);
+    ASSERT_EQ(tones.size(), ayas.size());
+    for (size_t k = 0; k < ayas.size(); ++k) {
+      EXPECT_LT(ayas[k]->start, ayas[k]->end);
+      EXPECT_LE(ayas[k]->end, length);
+      if (k > 0) {
+        EXPECT_GT(ayas[k]->start, ayas[k - 1]->end);
+      }
+      EXPECT_NEAR(tones[k].first, ayas[k]->start, 0.010) << "aya " << ayas[k]->aya;
+      EXPECT_NEAR(tones[k].second, ayas[k]->end, 0.010) << "aya " << ayas[k]->aya;
+    }
+  }
+}
+
+TEST_F(QuranContent, TwoRunsGiveTheSameBytes) {
+  ScratchFolder again;
+  content::Writer out(again.path());
+  content::WriteQuranContent(out);
+  content::WriteReaderSkin(out);
+  const auto first = FilesBelow(data());
+  const auto second = FilesBelow(again.path());
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [name, bytes] : second) {
+    ASSERT_TRUE(first.count(name)) << name;
+    EXPECT_TRUE(first.at(name) == bytes) << name;
+  }
+  EXPECT_TRUE(first.count(QStringLiteral("txt/QURAN_TEXT_SOURCE.txt")));
+}
+
+TEST_F(QuranContent, BuiltDataFolderHoldsTheSameFiles) {
+  const QString built = testing_support::BinDir() + QStringLiteral("/data/");
+  if (!QFile::exists(built + QStringLiteral("txt/dbqrn.mdb"))) {
+    GTEST_SKIP() << "the builder does not write the reader's content into " << built << " yet";
+  }
+  for (const auto& [name, bytes] : FilesBelow(data())) {
+    EXPECT_TRUE(ReadAll(built + name) == bytes) << name;
+  }
+}
+
+// The skin's buttons as pic.ini places them, sized by their "u" pictures.
+std::vector<QRect> SkinButtons(const QString& skin) {
+  const QString ini = QString::fromUtf8(ReadAll(skin + QStringLiteral("pic.ini")));
+  std::vector<QRect> buttons;
+  for (int n = 1;; ++n) {
+    const QImage u(skin + QStringLiteral("%1u.bmp").arg(n));
+    if (u.isNull()) break;
+    const auto number = [&](const QString& key) {
+      const auto m = QRegularExpression(QStringLiteral("(?m)^%1=(\\d+)").arg(key)).match(ini);
+      return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    buttons.push_back(QRect(number(QStringLiteral("%1l").arg(n)), number(QStringLiteral("%1t").arg(n)), u.width(), u.height()));
+  }
+  return buttons;
+}
+
+TEST_F(QuranContent, SkinHasNineteenButtonsClearOfThePageAndTheSelectors) {
+  const QString skin = data() + QStringLiteral("graphic/TELAWA/");
+  const QImage main(skin + QStringLiteral("MAIN.jpg"));
+  ASSERT_EQ(main.size(), QSize(800, 600));
+  const std::vector<QRect> buttons = SkinButtons(skin);
+  ASSERT_EQ(buttons.size(), 19u);
+  const QRect frame(71, 24, 362, 556);
+  const std::vector<QRect> controls = {QRect(508, 170, 94, 40), QRect(499, 94, 180, 40), QRect(508, 217, 94, 35),
+                                       QRect(523, 275, 65, 35), QRect(523, 335, 65, 35)};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(QRect(0, 0, 800, 600).contains(buttons[i]));
+    EXPECT_FALSE(buttons[i].intersects(frame));
+    for (const QRect& c : controls) EXPECT_FALSE(buttons[i].intersects(c));
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(buttons[i].intersects(buttons[j])) << j;
+    const QImage u(skin + QStringLiteral("%1u.bmp").arg(i + 1)), f(skin + QStringLiteral("%1f.bmp").arg(i + 1));
+    EXPECT_EQ(u.size(), f.size());
+    const bool off = i == 0 || i == 1 || i == 6 || i == 7 || i == 16;
+    if (!off) {
+      EXPECT_NE(u, f);
+    }
+  }
+  EXPECT_FALSE(QFile::exists(skin + QStringLiteral("20u.bmp")));
+  // The page frame is left plain, in the reader's grey.
+  for (QPoint at : {QPoint(90, 40), QPoint(250, 300), QPoint(420, 570)}) {
+    const QColor c = main.pixelColor(at);
+    EXPECT_NEAR(c.red(), 128, 6);
+    EXPECT_NEAR(c.green(), 128, 6);
+    EXPECT_NEAR(c.blue(), 128, 6);
+  }
+}
+
+TEST(ReaderTestContent, MakesASmallConsistentPart) {
+  ScratchFolder folder;
+  content::Writer out(folder.path());
+  const content::ReaderTestPart part = content::SmallReaderTestPart();
+  const std::vector<content::ReaderTestAya> made = content::WriteReaderTestContent(out, part);
+  ASSERT_EQ(out.failed(), 0);
+  ASSERT_EQ(made.size(), 5u);
+  const platform::JetResult db = platform::LoadJetTables(folder.path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
+                                                         {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  ASSERT_EQ(db.error, platform::JetError::None) << db.detail;
+  const std::vector<Row> rows = Rows(db.tables[0]);
+  ASSERT_EQ(rows.size(), made.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].soura, made[i].surah);
+    EXPECT_EQ(rows[i].aya, made[i].aya);
+    EXPECT_EQ(rows[i].page, made[i].page);
+    EXPECT_EQ(rows[i].sound, made[i].sound);
+    EXPECT_DOUBLE_EQ(rows[i].start, made[i].start);
+    EXPECT_DOUBLE_EQ(rows[i].end, made[i].end);
+    ASSERT_EQ(rows[i].segments.size(), made[i].segments.size());
+    ASSERT_GE(rows[i].segments.size(), 1u);
+    for (size_t k = 0; k < rows[i].segments.size(); ++k) {
+      EXPECT_EQ(rows[i].segments[k].top, made[i].segments[k].top);
+      EXPECT_EQ(rows[i].segments[k].left, made[i].segments[k].left);
+      EXPECT_GE(rows[i].segments[k].left, 0);
+      EXPECT_LE(rows[i].segments[k].left + rows[i].segments[k].width, kPageWidthTwips);
+      EXPECT_LE(rows[i].segments[k].top, kPageHeightTwips);
+    }
+  }
+  EXPECT_EQ(rows[0].soura, QStringLiteral("النبإ"));
+  EXPECT_EQ(rows[2].page, 583);
+  EXPECT_EQ(rows[3].soura, QStringLiteral("الناس"));
+  EXPECT_EQ(rows[0].sound, QStringLiteral("001.mp3"));
+  EXPECT_EQ(rows[3].sound, QStringLiteral("002.mp3"));
+  const platform::Table& ayas = db.tables[1];
+  ASSERT_EQ(ayas.rows.size(), 2u);
+  EXPECT_EQ(int(ayas.value(0, QStringLiteral("aya_count")).number()), 3);
+  EXPECT_EQ(int(ayas.value(1, QStringLiteral("aya_count")).number()), 2);
+  for (int page : {582, 583}) EXPECT_FALSE(PagePicture(folder.path(), page).isNull());
+  EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("m_pic/584.jpg")));
+  for (const QString& sound : {QStringLiteral("001.mp3"), QStringLiteral("002.mp3")}) {
+    const std::vector<qint16> samples = Decode(folder.path() + QStringLiteral("sNd/") + sound);
+    const double length = double(samples.size()) / content::quran::kToneRate;
+    for (const Row& r : rows) {
+      if (r.sound == sound) {
+        EXPECT_LE(r.end, length) << r.aya;
+      }
+    }
+  }
+  EXPECT_EQ(SkinButtons(folder.path() + QStringLiteral("graphic/TELAWA/")).size(), 19u);
+}
+
+TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
+  ScratchFolder folder;
+  content::Writer out(folder.path());
+  content::ReaderTestPart part = content::SmallReaderTestPart();
+  part.mp3 = false;
+  part.skin = false;
+  const std::vector<content::ReaderTestAya> made = content::WriteReaderTestContent(out, part);
+  ASSERT_EQ(out.failed(), 0);
+  ASSERT_EQ(made.size(), 5u);
+  EXPECT_EQ(made[0].sound, QStringLiteral("001.wav"));
+  EXPECT_DOUBLE_EQ(made[0].start, content::quran::kLeadSeconds);
+  const auto tones = Tones(Decode(folder.path() + QStringLiteral("sNd/001.wav")));
+  ASSERT_EQ(tones.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(tones[k].first, made[k].start, 0.010);
+    EXPECT_NEAR(tones[k].second, made[k].end, 0.010);
+  }
+  EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("graphic/TELAWA/MAIN.jpg")));
+}
+
+TEST(ReaderTestContent, RefusesPagesThatGoBack) {
+  ScratchFolder folder;
+  content::Writer out(folder.path());
+  content::ReaderTestPart part = content::SmallReaderTestPart();
+  part.surahs[1].pages = {582, 582};
+  EXPECT_TRUE(content::WriteReaderTestContent(out, part).empty());
+  EXPECT_GT(out.failed(), 0);
+  EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("txt/dbqrn.mdb")));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// A small reader content folder made by the test: three surahs over three pages and three
+// sound files (short tones made with sox), the content database written by the project's
+// Jet writer, the pages in packs, and a toolbar skin of 19 buttons.
+//
+//   surah        ayas  page of each aya          sound
+//   النبإ         3     582, 582, 583             a.wav
+//   النازعات     12    583 ...                   b.wav
+//   الناس         6     584 ...                   c.wav
+//
+// Segments (twips: underline top, left, width), on rows 900 twips apart from 1200:
+//   النبإ 1: rows 0, 1, 2 at left 600, width 3000 (three segments); 2: row 2 (the band it
+//   shares with aya 1's third segment goes to aya 1, the row stored first); 3: row 0 of
+//   page 583, left 600, width 1400.
+//   النازعات i: row (i - 1) % 6 of page 583, left 2100 or 3700 (i > 6), width 1400.
+//   الناس i: row i - 1 of page 584, left 600, width 3000; aya 1 has a second segment at
+//   left 3800, width 1000 on the same row.
+#pragma once
+
+#include "../shell/shell_fixture.h"
+#include "jet/jet_writer.h"
+#include "pack_writer.h"
+#include "platform/sound/audio_output.h"
+#include "reader/frm_quran.h"
+#include "sound_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+struct TinyAya {
+  QString soura;
+  int aya;
+  int page;
+  QString sound;
+  double start, end;
+  std::vector<QRect> segments;  // twips: left, top (underline), width; height unused
+  QString text;
+};
+
+class ReaderTest : public ShellTest {
+ protected:
+  static constexpr double kTone = 0.25;
+  static constexpr double kGap = 0.1;
+
+  void SetUp() override {
+    ShellTest::SetUp();
+    platform::SetNullAudioOutput(true);
+    writeSkin("TELAWA", std::vector<QSize>(19, QSize(30, 30)));
+    buildAyas();
+    writeDatabase(ayas, "QLV_5813");
+    writePages();
+    writeSounds();
+  }
+
+  static QString Nabaa() { return QString::fromUtf8("النبإ"); }
+  static QString Naziat() { return QString::fromUtf8("النازعات"); }
+  static QString Nas() { return QString::fromUtf8("الناس"); }
+
+  void buildAyas() {
+    const struct {
+      QString name;
+      int count;
+      QString sound;
+    } surahs[] = {{Nabaa(), 3, "a.wav"}, {Naziat(), 12, "b.wav"}, {Nas(), 6, "c.wav"}};
+    for (const auto& s : surahs) {
+      double t = kGap;
+      for (int i = 1; i <= s.count; ++i) {
+        TinyAya a;
+        a.soura = s.name;
+        a.aya = i;
+        a.sound = s.sound;
+        a.start = t;
+        a.end = t + kTone;
+        t += kTone + kGap;
+        auto segment = [&](int row, int left, int width) { a.segments.push_back(QRect(left, 1200 + 900 * row, width, 0)); };
+        if (s.name == Nabaa()) {
+          a.page = i < 3 ? 582 : 583;
+          if (i == 1) for (int row = 0; row < 3; ++row) segment(row, 600, 3000);
+          if (i == 2) segment(2, 600, 3000);
+          if (i == 3) segment(0, 600, 1400);
+        } else if (s.name == Naziat()) {
+          a.page = 583;
+          segment((i - 1) % 6, i > 6 ? 3700 : 2100, 1400);
+        } else {
+          a.page = 584;
+          segment(i - 1, 600, 3000);
+          if (i == 1) segment(0, 3800, 1000);
+        }
+        a.text = QString::fromUtf8("آية %1 من %2").arg(i).arg(s.name);
+        ayas.push_back(a);
+      }
+    }
+  }
+
+  void writeDatabase(const std::vector<TinyAya>& rows, const QString& password) {
+    jet::TableData qrn{"qrn", {}, {}};
+    qrn.columns = {{"soura", jet::Kind::Text}, {"aya", jet::Kind::Long}, {"pic", jet::Kind::Long},
+                   {"qpic_pos", jet::Kind::Long}};
+    for (const char* part : {"top", "left", "width"})
+      for (int k = 1; k <= 15; ++k) qrn.columns.push_back({QString("rect%1_%2").arg(k).arg(part), jet::Kind::Long});
+    qrn.columns.push_back({"sound_ZRQ", jet::Kind::Text});
+    qrn.columns.push_back({"pos_start_ZRQ_MO", jet::Kind::Double});
+    qrn.columns.push_back({"pos_end_ZRQ_MO", jet::Kind::Double});
+    qrn.columns.push_back({"txt_tash", jet::Kind::Text});
+    std::map<QString, qint64> counts;
+    std::vector<QString> order;
+    for (const TinyAya& a : rows) {
+      std::vector<jet::Cell> r{a.soura, qint64(a.aya), qint64(a.page), qint64(0)};
+      for (int part = 0; part < 3; ++part) {
+        for (int k = 0; k < 15; ++k) {
+          if (k >= int(a.segments.size())) {
+            r.push_back(std::monostate{});
+            continue;
+          }
+          const QRect& s = a.segments[size_t(k)];
+          r.push_back(qint64(part == 0 ? s.top() : part == 1 ? s.left() : s.width()));
+        }
+      }
+      r.push_back(a.sound);
+      r.push_back(a.start);
+      r.push_back(a.end);
+      r.push_back(a.text);
+      qrn.rows.push_back(r);
+      if (!counts.count(a.soura)) order.push_back(a.soura);
+      counts[a.soura] = std::max<qint64>(counts[a.soura], a.aya);
+    }
+    jet::TableData ayasTable{"ayas", {{"soura", jet::Kind::Text}, {"aya_count", jet::Kind::Long}}, {}};
+    for (const QString& s : order) ayasTable.rows.push_back({s, counts[s]});
+    QDir().mkpath(dir.path() + "data/txt");
+    QString error;
+    ASSERT_TRUE(jet::WriteJet4File(dir.path() + "data/txt/dbqrn.mdb", {qrn, ayasTable}, password, 45000.5, &error))
+        << error;
+  }
+
+  // Page p is a plain colour, so that a test can tell the pages apart by a pixel.
+  static QColor PageColour(int page) { return QColor::fromHsv((page - 582) * 90 % 360, 120, 240); }
+
+  void writePages() {
+    for (int page = 582; page <= 584; ++page) {
+      QImage img(362, 556, QImage::Format_RGB32);
+      img.fill(PageColour(page));
+      QByteArray jpg;
+      QBuffer buffer(&jpg);
+      buffer.open(QIODevice::WriteOnly);
+      img.save(&buffer, "JPG", 95);
+      dir.write(QString("data/m_pic/%1.jpg").arg(page), content::MakePack({{QString("%1.jpg").arg(page), jpg}}));
+    }
+  }
+
+  void writeSounds() {
+    std::map<QString, double> lengths;
+    for (const TinyAya& a : ayas) lengths[a.sound] = std::max(lengths[a.sound], a.end + kGap);
+    QDir().mkpath(dir.path() + "data/SND");
+    for (const auto& [name, seconds] : lengths)
+      ASSERT_FALSE(sound_files::MakeSource(dir.path() + "data/SND/" + name, 22050, seconds, {"sine", "330"}).isEmpty());
+  }
+
+  // The row index of (soura, aya) in the table.
+  int rowOf(const QString& soura, int aya) const {
+    for (size_t i = 0; i < ayas.size(); ++i)
+      if (ayas[i].soura == soura && ayas[i].aya == aya) return int(i);
+    return -1;
+  }
+
+  // The colour of the page picture shown now.
+  static QColor shownPageColour(const zumirel::frm_quran& q) {
+    const QImage img = q.pic_moshaf->picture().toImage();
+    return img.isNull() ? QColor() : img.pixelColor(180, 280);
+  }
+  static bool sameColour(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+  }
+
+  // Visible markers (index, geometry in pixels).
+  static std::vector<int> visibleMarkers(const zumirel::frm_quran& q) {
+    std::vector<int> shown;
+    for (int k = 1; k <= 15; ++k)
+      if (q.Shape1[k]->isVisibleTo(q.pic_moshaf)) shown.push_back(k);
+    return shown;
+  }
+
+  QStringList tempFiles() const { return QDir(zumirel::TempFolder).entryList(QDir::Files); }
+
+  std::vector<TinyAya> ayas;
+};
