@@ -19,8 +19,8 @@
 // (4080 bytes: 4 bytes a long, 2 an int, 8 a double, up to 2 per character of a text,
 // plus 2 per text column and a few bytes of bookkeeping).
 // The password has at most 20 characters (Basic Multilingual Plane, no U+0000); the
-// creation date is a date as Access keeps it (days since 30 December 1899) from about
-// 3.9 million years before to after that day.
+// creation date is a date as Access keeps it: days since 30 December 1899, less than 2^31
+// of them before or after that day.
 //
 // The same input gives the same bytes on every run.
 #pragma once

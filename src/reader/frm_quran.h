@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace zumirel {
 
@@ -113,6 +114,8 @@ class frm_quran : public Screen {
 
   // The recitation monitor.
   bool timer1Enabled() const { return timer1Enabled_; }
+  // Runs each time the monitor has moved the reader to the next aya (measurements).
+  std::function<void()> onMonitorStep;
   void setTimer1Enabled(bool enabled);
 
  private:

@@ -110,6 +110,7 @@ void frm_quran::Timer1_Timer() {
     setTimer1Enabled(true);
     SoundChanged = false;
   }
+  if (onMonitorStep) onMonitorStep();
   scheduleMonitor();
 }
 

@@ -312,15 +312,15 @@ JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     why = QStringLiteral("pages of table %1 are missing").arg(out.name);
     return JetError::Damaged;
   }
-  if (!mdb_read_columns(def.get()) || !def->columns) {
+  if (def->num_cols == 0 || def->num_cols > MDB_MAX_COLS) {  // before mdbtools makes a record of each
+    why = QStringLiteral("table %1 claims %2 columns").arg(out.name).arg(def->num_cols);
+    return JetError::Damaged;
+  }
+  if (!mdb_read_columns(def.get()) || !def->columns || def->columns->len != def->num_cols) {
     why = QStringLiteral("the columns of table %1 cannot be read").arg(out.name);
     return JetError::Damaged;
   }
   const guint count = def->columns->len;
-  if (count == 0 || count > MDB_MAX_COLS || count != def->num_cols) {
-    why = QStringLiteral("table %1 claims %2 columns").arg(out.name).arg(def->num_cols);
-    return JetError::Damaged;
-  }
 
   std::vector<BoundColumn> columns(count);  // never resized: mdbtools keeps pointers into it
   for (guint i = 0; i < count; ++i) {
