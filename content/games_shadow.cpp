@@ -32,7 +32,7 @@ constexpr std::array<QRect, 6> kPictures = {{QRect(415, 97, 163, 137), QRect(416
                                              QRect(578, 237, 148, 134), QRect(593, 377, 136, 142)}};
 
 // Picture n (from 1): an animal, a fruit or a vehicle whose outline a child knows.
-const char* const kEmoji[6] = {"🐘", "🍎", "🚲", "🐇", "🍌", "🐫"};
+const char* const kEmoji[6] = {"🐘", "🍎", "🚜", "🐇", "🍌", "🐫"};
 
 const QColor kShadow(48, 44, 62);
 

@@ -98,6 +98,10 @@ TEST(JetReader, ChecksThePasswordBeforeReadingAnything) {
 // The Access 97 file with its page 0 changed by `edit` (which sees it plain).
 QByteArray Access97With(const std::function<void(quint8*)>& edit) {
   QByteArray file = ReadFile(FixtureDir() + kAccess97);
+  if (file.size() < 4096) {
+    ADD_FAILURE() << "the Access 97 fixture is missing: " << FixtureDir().toStdString();
+    return {};
+  }
   auto* page = reinterpret_cast<quint8*>(file.data());
   jh::ToggleObfuscation(page, jh::kJet3);
   edit(page);
