@@ -36,6 +36,19 @@ class LocalOnly : public QWebEngineUrlRequestInterceptor {
   QStringList refused;
 };
 
+// The page of the player; what the page's scripts say goes to the program's log when
+// ZUMIREL_FLASH_LOG is set (for finding out why a movie does not play).
+class PlayerPage : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                const QString& source) override {
+    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) qWarning("flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+  }
+};
+
 class RufflePlayer : public platform::FlashPlayer {
  public:
   RufflePlayer(QWidget* parent, const QString& runtimeFolder) {
@@ -51,7 +64,7 @@ class RufflePlayer : public platform::FlashPlayer {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     view_ = new QWebEngineView(parent);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new QWebEnginePage(profile_, view_);
+    auto* page = new PlayerPage(profile_, view_);
     page->setBackgroundColor(Qt::black);
     view_->setPage(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this](bool) {
