@@ -120,6 +120,7 @@ class frm_quran : public Screen {
 
  private:
   void stepRow(bool forward);
+  void stepSurah(bool forward);
   void startRecitation();
   void stopRecitation() { image1_Click(8); }
   void pauseOrResume();

@@ -136,63 +136,41 @@ void frm_quran::nextAya() {
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
 }
 
-void frm_quran::previousSurah() {
-  stopRecitation();
-  if (Combo1->text() == SurahNames().front()) {
-    platform::MsgBox(QStringLiteral("السور السابقة غير متاحة"), kProductTitle);
-    return;
-  }
-  defaultlines();
-  current_soura = Combo1->text();
-  rememberPage();
-  const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
-  // The last row of the surah before: the first row of this one, one back.
-  if (!Data1.FindFirst(thisSurah) || !QrnCursor.FindFirst(thisSurah)) {
-    afterData1Move();
-    do_lines();
-    return;
-  }
-  Data1.MovePrevious();
-  QrnCursor.MovePrevious();
-  if (Data1.Bof() || QrnCursor.Bof()) {
-    Data1.MoveFirst();
-    QrnCursor.MoveFirst();
-  }
-  afterData1Move();
-  const reader::Criteria surahBefore{{QStringLiteral("soura"), Value::Text(QrnCursor.Field(QStringLiteral("soura")).text())}};
-  searchBoth(surahBefore);
-  get_pic();
-  setPictureTop(Labtop);
-  Combo1->setText(Text3);
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  do_lines();
-  fill_aya();
-  file_name();
-}
+void frm_quran::previousSurah() { stepSurah(false); }
 
-void frm_quran::nextSurah() {
+void frm_quran::nextSurah() { stepSurah(true); }
+
+void frm_quran::stepSurah(bool forward) {
   stopRecitation();
-  if (Combo1->text() == SurahNames().back()) {
-    platform::MsgBox(QStringLiteral("لا يوجد سورة تالية"), kProductTitle);
+  if (Combo1->text() == (forward ? SurahNames().back() : SurahNames().front())) {
+    platform::MsgBox(forward ? QStringLiteral("لا يوجد سورة تالية") : QStringLiteral("السور السابقة غير متاحة"),
+                     kProductTitle);
     return;
   }
   defaultlines();
   current_soura = Combo1->text();
   rememberPage();
+  // Forward, the first row of the next surah is this surah's last row, one on; back, the
+  // last row of the surah before is this surah's first row, one back.
   const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
-  // The first row of the next surah: the last row of this one, one on.
-  if (!Data1.FindLast(thisSurah) || !QrnCursor.FindLast(thisSurah)) {
+  const auto find = [&](reader::Cursor& c) { return forward ? c.FindLast(thisSurah) : c.FindFirst(thisSurah); };
+  if (!find(Data1) || !find(QrnCursor)) {
     afterData1Move();
     do_lines();
     return;
   }
-  Data1.MoveNext();
-  QrnCursor.MoveNext();
-  if (Data1.Eof() || QrnCursor.Eof()) {
-    Data1.MoveLast();
-    QrnCursor.MoveLast();
+  for (reader::Cursor* c : {&Data1, &QrnCursor}) {
+    if (forward) {
+      c->MoveNext();
+      if (c->Eof()) c->MoveLast();
+    } else {
+      c->MovePrevious();
+      if (c->Bof()) c->MoveFirst();
+    }
   }
   afterData1Move();
+  // Back, the reader goes on to the first aya of the surah before.
+  if (!forward) searchBoth({{QStringLiteral("soura"), Value::Text(QrnCursor.Field(QStringLiteral("soura")).text())}});
   get_pic();
   setPictureTop(Labtop);
   Combo1->setText(Text3);
