@@ -64,7 +64,8 @@ class RufflePlayer : public platform::FlashPlayer {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     view_ = new QWebEngineView(parent);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new PlayerPage(profile_, view_);
+    auto* page = new PlayerPage(profile_, nullptr);
+    page_ = page;
     page->setBackgroundColor(Qt::black);
     view_->setPage(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this](bool) {
@@ -78,6 +79,7 @@ class RufflePlayer : public platform::FlashPlayer {
   // The page goes before its profile, and both before the interceptor they use.
   ~RufflePlayer() override {
     delete view_.data();
+    delete page_.data();
     delete profile_.data();
   }
 
@@ -113,6 +115,7 @@ class RufflePlayer : public platform::FlashPlayer {
   LocalOnly interceptor_;
   QPointer<QWebEngineProfile> profile_;
   QPointer<QWebEngineView> view_;
+  QPointer<QWebEnginePage> page_;
   QString movie_;
   QStringList pending_;
   bool loaded_ = false;
