@@ -4,11 +4,6 @@
 #include "speech.h"
 #include "writer.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
-#include <cstdint>
-#include <vector>
 
 namespace content {
 
@@ -24,11 +19,6 @@ constexpr int kChimeRate = 22050;
 // Three plucked notes rising (E5, G5, C6) a tenth of a second apart, each dying away,
 // the whole fading out at 0.6 s: 16-bit mono PCM, the same bytes on every run (-R).
 void WriteChime(Writer& out, const QString& file) {
-  const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
-  if (sox.isEmpty()) {
-    out.fail(QStringLiteral("sox is not installed: %1 was not made").arg(file));
-    return;
-  }
   // The three notes are made as three channels of one synth (the plucked string needs
   // 44.1 kHz), delayed one after the other and mixed down to one.
   const QStringList args = {
@@ -42,18 +32,7 @@ void WriteChime(Writer& out, const QString& file) {
       "fade", "t", "0", "0.6", "0.12",
       "rate", QString::number(kChimeRate),
       "gain", "-n", "-2"};
-  QProcess p;
-  p.start(sox, args);
-  const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  const QByteArray raw = p.readAllStandardOutput();
-  if (!ok || raw.size() < 2) {
-    out.fail(QStringLiteral("sox did not make %1: %2").arg(file, QString::fromLocal8Bit(p.readAllStandardError())));
-    return;
-  }
-  std::vector<std::int16_t> samples(static_cast<size_t>(raw.size() / 2));
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = std::int16_t(quint16(quint8(raw[qsizetype(2 * i)]) | quint8(raw[qsizetype(2 * i + 1)]) << 8));
-  out.file(file, WavFile(samples, kChimeRate));
+  SoxToWav(out, file, args, kChimeRate);
 }
 
 }  // namespace

@@ -160,12 +160,26 @@ void Speak(Writer& out, const std::vector<SpeechJob>& jobs) {
   }
 }
 
-void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
+void SoxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate) {
   const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
   if (sox.isEmpty()) {
     out.fail(QStringLiteral("sox is not installed: %1 was not made").arg(file));
     return;
   }
+  QProcess p;
+  p.start(sox, arguments);
+  const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  const QByteArray raw = p.readAllStandardOutput();
+  if (!ok || raw.size() < 2) {
+    out.fail(QStringLiteral("sox did not make %1: %2").arg(file, QString::fromLocal8Bit(p.readAllStandardError())));
+    return;
+  }
+  std::vector<std::int16_t> samples(static_cast<size_t>(raw.size() / 2));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(Le16(raw.constData() + 2 * i));
+  out.file(file, WavFile(samples, rate));
+}
+
+void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
   // -R: the same output on every run; -D: no dither.
   QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-n"),
                       QStringLiteral("-r"), QString::number(kSpeechRate), QStringLiteral("-b"),
@@ -175,17 +189,7 @@ void Synthesize(Writer& out, const QString& file, const QStringList& synth, cons
                       QStringLiteral("synth")};
   args += synth;
   args += effects;
-  QProcess p;
-  p.start(sox, args);
-  const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  const QByteArray raw = p.readAllStandardOutput();
-  if (!ok || raw.size() < 2) {
-    out.fail(QStringLiteral("sox did not make %1: %2").arg(file, QString::fromLocal8Bit(p.readAllStandardError())));
-    return;
-  }
-  std::vector<std::int16_t> samples(static_cast<size_t>(raw.size() / 2));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(Le16(raw.constData() + 2 * i));
-  out.file(file, WavFile(samples, kSpeechRate));
+  SoxToWav(out, file, args, kSpeechRate);
 }
 
 }  // namespace content

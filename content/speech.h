@@ -26,6 +26,10 @@ void Speak(Writer& out, const std::vector<SpeechJob>& jobs);
 // followed by `effects`.
 void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects);
 
+// Runs sox (found on PATH) with `arguments`, which make it write 16-bit little-endian mono
+// raw samples at `rate` to its standard output, and writes them as the WAV file `file`.
+void SoxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate);
+
 // A 16-bit mono PCM WAV file of `samples` at `rate`.
 QByteArray WavFile(const std::vector<std::int16_t>& samples, int rate);
 
