@@ -17,6 +17,7 @@ packages=(
   fonts-hosny-amiri fonts-noto-core fonts-noto-color-emoji
   espeak-ng sox libsox-fmt-all lame
   xvfb xauth poppler-utils
+  appstream desktop-file-utils
 )
 
 missing=()

@@ -1,7 +1,5 @@
 #include "swf_writer.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -550,12 +548,12 @@ void Value::write(BitWriter& w) const {
 
 Expr::Expr(int v) : emit_([v](Actions& a) { a.push({v}); }) {}
 Expr::Expr(double v) : emit_([v](Actions& a) { a.push({v}); }) {}
-Expr::Expr(bool v) : emit_([v](Actions& a) { a.push({v}); }) {}
+void Expr::PushBool(Actions& a, bool v) { a.push({v}); }
 
 Expr Expr::operator[](const QString& member) const {
   Expr obj = *this;
   return Expr([obj, member](Actions& a) {
-    obj.emit(a);
+    obj.compile(a);
     a.push({member});
     a.getMember();
   });
@@ -564,8 +562,8 @@ Expr Expr::operator[](const QString& member) const {
 Expr Expr::at(const Expr& key) const {
   Expr obj = *this;
   return Expr([obj, key](Actions& a) {
-    obj.emit(a);
-    key.emit(a);
+    obj.compile(a);
+    key.compile(a);
     a.getMember();
   });
 }
@@ -573,9 +571,9 @@ Expr Expr::at(const Expr& key) const {
 Expr Expr::call(const QString& method, std::vector<Expr> args) const {
   Expr obj = *this;
   return Expr([obj, method, args](Actions& a) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) it->emit(a);
+    for (auto it = args.rbegin(); it != args.rend(); ++it) it->compile(a);
     a.push({static_cast<int>(args.size())});
-    obj.emit(a);
+    obj.compile(a);
     a.push({method});
     a.callMethod();
   });
@@ -602,7 +600,7 @@ Expr Null() {
 
 Expr Call(const QString& function, std::vector<Expr> args) {
   return Expr([function, args](Actions& a) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) it->emit(a);
+    for (auto it = args.rbegin(); it != args.rend(); ++it) it->compile(a);
     a.push({static_cast<int>(args.size())});
     a.push({function});
     a.callFunction();
@@ -611,28 +609,28 @@ Expr Call(const QString& function, std::vector<Expr> args) {
 
 Expr Random(const Expr& n) {
   return Expr([n](Actions& a) {
-    n.emit(a);
+    n.compile(a);
     a.randomNumber();
   });
 }
 
 Expr Int(const Expr& v) {
   return Expr([v](Actions& a) {
-    v.emit(a);
+    v.compile(a);
     a.toInteger();
   });
 }
 
 Expr Not(const Expr& v) {
   return Expr([v](Actions& a) {
-    v.emit(a);
+    v.compile(a);
     a.logicalNot();
   });
 }
 
 Expr Prop(const Expr& target, Property p) {
   return Expr([target, p](Actions& a) {
-    target.emit(a);
+    target.compile(a);
     a.push({static_cast<int>(p)});
     a.getProperty();
   });
@@ -640,7 +638,7 @@ Expr Prop(const Expr& target, Property p) {
 
 Expr Array(std::vector<Expr> items) {
   return Expr([items](Actions& a) {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) it->emit(a);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) it->compile(a);
     a.push({static_cast<int>(items.size())});
     a.initArray();
   });
@@ -650,7 +648,7 @@ Expr Object(std::vector<std::pair<QString, Expr>> members) {
   return Expr([members](Actions& a) {
     for (const auto& [name, value] : members) {
       a.push({name});
-      value.emit(a);
+      value.compile(a);
     }
     a.push({static_cast<int>(members.size())});
     a.initObject();
@@ -669,8 +667,8 @@ namespace {
 
 Expr Binary(const Expr& x, const Expr& y, int code, bool negate = false) {
   return Expr([x, y, code, negate](Actions& a) {
-    x.emit(a);
-    y.emit(a);
+    x.compile(a);
+    y.compile(a);
     a.op(code);
     if (negate) a.logicalNot();
   });
@@ -793,45 +791,45 @@ Actions& Actions::defineFunction(const QString& name, const QStringList& params,
 
 Actions& Actions::set(const QString& variable, const Expr& value) {
   push({variable});
-  value.emit(*this);
+  value.compile(*this);
   return setVariable();
 }
 
 Actions& Actions::local(const QString& variable, const Expr& value) {
   push({variable});
-  value.emit(*this);
+  value.compile(*this);
   return defineLocal();
 }
 
 Actions& Actions::setMember(const Expr& object, const QString& member, const Expr& value) {
-  object.emit(*this);
+  object.compile(*this);
   push({member});
-  value.emit(*this);
+  value.compile(*this);
   return setMember();
 }
 
 Actions& Actions::setAt(const Expr& object, const Expr& key, const Expr& value) {
-  object.emit(*this);
-  key.emit(*this);
-  value.emit(*this);
+  object.compile(*this);
+  key.compile(*this);
+  value.compile(*this);
   return setMember();
 }
 
 Actions& Actions::setProperty(const Expr& target, Property p, const Expr& value) {
-  target.emit(*this);
+  target.compile(*this);
   push({static_cast<int>(p)});
-  value.emit(*this);
+  value.compile(*this);
   return setProperty();
 }
 
 Actions& Actions::run(const Expr& e) {
-  e.emit(*this);
+  e.compile(*this);
   return pop();
 }
 
 Actions& Actions::if_(const Expr& condition, const Body& then, const Body& otherwise) {
   const Label elseLabel = label(), end = label();
-  condition.emit(*this);
+  condition.compile(*this);
   logicalNot();
   branchIfTrue(elseLabel);
   then(*this);
@@ -848,7 +846,7 @@ Actions& Actions::if_(const Expr& condition, const Body& then, const Body& other
 Actions& Actions::while_(const Expr& condition, const Body& body) {
   const Label top = label(), end = label();
   bind(top);
-  condition.emit(*this);
+  condition.compile(*this);
   logicalNot();
   branchIfTrue(end);
   body(*this);
@@ -863,7 +861,7 @@ Actions& Actions::function(const QString& name, const QStringList& params, const
 }
 
 Actions& Actions::return_(const Expr& value) {
-  value.emit(*this);
+  value.compile(*this);
   return returnValue();
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace swf {
@@ -191,13 +192,15 @@ class Expr {
   using Emitter = std::function<void(Actions&)>;
   Expr(int v);
   Expr(double v);
-  Expr(bool v);
+  template <typename B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
+  Expr(B v) : Expr(Emitter([v](Actions& a) { PushBool(a, v); })) {}
   Expr(const char*) = delete;  // strings are Str("...") and variables Var("...")
   explicit Expr(Emitter e) : emit_(std::move(e)) {}
 
-  void emit(Actions& a) const { emit_(a); }
+  void compile(Actions& a) const { emit_(a); }
   Expr operator[](const QString& member) const;                        // obj.member
-  Expr at(const Expr& key) const;                                      // obj[key]
+  Expr at(const Expr& key) const;
+  static void PushBool(Actions& a, bool v);                                      // obj[key]
   Expr call(const QString& method, std::vector<Expr> args = {}) const;  // obj.method(...)
 
  private:

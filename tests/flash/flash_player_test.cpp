@@ -135,3 +135,26 @@ TEST_F(FlashPlayerTest, AMovieThatLoadsFromTheNetworkReachesNoServer) {
   testing_support::Pump(3000);
   EXPECT_EQ(connections, 0);
 }
+
+TEST_F(FlashPlayerTest, EverySampleGameDrawsAndMoves) {
+  for (int game = 1; game <= 3; ++game) {
+    SCOPED_TRACE(game);
+    auto player = platform::CreateFlashPlayer(&host);
+    ASSERT_TRUE(player);
+    player->widget()->setGeometry(0, 0, 798, 580);
+    player->widget()->show();
+    player->setMovie(testing_support::BinDir() + QString("/data/games/%1.swf").arg(game));
+    player->play();
+    // Drawn: most of the player is no longer the black of the page.
+    const QImage first = shotAfter([](const QImage& s) { return ShareOf(s, Qt::black) < 0.5; }, 20000);
+    ASSERT_LT(ShareOf(first, Qt::black), 0.5);
+    // Moving: a second later part of the picture has changed.
+    testing_support::Pump(1000);
+    const QImage later = host.grab().toImage();
+    int changed = 0, all = 0;
+    for (int y = 0; y < later.height(); y += 4)
+      for (int x = 0; x < later.width(); x += 4, ++all) changed += first.pixel(x, y) != later.pixel(x, y);
+    EXPECT_GT(changed, all / 200) << changed << " of " << all;
+    EXPECT_TRUE(player->refusedRequests().isEmpty());
+  }
+}

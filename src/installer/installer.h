@@ -1,0 +1,59 @@
+// The installation package "setup/setup.dat": a small program of its own, outside the
+// three programs. It installs what the main program needs to run through the system's
+// package manager, creates the install folder and writes the install marker "user.mdb"
+// there (an empty Jet database), and reports the outcome plainly.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zumirel::installer {
+
+// The Debian packages the programs need at run time (the libraries they link, the Flash
+// player's web engine, the GStreamer decoders and the fonts they name).
+QStringList RuntimePackages();
+
+// The packages of `wanted` that are not installed, given the output of
+// dpkg-query -W -f '${Package}\t${db:Status-Status}\n' for them (a package that dpkg does
+// not know is missing from that output).
+QStringList NotInstalled(const QStringList& wanted, const QString& dpkgQueryOutput);
+
+// The ways this machine offers to run a command as the administrator.
+struct Elevation {
+  bool isAdministrator = false;  // running as root already
+  QString pkexec;                // the path of pkexec, empty when there is none
+  QString sudo;                  // the path of sudo, empty when there is none
+  bool display = false;          // a display for pkexec's password dialog
+};
+
+// The command line that runs `command` (a program's absolute path and its arguments) as
+// the administrator: as it is when already root, else through pkexec (on a display),
+// else through sudo; empty when there is no way.
+QStringList AsAdministrator(const QStringList& command, const Elevation& how);
+
+struct Outcome {
+  bool ok = false;
+  QString text;                    // what the user is told
+  bool needsAdministrator = false; // failed for want of the administrator's rights
+};
+
+// Creates `installFolder` (ending in '/') and writes an empty Jet database "user.mdb"
+// into it. A readable "user.mdb" that is there already is kept as it is.
+Outcome WriteInstallMarker(const QString& installFolder);
+
+struct Options {
+  bool installPackages = true;  // off: the package step is skipped (tests)
+  bool asAdministrator = false; // this run was started as the administrator's step
+};
+
+// The whole installation. Without the administrator's rights it does what it can itself
+// and runs `selfPath` once as the administrator for the rest (the packages, or a marker
+// in a folder closed to the user): that run works out everything again by itself and
+// takes no paths or names from this one.
+Outcome Install(const Options& options, const QString& selfPath);
+
+// Closes the window of the running setup (the installer front), if there is one of the
+// user's own.
+void CloseInstallerFront();
+
+}  // namespace zumirel::installer

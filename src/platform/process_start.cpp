@@ -1,0 +1,194 @@
+#include "platform/process_start.h"
+
+#include "platform/paths.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+QString SystemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Writes all of `size` bytes, or as many as the pipe takes; async-signal-safe.
+void WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    size -= size_t(n);
+  }
+}
+
+// What runs between fork and exec may only make async-signal-safe calls.
+[[noreturn]] void RunGrandchild(const char* path, char* const argv[], int reportFd) {
+  // Dispositions set to "ignore" would survive the exec; the started program gets the
+  // defaults and an empty signal mask, as when started from a desktop.
+  for (int s = 1; s < NSIG; ++s) {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = SIG_DFL;
+    ::sigaction(s, &sa, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // No open file of ours (a lock, a socket) reaches the started program.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execve(path, argv, environ);
+  const int err = errno;
+  WriteAll(reportFd, &err, sizeof err);
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool StartProgramDetached(const QString& programFile, QString* error) {
+  auto fail = [error](int err) {
+    if (error) *error = SystemReport(err);
+    return false;
+  };
+  const QByteArray path = QFile::encodeName(programFile);
+  if (path.isEmpty()) return fail(ENOENT);
+  char* const argv[] = {const_cast<char*>(path.constData()), nullptr};
+
+  // The exec's outcome comes back through a pipe that the exec closes on success.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return fail(errno);
+
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    ::setsid();
+    const pid_t grandchild = ::fork();
+    if (grandchild < 0) {
+      const int err = errno;
+      WriteAll(report[1], &err, sizeof err);
+      ::_exit(1);
+    }
+    if (grandchild > 0) ::_exit(0);
+    RunGrandchild(path.constData(), argv, report[1]);
+  }
+  const int forkErr = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::close(report[1]);
+  if (child < 0) {
+    ::close(report[0]);
+    return fail(forkErr);
+  }
+
+  int err = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &err, sizeof err);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  if (got == ssize_t(sizeof err)) return fail(err);
+  if (error) error->clear();
+  return true;
+}
+
+QString RunningProgramFile() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return QFile::decodeName(QByteArray(buf, int(n)));
+}
+
+QString UserRuntimeFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (runtime.startsWith('/')) {
+    struct stat st;
+    if (::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) == 0) {
+      return WithTrailingSeparator(QFile::decodeName(runtime));
+    }
+  }
+  return PrivateTempFolder();
+}
+
+namespace {
+
+// Opens the lock file: a plain file of the user's own, never through a link.
+int OpenLockFile(const QByteArray& path, int flags) {
+  const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+QString LockPath(const QString& name) {
+  if (!IsPlainFileName(name)) return {};
+  const QString folder = UserRuntimeFolder();
+  return folder.isEmpty() ? QString() : folder + name;
+}
+
+}  // namespace
+
+SingleInstanceLock::SingleInstanceLock(const QString& name) : path_(LockPath(name)) {
+  if (path_.isEmpty()) return;
+  const int fd = OpenLockFile(QFile::encodeName(path_), O_RDWR | O_CREAT);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    state_ = (errno == EWOULDBLOCK) ? State::HeldByAnother : State::Unavailable;
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  state_ = State::Taken;
+  const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+  if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, pid.constData(), size_t(pid.size()), 0);
+}
+
+SingleInstanceLock::~SingleInstanceLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
+}
+
+qint64 SingleInstanceLock::Holder(const QString& name) {
+  const QString path = LockPath(name);
+  if (path.isEmpty()) return 0;
+  const int fd = OpenLockFile(QFile::encodeName(path), O_RDONLY);
+  if (fd < 0) return 0;
+  qint64 pid = 0;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    char buf[32];
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n > 0) {
+      bool ok = false;
+      pid = QByteArray(buf, int(n)).trimmed().toLongLong(&ok);
+      if (!ok || pid <= 0) pid = 0;
+    }
+  }
+  ::close(fd);
+  return pid;
+}
+
+}  // namespace platform

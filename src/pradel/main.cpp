@@ -1,0 +1,42 @@
+// pradel: the CD start program. It reads no command line and shows no window of its own;
+// only a program that cannot be started is reported (a message box where there is a
+// display, and always on the error output).
+#include "platform/msgbox.h"
+#include "platform/process_start.h"
+#include "pradel/pradel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// A display that somebody can look at.
+bool HasVisibleDisplay() {
+  const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+  if (qpa.startsWith("offscreen") || qpa.startsWith("minimal")) return false;
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int Report(char* programName, const QString& text) {
+  std::fprintf(stderr, "pradel: %s\n", text.toLocal8Bit().constData());
+  if (HasVisibleDisplay()) {
+    // Only the program's name is handed on: the command line is not read.
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
+    QApplication app(argc, argv);
+    platform::MsgBox(text, QStringLiteral("Zumirel"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  const QString self = platform::RunningProgramFile();
+  if (self.isEmpty()) return Report(argv[0], QStringLiteral("the system does not report the program file of pradel"));
+  const zumirel::PradelOutcome outcome = zumirel::RunPradel(QFileInfo(self).absolutePath());
+  if (outcome.started) return 0;
+  return Report(argv[0], zumirel::StartFailureText(outcome.program, outcome.error));
+}

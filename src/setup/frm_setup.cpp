@@ -1,0 +1,139 @@
+#include "setup/frm_setup.h"
+
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/process_start.h"
+#include "platform/stage.h"
+#include "shell/splash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zumirel {
+
+namespace {
+
+const QString kCaption = QStringLiteral("برنامج الإعداد");
+
+void Paint(QWidget& w, QColor color) {
+  QPalette palette = w.palette();
+  palette.setColor(QPalette::Window, color);
+  w.setPalette(palette);
+  w.setAutoFillBackground(true);
+}
+
+// On X11: asks the task bar and the pager to leave the window out. Set before the window is
+// mapped; Qt keeps the states it finds there when it adds its own (such as "above").
+void KeepOutOfTheTaskBar(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+  };
+  const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom("_NET_WM_STATE"),
+                      XCB_ATOM_ATOM, 32, 2, states);
+  xcb_flush(c);
+}
+
+}  // namespace
+
+frm_setup::frm_setup() {
+  setWindowTitle(kCaption);
+  setFixedSize(kDesignSize);
+  Picture1.setParent(this);
+  Picture1.setGeometry(1, 241, kTrackWidth, 18);
+  Paint(Picture1, QColor(224, 224, 224));
+  pic.setParent(&Picture1);
+  pic.setGeometry(0, -1, 0, 37);
+  Paint(pic, QColor(0, 0, 255));
+  // The mouse belongs to the window: the bar's panels pass it through.
+  Picture1.setAttribute(Qt::WA_TransparentForMouseEvents);
+  Timer1.setInterval(30);
+  connect(&Timer1, &QTimer::timeout, this, &frm_setup::Timer1_Timer);
+}
+
+void frm_setup::Timer1_Timer() {
+  if (pic.width() < Picture1.width()) pic.resize(pic.width() + kStep, pic.height());
+  else pic.resize(0, pic.height());
+}
+
+void frm_setup::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  p.drawPixmap(0, 0, SplashPicture());
+}
+
+void frm_setup::mousePressEvent(QMouseEvent* e) {
+  Dragging = true;
+  if (platform::Stage* stage = platform::StageOf(this)) {
+    const QPoint inside = e->globalPosition().toPoint() - stage->pos();
+    GrabX = inside.x();
+    GrabY = inside.y();
+  }
+}
+
+void frm_setup::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void frm_setup::mouseMoveEvent(QMouseEvent* e) {
+  if (!Dragging) return;
+  if (platform::Stage* stage = platform::StageOf(this)) {
+    stage->move(e->globalPosition().toPoint() - QPoint(GrabX, GrabY));
+  }
+}
+
+void frm_setup::mouseReleaseEvent(QMouseEvent*) { Dragging = false; }
+
+QString PackageIn(const QString& appFolder) {
+  const QString named = appFolder + QStringLiteral("setup/setup.dat");
+  if (QFileInfo::exists(named)) return named;
+  const QStringList folders =
+      QDir(appFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& folder : folders) {
+    if (folder.compare(QLatin1String("setup"), Qt::CaseInsensitive) != 0) continue;
+    const QString found = platform::ResolvePath(appFolder + folder + QStringLiteral("/setup.dat"));
+    if (!found.isEmpty()) return found;
+  }
+  return named;
+}
+
+frm_setup* LoadSetup(const QString& reportedProgramFolder) {
+  auto* form = new frm_setup();
+  auto* stage = new platform::Stage(form, platform::Stage::Mode::Window);
+  // Top-most, borderless and kept out of the task bar; its place and size stay as they are.
+  stage->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  KeepOutOfTheTaskBar(stage);
+
+  form->AppFolder = platform::WithTrailingSeparator(reportedProgramFolder);
+  const QString package = PackageIn(form->AppFolder);
+  // A package that is not there is reported as missing (a file "setup" in the way would
+  // otherwise be reported as a folder that is not one).
+  QString error = QString::fromLocal8Bit(std::strerror(ENOENT));
+  if (!QFileInfo::exists(package) || !platform::StartProgramDetached(package, &error)) {
+    delete stage;
+    platform::MsgBox(QStringLiteral("تعذّر تشغيل برنامج التثبيت\n%1\n%2").arg(package, error), kCaption,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return nullptr;
+  }
+  stage->present();
+  form->Timer1.start();
+  return form;
+}
+
+}  // namespace zumirel

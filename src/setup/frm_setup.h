@@ -1,0 +1,61 @@
+// setup, the installer front: a borderless splash window, kept above all other windows,
+// with a bar that runs for ever, and the start of the installation package
+// "setup/setup.dat" in its own folder. It installs nothing itself and does not watch the
+// package.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace zumirel {
+
+class frm_setup : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr QSize kDesignSize{433, 260};
+  static constexpr int kTrackWidth = 431;
+  static constexpr int kStep = 20;
+
+  frm_setup();
+
+  // The bar's light grey track below the splash picture, and the blue bar inside it.
+  QWidget Picture1;
+  QWidget pic;
+  // Every 30 ms: the bar grows by 20 pixels while narrower than the track, else restarts
+  // at 0 (0, 20, ... 420, 440, 0, ...).
+  QTimer Timer1;
+  void Timer1_Timer();
+
+  // The program's folder with one '/' at its end.
+  QString AppFolder;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  // Any mouse button drags the window; a click does nothing else.
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  bool Dragging = false;
+  // The pointer's place inside the window (window pixels) when the button went down.
+  int GrabX = 0;
+  int GrabY = 0;
+};
+
+// The installation package below `appFolder` (ending in '/'): appFolder +
+// "setup/setup.dat", the folder and file names matched letter case aside as on the CD
+// (a CD holds the program "setup" beside the folder "SETUP"). When there is none, the
+// path as named, so that its start fails and names it.
+QString PackageIn(const QString& appFolder);
+
+// The load of setup after the single-copy check: the window is made top-most, AppFolder is
+// built from `reportedProgramFolder`, the package is started, then the window is shown
+// and the timer starts. Returns the window (on its stage), or null when the package could
+// not be started: then a message names it and nothing stays on the screen.
+frm_setup* LoadSetup(const QString& reportedProgramFolder);
+
+}  // namespace zumirel

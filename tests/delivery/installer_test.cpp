@@ -1,0 +1,178 @@
+// The installation package, and the whole road on a fresh machine: pradel starts setup,
+// setup starts the package, the package writes the marker and closes setup, and the next
+// pradel starts learn.
+#include "delivery_support.h"
+#include "installer/installer.h"
+#include "platform/jet/jet_reader.h"
+#include "platform/process_start.h"
+#include "pradel/install_folder.h"
+#include "setup/setup_lock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using delivery::Recorder;
+using testing_support::ScratchFolder;
+namespace installer = zumirel::installer;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool IsEmptyJetDatabase(const QString& path) {
+  const platform::JetResult r = platform::LoadJetTables(path, QString(), {"users"});
+  return r.error == platform::JetError::None && r.tables.size() == 1;
+}
+
+}  // namespace
+
+TEST(Installer, KnowsWhichPackagesAreMissing) {
+  const QStringList wanted{"libmdb3", "libqt6widgets6", "fonts-hosny-amiri", "gstreamer1.0-libav"};
+  const QString output =
+      "libmdb3\tinstalled\n"
+      "libqt6widgets6:amd64\tinstalled\n"
+      "fonts-hosny-amiri\tconfig-files\n";  // removed; gstreamer1.0-libav unknown to dpkg
+  EXPECT_EQ(installer::NotInstalled(wanted, output), (QStringList{"fonts-hosny-amiri", "gstreamer1.0-libav"}));
+  EXPECT_EQ(installer::NotInstalled(wanted, ""), wanted);
+  for (const char* p : {"libqt6widgets6", "libqt6printsupport6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
+                        "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "libmdb3",
+                        "fonts-hosny-amiri", "fonts-noto-core", "fonts-noto-color-emoji"})
+    EXPECT_TRUE(installer::RuntimePackages().contains(p)) << p;
+}
+
+TEST(Installer, AsksForTheAdministratorsRightsThroughPkexecOrSudo) {
+  const QStringList cmd{"/cd/SETUP/setup.dat", "--as-administrator"};
+  struct Case {
+    installer::Elevation how;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {{true, "/usr/bin/pkexec", "/usr/bin/sudo", true}, cmd},
+      {{false, "/usr/bin/pkexec", "/usr/bin/sudo", true}, QStringList{"/usr/bin/pkexec"} + cmd},
+      {{false, "/usr/bin/pkexec", "/usr/bin/sudo", false}, QStringList{"/usr/bin/sudo", "--"} + cmd},
+      {{false, "", "/usr/bin/sudo", true}, QStringList{"/usr/bin/sudo", "--"} + cmd},
+      {{false, "/usr/bin/pkexec", "", false}, {}},
+      {{false, "", "", true}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(installer::AsAdministrator(cmd, c.how), c.expected) << c.expected.join(' ');
+}
+
+TEST(Installer, WritesAnEmptyJetDatabaseAsTheMarker) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder&)> prepare;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"fresh system", [](const ScratchFolder&) {}, true},
+      {"install folder already there", [](const ScratchFolder& d) { d.makeFolder("opt/korvalin"); }, true},
+      {"a file where the programs folder belongs", [](const ScratchFolder& d) { d.write("opt", "x"); }, false},
+      {"a folder named user.mdb", [](const ScratchFolder& d) { d.makeFolder("opt/korvalin/user.mdb"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder root;
+    c.prepare(root);
+    const QString folder = zumirel::InstallFolderOn(root.path());
+    const installer::Outcome outcome = installer::WriteInstallMarker(folder);
+    EXPECT_EQ(outcome.ok, c.ok) << outcome.text;
+    EXPECT_EQ(zumirel::FileCanBeOpened(folder + "user.mdb"), c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(IsEmptyJetDatabase(folder + "user.mdb"));
+    } else {
+      EXPECT_TRUE(outcome.text.contains(folder)) << outcome.text;
+    }
+  }
+
+  ScratchFolder root;
+  const QString marker = root.write("opt/korvalin/user.mdb", "the user's own");
+  EXPECT_TRUE(installer::WriteInstallMarker(zumirel::InstallFolderOn(root.path())).ok);
+  EXPECT_EQ(Contents(marker), QByteArray("the user's own"));  // kept as it is
+}
+
+TEST(Installer, AsAProgramReportsItsOutcome) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder&)> prepare;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"fresh system", [](const ScratchFolder&) {}, 0},
+      {"install folder blocked", [](const ScratchFolder& d) { d.write("opt", "x"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder root;
+    c.prepare(root);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZUMIREL_SYSTEM_ROOT", root.path());
+    env.insert("ZUMIREL_INSTALLER_SKIP_PACKAGES", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(delivery::CdImage() + "/SETUP/setup.dat", {});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), c.code);
+    const QString said = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_FALSE(said.trimmed().isEmpty());
+    if (c.code != 0) {
+      EXPECT_TRUE(said.contains(zumirel::InstallFolderOn(root.path()))) << said;
+    }
+    EXPECT_EQ(IsEmptyJetDatabase(zumirel::InstallFolderOn(root.path()) + "user.mdb"), c.code == 0);
+  }
+}
+
+TEST(Delivery, FromTheCdPradelStartsSetupThenAfterTheInstallationLearn) {
+  ScratchFolder dir;
+  Recorder recorder(dir);
+  const QString cd = dir.makeFolder("cd") + '/';
+  const QString root = dir.makeFolder("root") + '/';
+  const QString runtime = dir.makeFolder("run");
+  ::chmod(QFile::encodeName(runtime).constData(), 0700);
+  delivery::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  for (const char* program : {"pradel", "setup", "SETUP/setup.dat"})
+    delivery::PlaceProgram(delivery::CdImage() + '/' + program, cd + program);
+  delivery::PlaceProgram(delivery::StandIn(), cd + "learn");
+  const QString marker = zumirel::InstallFolderOn(root) + "user.mdb";
+
+  QProcessEnvironment env = recorder.environment();
+  env.insert("ZUMIREL_SYSTEM_ROOT", root);
+  env.insert("ZUMIREL_INSTALLER_SKIP_PACKAGES", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  auto runPradel = [&] {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    // What pradel starts keeps this program's output, which outlives pradel.
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(cd + "pradel", {});
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+  };
+  const QString lock = QString::fromLatin1(zumirel::kSetupLockName);
+
+  ASSERT_TRUE(runPradel());
+  // Only setup starts the package, which writes the marker and then closes setup (whose
+  // lock is then free).
+  EXPECT_TRUE(delivery::WaitUntil([&] { return zumirel::FileCanBeOpened(marker); }, 20000));
+  EXPECT_TRUE(delivery::WaitUntil([&] { return platform::SingleInstanceLock::Holder(lock) == 0; }, 20000));
+  delivery::ReapOrphans();
+  EXPECT_TRUE(IsEmptyJetDatabase(marker));
+  EXPECT_TRUE(recorder.read().empty());  // learn has not run yet
+
+  ASSERT_TRUE(runPradel());
+  const auto records = recorder.waitFor(1);
+  ASSERT_EQ(records.size(), 1u);
+  delivery::ExpectStartedDirectly(records[0], cd + "learn", {cd + "pradel"});
+  delivery::WaitUntil([&] { delivery::ReapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+  if (const qint64 left = platform::SingleInstanceLock::Holder(lock)) ::kill(pid_t(left), SIGKILL);  // ours, left over
+  delivery::ReapOrphans();
+}

@@ -1,0 +1,66 @@
+// A stand-in for a started program (learn, setup, the installation package). It writes
+// what it sees of its own start into the folder named by ZUMIREL_STAND_IN_RECORDS, as
+// <pid>.rec:
+//   exe=<its program file>      argc=<n>      argv=<each argument, one a line>
+//   ancestor=<pid> <program file>   for each process above it, nearest first, up to
+//                                   the process that is the tests' program or pid 1
+// Then, when ZUMIREL_STAND_IN_HOLD names a file, it waits (at most 30 s) until that file
+// exists, and ends.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Exe(long pid) {
+  char buf[4096];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
+}
+
+long ParentOf(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(all.substr(close + 1));
+  std::string state;
+  long ppid = 0;
+  rest >> state >> ppid;
+  return ppid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* records = std::getenv("ZUMIREL_STAND_IN_RECORDS");
+  const char* stopAt = std::getenv("ZUMIREL_STAND_IN_TOP");  // the tests' pid
+  if (records) {
+    std::ostringstream rec;
+    rec << "exe=" << Exe(::getpid()) << "\n";
+    rec << "argc=" << argc << "\n";
+    for (int i = 0; i < argc; ++i) rec << "argv=" << argv[i] << "\n";
+    const long top = stopAt ? std::atol(stopAt) : 1;
+    for (long pid = ::getppid(), steps = 0; pid > 1 && steps < 64; pid = ParentOf(pid), ++steps) {
+      rec << "ancestor=" << pid << " " << Exe(pid) << "\n";
+      if (pid == top) break;
+    }
+    const std::string name = std::string(records) + "/" + std::to_string(::getpid());
+    {
+      std::ofstream out(name + ".tmp");
+      out << rec.str();
+    }
+    std::rename((name + ".tmp").c_str(), (name + ".rec").c_str());
+  }
+  if (const char* hold = std::getenv("ZUMIREL_STAND_IN_HOLD")) {
+    for (int i = 0; i < 3000 && ::access(hold, F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
