@@ -8,6 +8,8 @@
 #include "shell/main_menu.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 
 #include <algorithm>
@@ -55,6 +57,9 @@ frm_games::~frm_games() = default;
 
 frm_games* frm_games::OpenOver(frm_main& menu) {
   auto* games = new frm_games(&menu);
+  // Without a window manager the maximized state is not honoured: take the monitor's
+  // room ourselves as well.
+  if (const QScreen* monitor = QGuiApplication::primaryScreen()) games->setGeometry(monitor->availableGeometry());
   games->showMaximized();
   if (platform::Stage* stage = platform::StageOf(&menu)) stage->hide();
   return games;
