@@ -52,7 +52,9 @@ frm_learn_n::frm_learn_n()
     img_pic[i]->setGeometry(QRect(kApple[i], QSize(75, 75)));
     img_pic[i]->hide();
     Label1[i] = platform::MakeLabel(Picture1, Num(i + 1), numeralFont, QColor(0, 0, 192));
-    Label1[i]->setGeometry(QRect(kNumeral[i], QSize(49, 73)));
+    // 49 x 73 cuts the "10" of this font in half: the label is widened about its centre
+    // so that every numeral shows whole (it still ends before its apple).
+    Label1[i]->setGeometry(QRect(kNumeral[i] - QPoint(7, 0), QSize(63, 73)));
     Label1[i]->hide();
   }
   Timer1.setInterval(500);
