@@ -1,0 +1,92 @@
+#include "check/findings.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace check {
+
+QString ScreenId(Screen screen) {
+  switch (screen) {
+    case Screen::MainMenu: return QStringLiteral("main_menu");
+    case Screen::Letters: return QStringLiteral("letters");
+    case Screen::Numbers: return QStringLiteral("numbers");
+    case Screen::Reader: return QStringLiteral("reader");
+    case Screen::Puzzle: return QStringLiteral("puzzle");
+    case Screen::ShadowGame: return QStringLiteral("shadow_game");
+    case Screen::GamesMenu: return QStringLiteral("games_menu");
+  }
+  return {};
+}
+
+QString ScreenTitle(Screen screen) {
+  switch (screen) {
+    case Screen::MainMenu: return QStringLiteral("Main menu");
+    case Screen::Letters: return QStringLiteral("Letters lesson");
+    case Screen::Numbers: return QStringLiteral("Numbers lesson");
+    case Screen::Reader: return QStringLiteral("Quran reader");
+    case Screen::Puzzle: return QStringLiteral("Picture puzzle");
+    case Screen::ShadowGame: return QStringLiteral("Shadow game");
+    case Screen::GamesMenu: return QStringLiteral("Games menu and Flash games");
+  }
+  return {};
+}
+
+QString ProblemId(Problem problem) {
+  return problem == Problem::Missing ? QStringLiteral("missing") : QStringLiteral("damaged");
+}
+
+void Findings::add(Screen screen, Problem problem, const QString& file, const QString& detail) {
+  all_.push_back({screen, problem, file, detail});
+}
+
+void Findings::replaceMissing(const std::vector<QString>& folderOf) {
+  std::map<std::pair<Screen, QString>, int> filesIn;
+  for (size_t i = 0; i < all_.size(); ++i)
+    if (!folderOf[i].isEmpty()) ++filesIn[{all_[i].screen, folderOf[i]}];
+
+  std::vector<Finding> kept;
+  std::map<std::pair<Screen, QString>, bool> told;
+  for (size_t i = 0; i < all_.size(); ++i) {
+    Finding f = all_[i];
+    if (folderOf[i].isEmpty()) {
+      kept.push_back(std::move(f));
+      continue;
+    }
+    const auto key = std::make_pair(f.screen, folderOf[i]);
+    const int n = filesIn[key];
+    if (n == 1) {
+      f.detail += QStringLiteral(" Its folder \"%1\" is missing as well.").arg(folderOf[i]);
+      kept.push_back(std::move(f));
+    } else if (!told[key]) {
+      told[key] = true;
+      kept.push_back({f.screen, Problem::Missing, folderOf[i],
+                      QStringLiteral("The folder is not there, and with it the %1 files the screen takes from it "
+                                     "(the first is \"%2\").")
+                          .arg(n)
+                          .arg(f.file)});
+    }
+  }
+  all_ = std::move(kept);
+}
+
+std::vector<Finding> Findings::sorted() const {
+  std::vector<Finding> out = all_;
+  std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.screen < b.screen; });
+  return out;
+}
+
+RowFindings::RowFindings(Findings& findings, Screen screen, QString file, QString what, int limit)
+    : findings_(findings), screen_(screen), file_(std::move(file)), what_(std::move(what)), limit_(limit) {}
+
+RowFindings::~RowFindings() {
+  if (count_ > limit_)
+    findings_.damaged(screen_, file_,
+                      QStringLiteral("%1 more rows where %2 (not listed one by one).").arg(count_ - limit_).arg(what_));
+}
+
+void RowFindings::add(const QString& detail) {
+  if (++count_ <= limit_) findings_.damaged(screen_, file_, detail);
+}
+
+}  // namespace check

@@ -1,0 +1,122 @@
+// zumirel-check [--json] DATA_FOLDER
+//
+// Checks a content folder against everything learn's screens name, with the programs'
+// own readers, and reports what is missing or damaged, screen by screen. Exit code 0
+// when all is well, 1 when something is wrong, 2 for a usage error.
+#include "check/context.h"
+#include "check/progress.h"
+#include "check/quran_checks.h"
+#include "check/report.h"
+#include "check/screen_checks.h"
+#include "check/sound_probe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <future>
+
+namespace {
+
+// No sound of the content takes anywhere near this long to decode.
+constexpr int kSoundLimitMs = 60000;
+
+const char kUsage[] =
+    "Usage: zumirel-check [--json] DATA_FOLDER\n"
+    "\n"
+    "Checks a Zumirel content folder (the \"data\" folder beside learn, of a CD or of\n"
+    "your own making): every skin, picture, sound and movie the screens name, the Quran\n"
+    "reader's database, page packs and recitation files. Prints what is missing or\n"
+    "damaged, grouped by screen; --json prints the same as JSON.\n"
+    "Exit code: 0 all is well, 1 something is wrong, 2 usage error.\n";
+
+// Qt's own notes (a missing runtime folder and the like) are no part of the report.
+void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+int UsageError(const QString& message) {
+  std::fprintf(stderr, "zumirel-check: %s\n\n%s", message.toLocal8Bit().constData(), kUsage);
+  return 2;
+}
+
+void Print(const QByteArray& bytes) {
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Pictures are decoded with the programs' own loader, which needs a GUI application;
+  // the check shows nothing, so it never needs a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QuietQt);
+  QGuiApplication app(argc, argv);
+
+  bool json = false;
+  QString folder;
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  for (const QString& argument : arguments) {
+    if (argument == QLatin1String("--json")) {
+      json = true;
+    } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (argument.startsWith('-') && argument.size() > 1) {
+      return UsageError(QStringLiteral("unknown option %1").arg(argument));
+    } else if (!folder.isEmpty()) {
+      return UsageError(QStringLiteral("give one content folder, not several"));
+    } else {
+      folder = argument;
+    }
+  }
+  if (folder.isEmpty()) return UsageError(QStringLiteral("no content folder given"));
+  const QFileInfo info(folder);
+  if (!info.isDir()) return UsageError(QStringLiteral("%1 is not a folder").arg(folder));
+  QString root = QDir::cleanPath(info.absoluteFilePath());
+  if (!root.endsWith('/')) root += '/';
+
+  check::Progress progress(check::StderrIsTerminal());
+  check::Context context(root, progress);
+  if (!context.folderExists(QStringLiteral("graphic")) && !context.folderExists(QStringLiteral("txt")) &&
+      context.folderExists(QStringLiteral("data")))
+    return UsageError(QStringLiteral("%1 holds a folder \"data\": give that one, the content folder itself")
+                          .arg(QDir::cleanPath(folder)));
+
+  check::PlanScreenChecks(context);
+  check::QuranCheck quran(context);
+  quran.checkDatabase();
+
+  check::CheckSkins(context);
+  const std::vector<check::SoundFile> screenSounds = check::CheckScreenFiles(context);
+
+  // The sounds decode on threads of their own while the pictures and packs are checked.
+  QStringList sounds;
+  for (const check::SoundFile& s : screenSounds) sounds << s.path;
+  sounds += quran.soundFiles();
+  auto decoded = std::async(std::launch::async, [&] {
+    return check::DecodeSounds(sounds, kSoundLimitMs, [&](int i) { progress.step(context.relativeOf(sounds[i])); });
+  });
+
+  check::CheckMovies(context);
+  quran.checkPages();
+
+  const std::vector<check::SoundResult> results = decoded.get();
+  for (size_t i = 0; i < screenSounds.size(); ++i) {
+    if (results[i].ok) continue;
+    context.findings().damaged(screenSounds[i].screen, context.relativeOf(screenSounds[i].path),
+                               results[i].why + QStringLiteral(" The screen plays nothing in its place."));
+  }
+  quran.checkRecitation(std::vector<check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
+  progress.finish();
+
+  context.findings().gatherMissingFolders([&](const QString& relative) { return context.folderExists(relative); });
+  check::Report report;
+  report.folder = QDir::cleanPath(root);
+  report.checked = progress.done();
+  report.findings = context.findings().sorted();
+  Print(json ? check::ReportJson(report) : check::ReportText(report).toUtf8());
+  return report.findings.empty() ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+// A progress bar on the terminal: one line on stderr, redrawn as work is done, and only
+// when stderr is a terminal. Steps may be counted from any thread.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace check {
+
+class Progress {
+ public:
+  // `shown` false: counts, draws nothing.
+  explicit Progress(bool shown);
+  ~Progress();
+
+  void addTotal(int steps);
+  // One step done; `what` names the file it was about.
+  void step(const QString& what);
+  // Removes the bar from the terminal.
+  void finish();
+
+  int done() const { return done_; }
+
+ private:
+  void draw(const QString& what, bool force);
+
+  const bool shown_;
+  std::atomic<int> total_{0};
+  std::atomic<int> done_{0};
+  std::mutex drawing_;
+  std::chrono::steady_clock::time_point lastDraw_{};
+  bool drawn_ = false;
+};
+
+// True when file descriptor 2 is a terminal.
+bool StderrIsTerminal();
+
+}  // namespace check

@@ -1,0 +1,247 @@
+#include "check/screen_checks.h"
+
+#include "games/frm_zell_game.h"
+#include "lessons/letters/frm_learn_l.h"
+#include "lessons/numbers/frm_learn_n.h"
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace check {
+
+namespace {
+
+struct Skin {
+  Screen screen;
+  QString tag;  // the skin folder below "graphic"
+  int buttons;  // how many buttons the screen uses
+  QString who;  // the screen in words
+  bool plural = false;  // `who` names two screens
+};
+
+const std::vector<Skin>& Skins() {
+  static const std::vector<Skin> skins = {
+      {Screen::MainMenu, QStringLiteral("main"), 7, QStringLiteral("the main menu")},
+      {Screen::Letters, QStringLiteral("learn"), 3, QStringLiteral("the letters and numbers lessons, which share this skin,"), true},
+      {Screen::Reader, QStringLiteral("TELAWA"), 19, QStringLiteral("the Quran reader")},
+      {Screen::ShadowGame, QStringLiteral("games/ZELL"), 3, QStringLiteral("the shadow game")},
+      {Screen::Puzzle, QStringLiteral("games/PUZZLE"), 5, QStringLiteral("the picture puzzle")},
+  };
+  return skins;
+}
+
+QString Sentence(QString text) {
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text;
+}
+
+QString SkinFolder(const Skin& skin) { return QStringLiteral("graphic/") + skin.tag + '/'; }
+
+// The buttons the screen counts: 1u.bmp, 2u.bmp, ... up to the first one missing, as
+// the skin loader counts them.
+int CountedButtons(const Context& context, const Skin& skin) {
+  const QString folder = context.root() + SkinFolder(skin);
+  int n = 1;
+  while (n <= std::numeric_limits<int16_t>::max() &&
+         platform::PlainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
+    ++n;
+  return n - 1;
+}
+
+// Numbers above `after` of the "u" pictures in the skin folder.
+std::vector<int> ButtonPicturesAfter(const Context& context, const Skin& skin, int after) {
+  std::vector<int> numbers;
+  const QString folder = context.resolve(SkinFolder(skin));
+  if (folder.isEmpty()) return numbers;
+  static const QRegularExpression name(QStringLiteral("^([0-9]{1,5})u\\.bmp$"), QRegularExpression::CaseInsensitiveOption);
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch m = name.match(entry.fileName());
+    if (!m.hasMatch()) continue;
+    const int n = m.captured(1).toInt();
+    if (n > after) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+QString NumberList(const std::vector<int>& numbers) {
+  if (numbers.size() > 2 && numbers.back() - numbers.front() + 1 == int(numbers.size()))
+    return QStringLiteral("%1 to %2").arg(numbers.front()).arg(numbers.back());
+  QStringList words;
+  for (int n : numbers) words << QString::number(n);
+  if (words.size() < 2) return words.join(QString());
+  const QString last = words.takeLast();
+  return words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+void CheckButtonCount(Context& context, const Skin& skin, int counted) {
+  const int firstMissing = counted + 1;
+  std::vector<int> hidden = ButtonPicturesAfter(context, skin, firstMissing);
+  if (hidden.empty() && counted >= skin.buttons) return;
+  QString detail = counted == 0 ? QStringLiteral("Button 1's picture is not there, so the screen has no buttons at all")
+                                : QStringLiteral("Button %1's picture is not there, so the screen counts only %2 button%3")
+                                      .arg(firstMissing)
+                                      .arg(counted)
+                                      .arg(counted == 1 ? QString() : QStringLiteral("s"));
+  if (!hidden.empty())
+    detail += hidden.size() == 1
+                  ? QStringLiteral("; this gap hides button %1, whose picture is there but is never used").arg(hidden.front())
+                  : QStringLiteral("; this gap hides buttons %1, whose pictures are there but are never used")
+                        .arg(NumberList(hidden));
+  detail += '.';
+  if (counted < skin.buttons)
+    detail += QStringLiteral(" %1 %2 %3 buttons.")
+                  .arg(Sentence(skin.who), skin.plural ? QStringLiteral("use") : QStringLiteral("uses"))
+                  .arg(skin.buttons);
+  context.findings().missing(skin.screen, SkinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp"),
+                             detail);
+}
+
+bool BeginsWithNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[+-]?([0-9]|\\.[0-9])"));
+  return number.match(text).hasMatch();
+}
+
+void CheckPlaces(Context& context, const Skin& skin, int counted) {
+  const QString relative = SkinFolder(skin) + QStringLiteral("pic.ini");
+  context.progress().step(relative);
+  if (counted == 0) return;
+  const QString ini = context.requireFile(
+      skin.screen, relative,
+      QStringLiteral("The places of the buttons are not there: every button lies at the top left corner of the screen."));
+  if (ini.isEmpty()) return;
+  // A key that is not there reads as this text, which no INI file holds.
+  const QString absent(QChar(0x1));
+  QStringList missingKeys, notNumbers;
+  for (int n = 1; n <= counted; ++n) {
+    for (const char* edge : {"l", "t"}) {
+      const QString key = QString::number(n) + QLatin1String(edge);
+      const QString value = platform::ProfileString(QStringLiteral("xy"), key, ini, absent);
+      if (value == absent)
+        missingKeys << key;
+      else if (!BeginsWithNumber(value))
+        notNumbers << QStringLiteral("%1 holds \"%2\"").arg(key, value);
+    }
+  }
+  if (missingKeys.isEmpty() && notNumbers.isEmpty()) return;
+  QStringList parts;
+  if (!missingKeys.isEmpty())
+    parts << QStringLiteral("section [xy] lacks the key%1 %2")
+                 .arg(missingKeys.size() == 1 ? QString() : QStringLiteral("s"), missingKeys.join(QStringLiteral(", ")));
+  if (!notNumbers.isEmpty())
+    parts << QStringLiteral("in section [xy] %1, which %2 not a number")
+                 .arg(notNumbers.join(QStringLiteral(", ")), notNumbers.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+  context.findings().damaged(
+      skin.screen, context.relativeOf(ini),
+      Sentence(parts.join(QStringLiteral("; ")) +
+               QStringLiteral(": those buttons are put at the left or top edge of the screen instead of their place.")));
+}
+
+void CheckSkin(Context& context, const Skin& skin) {
+  const QString folder = SkinFolder(skin);
+  context.checkPicture(skin.screen, folder + QStringLiteral("MAIN.jpg"),
+                       QStringLiteral("The background picture of %1 is not there: %2 no background, and none of the buttons "
+                                      "can be seen.")
+                           .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
+  const int counted = CountedButtons(context, skin);
+  CheckButtonCount(context, skin, counted);
+  for (int n = 1; n <= counted; ++n) {
+    const QString number = QString::number(n);
+    context.checkPicture(skin.screen, folder + number + QStringLiteral("u.bmp"), QString());
+    context.checkPicture(skin.screen, folder + number + QStringLiteral("f.bmp"),
+                         QStringLiteral("Button %1's highlight picture is not there: pointing at the button shows nothing.")
+                             .arg(n));
+  }
+  CheckPlaces(context, skin, counted);
+}
+
+bool IsSound(const QString& name) {
+  const QString lower = name.toLower();
+  return lower.endsWith(QLatin1String(".wav")) || lower.endsWith(QLatin1String(".mp3")) ||
+         lower.endsWith(QLatin1String(".wma"));
+}
+
+struct NamedFiles {
+  Screen screen;
+  QString who;
+  QStringList files;
+};
+
+std::vector<NamedFiles> ScreenFiles() {
+  QStringList puzzle;
+  for (int i = 0; i < 12; ++i) puzzle << QStringLiteral("pic_puzzle/%1.JPG").arg(i);
+  return {
+      {Screen::Letters, QStringLiteral("letters lesson"), zumirel::frm_learn_l::ContentFiles()},
+      {Screen::Numbers, QStringLiteral("numbers lesson"), zumirel::frm_learn_n::ContentFiles()},
+      {Screen::ShadowGame, QStringLiteral("shadow game"), zumirel::FRM_ZELL_GAME::ContentFiles()},
+      {Screen::Puzzle, QStringLiteral("picture puzzle"), puzzle},
+  };
+}
+
+QString MovieName(int game) { return QStringLiteral("games/%1.swf").arg(game); }
+
+}  // namespace
+
+void PlanScreenChecks(Context& context) {
+  int steps = 0;
+  for (const Skin& skin : Skins()) steps += 2 + 2 * CountedButtons(context, skin);
+  for (const NamedFiles& named : ScreenFiles()) steps += int(named.files.size());
+  steps += 3;  // movies
+  context.progress().addTotal(steps);
+}
+
+void CheckSkins(Context& context) {
+  for (const Skin& skin : Skins()) CheckSkin(context, skin);
+}
+
+std::vector<SoundFile> CheckScreenFiles(Context& context) {
+  std::vector<SoundFile> sounds;
+  for (const NamedFiles& named : ScreenFiles()) {
+    for (const QString& file : named.files) {
+      if (IsSound(file)) {
+        const QString found = context.requireFile(
+            named.screen, file, QStringLiteral("The %1 plays this sound; without it the child hears nothing.").arg(named.who));
+        if (found.isEmpty())
+          context.progress().step(file);
+        else
+          sounds.push_back({named.screen, found});
+      } else {
+        context.checkPicture(named.screen, file, QStringLiteral("The %1 cannot show this picture.").arg(named.who));
+      }
+    }
+  }
+  return sounds;
+}
+
+void CheckMovies(Context& context) {
+  for (int game = 1; game <= 3; ++game) {
+    const QString name = MovieName(game);
+    context.progress().step(name);
+    const QString found = context.requireFile(
+        Screen::GamesMenu, name,
+        QStringLiteral("Flash game %1 of the games menu cannot start: its movie is not there.").arg(game));
+    if (found.isEmpty()) continue;
+    QFile file(found);
+    if (!file.open(QIODevice::ReadOnly)) {
+      context.findings().damaged(Screen::GamesMenu, context.relativeOf(found),
+                                 QStringLiteral("The movie cannot be read (%1).").arg(file.errorString()));
+      continue;
+    }
+    const QByteArray head = file.read(3);
+    if (head != "FWS" && head != "CWS" && head != "ZWS")
+      context.findings().damaged(Screen::GamesMenu, context.relativeOf(found),
+                                 QStringLiteral("It does not begin with a Flash movie's signature (FWS, CWS or ZWS): "
+                                                "it is not a Flash movie, and Flash game %1 cannot start.")
+                                     .arg(game));
+  }
+}
+
+}  // namespace check

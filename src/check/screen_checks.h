@@ -1,0 +1,32 @@
+// The files of learn's screens other than the reader's database and pages: the skins,
+// the lessons' and games' pictures and sounds, the puzzle pictures and the Flash movies.
+#pragma once
+
+#include "check/context.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace check {
+
+// A sound a screen plays, found on disk, waiting to be decoded.
+struct SoundFile {
+  Screen screen;
+  QString path;  // on disk
+};
+
+// Plans the steps of the checks below on the progress bar.
+void PlanScreenChecks(Context& context);
+
+// Every skin of every screen.
+void CheckSkins(Context& context);
+
+// The lessons', the shadow game's and the puzzle's pictures (decoded here) and sounds
+// (only looked for here; returned to be decoded), by the names the screens give.
+std::vector<SoundFile> CheckScreenFiles(Context& context);
+
+// The three Flash movies.
+void CheckMovies(Context& context);
+
+}  // namespace check

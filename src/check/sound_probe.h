@@ -1,0 +1,28 @@
+// Decoding sound files to their end with GStreamer, to know that they play and how long
+// they are. The length is counted in decoded samples, not taken from timestamps or
+// headers, so it is the length a listener hears (4-bit ADPCM WAV files included, whose
+// timestamps GStreamer's WAV reader gets wrong).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace check {
+
+struct SoundResult {
+  bool ok = false;
+  double seconds = 0;  // the decoded length when ok
+  QString why;         // in plain words when not ok
+};
+
+// Decodes the file at `path` (on disk) to its end, giving up after `limitMs`.
+SoundResult DecodeSound(const QString& path, int limitMs);
+
+// Decodes all `paths`, several at a time, on threads of its own; `done(i)` is called on
+// those threads as each one ends. Returns the results in the order of `paths`.
+std::vector<SoundResult> DecodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done);
+
+}  // namespace check
