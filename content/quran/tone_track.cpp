@@ -3,7 +3,9 @@
 #include "speech.h"
 #include "writer.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -44,15 +46,16 @@ Plan PlanOf(const ToneTrack& track) {
 }
 
 // sox's arguments for the whole track: one effects chain per tone, the chains joined by
-// ":" so that their sounds follow each other; silences come from padding.
-QStringList SoxArguments(const ToneTrack& track, const Plan& plan) {
+// ":" so that their sounds follow each other; silences come from padding. The samples go
+// into the file `output`: read back from a file, a track is whole however busy the machine.
+QStringList SoxArguments(const ToneTrack& track, const Plan& plan, const QString& output) {
   // The null input runs at the output's rate, so that lengths in samples ("Ns") are exact.
   QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-r"),
                       QString::number(kToneRate), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-n"),
                       QStringLiteral("-r"), QString::number(kToneRate), QStringLiteral("-b"),
                       QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("1"),
                       QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-L"),
-                      QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-")};
+                      QStringLiteral("-t"), QStringLiteral("raw"), output};
   for (size_t k = 0; k < plan.starts.size(); ++k) {
     if (k > 0) args << QStringLiteral(":");
     const qint64 n = plan.lengths[k];
@@ -86,14 +89,22 @@ struct Made {
 
 Made Make(const ToneTrack& track, const Plan& plan, const QString& sox, const QString& lame) {
   Made made;
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    made.error = QStringLiteral("no scratch folder for %1").arg(track.file);
+    return made;
+  }
+  const QString rawPath = scratch.filePath(QStringLiteral("track.raw"));
   QProcess synth;
-  synth.start(sox, SoxArguments(track, plan));
+  synth.setStandardOutputFile(QProcess::nullDevice());
+  synth.start(sox, SoxArguments(track, plan, rawPath));
   synth.closeWriteChannel();
   if (!synth.waitForFinished(120000) || synth.exitStatus() != QProcess::NormalExit || synth.exitCode() != 0) {
     made.error = QStringLiteral("sox did not make %1: %2").arg(track.file, QString::fromLocal8Bit(synth.readAllStandardError()));
     return made;
   }
-  const QByteArray raw = synth.readAllStandardOutput();
+  QFile rawFile(rawPath);
+  const QByteArray raw = rawFile.open(QIODevice::ReadOnly) ? rawFile.readAll() : QByteArray();
   if (raw.size() != plan.total * 2) {
     made.error = QStringLiteral("sox made %1 samples for %2, not %3").arg(raw.size() / 2).arg(track.file).arg(plan.total);
     return made;

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -37,11 +38,13 @@ QString ProfileString(const QString& section, const QString& key, const QString&
     return bufferSize <= 0 ? QString() : s.left(bufferSize - 1);
   };
   const QString found = ResolvePath(path);
-  if (found.isEmpty()) return limit(fallback);
+  // Only a plain file is read: opening a pipe would wait for a writer, a device may
+  // never end.
+  if (found.isEmpty() || !QFileInfo(found).isFile()) return limit(fallback);
   QFile file(found);
   // INI files are a few lines; anything past a megabyte is not one we read.
   if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) return limit(fallback);
-  const QString text = DecodeText(file.read(1 << 20));
+  const QString text = DecodeText(file.read(file.size()));
 
   const QString wantedSection = section.trimmed();
   const QString wantedKey = key.trimmed();

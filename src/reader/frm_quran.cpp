@@ -236,10 +236,7 @@ void frm_quran::find_first_s_aya() {
   rememberPage();
   searchBoth({{QStringLiteral("aya"), platform::Value::Integer(1)}, {QStringLiteral("soura"), platform::Value::Text(first)}});
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  if (platform::IsPlainFileName(lb_pic + QStringLiteral(".jpg"))) {
-    reader::ExtractPackFile(pagePackPath(lb_pic), TempFolder);
-    pic_moshaf->setPicture(loadContentPicture(TempFolder + lb_pic + QStringLiteral(".jpg")));
-  }
+  pic_moshaf->setPicture(pagePicture(lb_pic));
   setPictureTop(QrnCursor.Field(QStringLiteral("qpic_pos")).text());
   file_name();
   do_lines();
@@ -250,11 +247,22 @@ void frm_quran::find_first_s_aya() {
 void frm_quran::get_pic() {
   if (!PageChanged) return;
   if (platform::IsPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
-  const QString picture = lb_pic + QStringLiteral(".jpg");
-  if (!platform::IsPlainFileName(picture)) return;
-  reader::ExtractPackFile(pagePackPath(lb_pic), TempFolder);
-  const QPixmap page = loadContentPicture(TempFolder + picture);
+  const QPixmap page = pagePicture(lb_pic);
   if (!page.isNull()) pic_moshaf->setPicture(page);
+}
+
+QPixmap frm_quran::pagePicture(const QString& page) {
+  const QString picture = page + QStringLiteral(".jpg");
+  if (!platform::IsPlainFileName(picture)) return {};
+  // No copy left from before stands in for a pack that cannot be unpacked now.
+  QFile::remove(TempFolder + picture);
+  const QString pack = pagePackPath(page);
+  switch (reader::ExtractPackFile(pack, TempFolder)) {
+    case reader::PackResult::Extracted: return loadContentPicture(TempFolder + picture, pack);
+    case reader::PackResult::Invalid: reportContentFile(pack, QStringLiteral("not a valid page pack")); return {};
+    case reader::PackResult::Failed: reportContentFile(pack, QStringLiteral("cannot be unpacked")); return {};
+  }
+  return {};
 }
 
 void frm_quran::do_lines() {

@@ -134,6 +134,9 @@ class frm_quran : public Screen {
   void fillAyaList(const QString& count);
   void scheduleMonitor();
   QString pagePackPath(const QString& page) const;
+  // Unpacks the pack of `page` into TempFolder and loads its picture; a page that cannot
+  // be had is named by its pack.
+  QPixmap pagePicture(const QString& page);
   QString soundPath(const QString& name) const;
 
   QTimer Timer1;

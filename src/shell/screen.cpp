@@ -40,11 +40,17 @@ Screen::~Screen() = default;
 
 void Screen::placeFirstHoverButton(QRect rect) { image1[0]->setGeometry(rect); }
 
-QPixmap Screen::loadContentPicture(const QString& path) {
+QPixmap Screen::loadContentPicture(const QString& path) { return loadContentPicture(path, path); }
+
+QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
   QString why;
   QPixmap picture = platform::LoadPictureFile(path, &why);
-  if (picture.isNull() && reported_.insert(path).second) ReportContentFailure(path, why);
+  if (picture.isNull()) reportContentFile(source, why);
   return picture;
+}
+
+void Screen::reportContentFile(const QString& path, const QString& why) {
+  if (reported_.insert(path).second) ReportContentFailure(path, why);
 }
 
 void Screen::setBackground(const QPixmap& picture) {

@@ -45,6 +45,11 @@ class Screen : public QWidget {
   // Loads a content picture. One that cannot be loaded gives an empty picture and is
   // named in a message, once per visit of the screen however often it is asked for.
   QPixmap loadContentPicture(const QString& path);
+  // The same for a picture taken out of the content file `source` (a page pack): the
+  // message names `source`.
+  QPixmap loadContentPicture(const QString& path, const QString& source);
+  // Names a content file that could not be used, once per visit of the screen.
+  void reportContentFile(const QString& path, const QString& why);
 
  signals:
   void backgroundMouseMoved();

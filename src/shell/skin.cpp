@@ -2,6 +2,7 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "shell/content_report.h"
 #include "shell/globals.h"
 #include "shell/screen.h"
 
@@ -36,6 +37,13 @@ void CountSkinButtons(Screen& screen) {
          platform::PlainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   SkinButtonCount = int16_t(n - 2);
+  // The count ends at the first missing button picture. When the skin goes on past it
+  // (its highlight or the next button is there), that picture was lost: say so.
+  const QString missing = folder + QString::number(n) + QStringLiteral("u.bmp");
+  if (n <= std::numeric_limits<int16_t>::max() &&
+      (platform::PlainFileExists(folder + QString::number(n) + QStringLiteral("f.bmp")) ||
+       platform::PlainFileExists(folder + QString::number(n + 1) + QStringLiteral("u.bmp"))))
+    ReportContentFailure(missing, QStringLiteral("file not found"));
 }
 
 void PlaceSkinButtons(Screen& screen) {

@@ -82,9 +82,11 @@ std::shared_ptr<QTemporaryFile> DecodedCopy(const QString& source) {
 
 }  // namespace
 
+bool NeedsPcmCopy(const QString& path) { return QFileInfo(path).size() <= kMaxAdpcmBytes && IsAdpcmWav(path); }
+
 PlayableFile PlayableFor(const QString& path) {
   const QFileInfo info(path);
-  if (info.size() > kMaxAdpcmBytes || !IsAdpcmWav(path)) return {path, nullptr};
+  if (!NeedsPcmCopy(path)) return {path, nullptr};
   std::deque<KeptCopy>& kept = KeptCopies();
   const QString source = info.absoluteFilePath();
   for (auto it = kept.begin(); it != kept.end(); ++it) {

@@ -19,4 +19,8 @@ struct PlayableFile {
 // decoding fails) is played as it is.
 PlayableFile PlayableFor(const QString& path);
 
+// The decision PlayableFor makes before decoding: true when `path` is a readable ADPCM
+// WAV file small enough to be copied.
+bool NeedsPcmCopy(const QString& path);
+
 }  // namespace platform::sound

@@ -31,11 +31,13 @@ Stream::~Stream() {
 }
 
 // Every message is read as it is posted, on the thread that posts it, and dropped:
-// nothing piles up on the bus, and no event loop is needed to learn of an end.
+// nothing piles up on the bus, and no event loop is needed to learn of an end. A handler
+// that drops a message owns it and lets go of it (and with it of the element it names).
 GstBusSyncReply Stream::OnMessage(GstBus*, GstMessage* message, gpointer stream) {
   auto* self = static_cast<Stream*>(stream);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) self->ended_ = true;
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) self->failed_ = true;
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

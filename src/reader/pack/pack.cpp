@@ -19,6 +19,8 @@ namespace {
 constexpr int kHeaderSize = 6;
 constexpr int kEntrySize = 24;
 constexpr int kNameSize = 16;
+// A pack holds the pictures of one page; one larger than this is not read into memory.
+constexpr qint64 kLargestPack = qint64(64) << 20;
 
 qint32 Int32At(const QByteArray& b, qsizetype at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
@@ -58,7 +60,7 @@ int ReadWhole(const QString& path, QByteArray* bytes, bool* regular) {
     ::close(fd);
     return EISDIR;
   }
-  if (!S_ISREG(st.st_mode) || st.st_size > std::numeric_limits<qint32>::max()) {
+  if (!S_ISREG(st.st_mode) || st.st_size > kLargestPack) {
     *regular = false;
     ::close(fd);
     return 0;
@@ -83,8 +85,9 @@ int ReadWhole(const QString& path, QByteArray* bytes, bool* regular) {
 
 int WriteWhole(const QString& path, const char* data, qsizetype size) {
   // Never follow a link planted in the folder: the entry lands in the folder or nowhere.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                        0600);
+  // Nor wait on a pipe planted there.
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
   qsizetype done = 0;
   while (done < size) {
@@ -110,6 +113,10 @@ bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
   const qint32 total = Int32At(bytes, 2);
   if (total != length || count < 1) return false;
   if (kHeaderSize + qsizetype(count) * kEntrySize > length) return false;
+  // The entries together hold no more than the pack's data: a few bytes cannot unpack
+  // into gigabytes by naming the same data again and again.
+  const qint64 dataBytes = length - kHeaderSize - qint64(count) * kEntrySize;
+  qint64 unpacked = 0;
   for (int i = 0; i < count; ++i) {
     const qsizetype at = kHeaderSize + qsizetype(i) * kEntrySize;
     PackEntry e;
@@ -120,6 +127,8 @@ bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
     e.name = QString::fromLatin1(raw);
     if (!platform::IsPlainFileName(e.name)) return false;
     if (e.size < 0 || e.position < 1 || qint64(e.position) - 1 + e.size > length) return false;
+    unpacked += e.size;
+    if (unpacked > dataBytes) return false;
     entries->push_back(std::move(e));
   }
   return true;

@@ -1,0 +1,338 @@
+// The readers against content that is not what it claims: INI files and pictures that
+// are pipes or devices, pictures cut short or claiming huge sizes, a skin that lost a
+// button in the middle, damaged ADPCM sounds, and the Jet helper process when it
+// crashes, hangs, floods or talks nonsense.
+#include "hardening_support.h"
+
+#include "../shell/shell_fixture.h"
+#include "platform/ini.h"
+#include "platform/jet/jet_isolated.h"
+#include "platform/jet/jet_reader.h"
+#include "platform/paths.h"
+#include "platform/picture.h"
+#include "platform/sound/audio_output.h"
+#include "platform/sound/effect_device.h"
+#include "shell/content_report.h"
+#include "shell/main_menu.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::ScratchFolder;
+
+void PutInt(QByteArray& b, qsizetype at, qint64 v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QImage Drawing(QSize size, QImage::Format format = QImage::Format_RGB32) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setBrush(Qt::red);
+  p.drawEllipse(QRect(QPoint(2, 2), size - QSize(4, 4)));
+  p.end();
+  return img.convertToFormat(format);
+}
+
+// Entries of `folder` that are not plain files: a pipe, links to devices and a folder.
+QStringList NotPlainFiles(const ScratchFolder& dir, const QString& name) {
+  const QString base = dir.makeFolder("odd") + "/";
+  QStringList made;
+  const QString fifo = base + "fifo-" + name;
+  if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0) made << fifo;
+  for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
+    const QString link = base + QFileInfo(device).fileName() + "-" + name;
+    if (QFile::link(device, link)) made << link;
+  }
+  made << dir.makeFolder("odd/folder-" + name);
+  return made;
+}
+
+TEST(IniHardening, OnlyAPlainFileIsReadPipesAndDevicesGiveTheFallback) {
+  ScratchFolder dir;
+  const QStringList odd = NotPlainFiles(dir, "pic.ini");
+  ASSERT_EQ(odd.size(), 5);
+  for (const QString& path : odd) {
+    // A pipe would make the reader wait for a writer that never comes.
+    EXPECT_EQ(platform::ProfileString("xy", "1l", path, "fallback"), QString("fallback")) << path;
+  }
+  const QString large = dir.write("large.ini", "[xy]\n1l=5\n" + QByteArray(2 << 20, ' '));
+  EXPECT_EQ(platform::ProfileString("xy", "1l", large, "fallback"), QString("fallback"));
+  const QString small = dir.write("small.ini", "[xy]\n1l=5\n");
+  EXPECT_EQ(platform::ProfileString("xy", "1l", small, "fallback"), QString("5"));
+}
+
+TEST(PictureHardening, APictureThatIsNoPlainFileIsRefusedAtOnce) {
+  ScratchFolder dir;
+  for (const QString& path : NotPlainFiles(dir, "MAIN.jpg")) {
+    QString why;
+    EXPECT_TRUE(platform::LoadPictureFile(path, &why).isNull()) << path;
+    EXPECT_FALSE(why.isEmpty()) << path;
+  }
+}
+
+TEST(PictureHardening, APictureCutShortIsRefusedNotShownHalfGrey) {
+  ScratchFolder dir;
+  struct Case {
+    const char* what;
+    QByteArray whole;
+  };
+  const Case cases[] = {
+      {"a 24-bit bitmap", Encoded(Drawing({61, 40}), "BMP")},
+      {"an 8-bit bitmap", Encoded(Drawing({61, 40}, QImage::Format_Indexed8), "BMP")},
+      {"a 1-bit bitmap", Encoded(Drawing({61, 40}, QImage::Format_Mono), "BMP")},
+      {"a JPEG", Encoded(Drawing({120, 90}), "JPG")},
+      {"a progressive JPEG", [] {
+         QByteArray bytes;
+         QBuffer buffer(&bytes);
+         buffer.open(QIODevice::WriteOnly);
+         QImageWriter w(&buffer, "jpeg");
+         w.setProgressiveScanWrite(true);
+         w.write(Drawing({120, 90}));
+         return bytes;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString name = QString(c.what).contains("JPEG") ? "p.jpg" : "p.bmp";
+    QString why;
+    ASSERT_FALSE(platform::LoadPictureFile(dir.write(name, c.whole), &why).isNull()) << why;
+    // Short by more than a row's padding, by a quarter, by half, down to the header.
+    for (qsizetype length : {c.whole.size() - 8, c.whole.size() * 3 / 4, c.whole.size() / 2, qsizetype(70)}) {
+      why.clear();
+      EXPECT_TRUE(platform::LoadPictureFile(dir.write(name, c.whole.left(length)), &why).isNull()) << length;
+      EXPECT_FALSE(why.isEmpty());
+    }
+  }
+  // What decoders pass over is still a whole picture: bytes after a JPEG's end, a bitmap
+  // whose last row lacks its padding.
+  const QByteArray jpeg = Encoded(Drawing({120, 90}), "JPG");
+  EXPECT_TRUE(platform::LoadPictureFile(dir.write("no_end.jpg", jpeg.left(jpeg.size() - 1))).isNull());
+  EXPECT_FALSE(platform::LoadPictureFile(dir.write("trailing.jpg", jpeg + QByteArray(300, '\0'))).isNull());
+  const QByteArray bmp = Encoded(Drawing({61, 40}), "BMP");  // rows of 183 bytes, padded to 184
+  EXPECT_FALSE(platform::LoadPictureFile(dir.write("unpadded.bmp", bmp.left(bmp.size() - 1))).isNull());
+}
+
+TEST(PictureHardening, AHugePictureIsRefusedBeforeItTakesItsMemory) {
+  ScratchFolder dir;
+  // Headers that claim 100 000 x 100 000 pixels over a few bytes.
+  QByteArray header = Encoded(Drawing({4, 4}), "BMP");
+  PutInt(header, 18, 100000, 4);
+  PutInt(header, 22, 100000, 4);
+  // A 1-bit bitmap of 9000 x 9000: 10 MB on disk, 81 million pixels, 324 MB shown.
+  QByteArray mono = Encoded(QImage(8, 8, QImage::Format_Mono), "BMP");
+  const qsizetype offset = quint8(mono[10]) | quint8(mono[11]) << 8;
+  mono = mono.left(offset);
+  PutInt(mono, 18, 9000, 4);
+  PutInt(mono, 22, 9000, 4);
+  mono.append(QByteArray(qsizetype((9000 + 31) / 32 * 4) * 9000, '\x55'));
+  PutInt(mono, 2, mono.size(), 4);
+  const qint64 sizeBefore = hardening::StatusKilobytes("VmSize:"), peakBefore = hardening::StatusKilobytes("VmPeak:");
+  for (const auto& [name, bytes] : {std::pair{"claims.bmp", header}, std::pair{"mono.bmp", mono}}) {
+    QString why;
+    EXPECT_TRUE(platform::LoadPictureFile(dir.write(name, bytes), &why).isNull()) << name;
+    EXPECT_FALSE(why.isEmpty()) << name;
+  }
+  // The file of 10 MB was read; nothing near the 324 MB of its pixels was taken.
+  EXPECT_LE(hardening::StatusKilobytes("VmPeak:"), std::max(peakBefore, sizeBefore + 100 * 1024));
+}
+
+class SkinHardening : public ShellTest {};
+
+TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay) {
+  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  QFile::remove(dir.path() + "data/graphic/main/3u.bmp");
+  zumirel::frm_main menu;
+  testing_support::Pump();
+  EXPECT_EQ(zumirel::SkinButtonCount, 1);  // the count ends at the lost picture
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/3u.bmp")) << boxes.shown()[0].text;
+}
+
+TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
+  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  QFile::remove(dir.path() + "data/graphic/main/7u.bmp");
+  zumirel::frm_main menu;
+  testing_support::Pump();
+  EXPECT_EQ(zumirel::SkinButtonCount, 5);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/7u.bmp")) << boxes.shown()[0].text;
+}
+
+TEST_F(SkinHardening, AWholeSkinSaysNothing) {
+  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  zumirel::frm_main menu;
+  testing_support::Pump();
+  EXPECT_EQ(zumirel::SkinButtonCount, 6);
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// ---- Sounds ------------------------------------------------------------------------------
+
+// A WAV header of the given format tag, channels, block align and data length, followed
+// by `data`.
+QByteArray Wav(quint16 tag, quint16 channels, quint16 blockAlign, quint32 dataLength, const QByteArray& data,
+               quint32 fmtLength = 20) {
+  QByteArray fmt(int(fmtLength), '\0');
+  if (fmtLength >= 2) PutInt(fmt, 0, tag, 2);
+  if (fmtLength >= 4) PutInt(fmt, 2, channels, 2);
+  if (fmtLength >= 8) PutInt(fmt, 4, 22050, 4);
+  if (fmtLength >= 12) PutInt(fmt, 8, 11100, 4);
+  if (fmtLength >= 14) PutInt(fmt, 12, blockAlign, 2);
+  if (fmtLength >= 16) PutInt(fmt, 14, 4, 2);
+  if (fmtLength >= 20) {
+    PutInt(fmt, 16, 2, 2);
+    PutInt(fmt, 18, 1017, 2);
+  }
+  QByteArray body = "WAVEfmt " + QByteArray(4, '\0') + fmt + "data" + QByteArray(4, '\0') + data;
+  PutInt(body, 8, fmtLength, 4);
+  PutInt(body, 12 + fmt.size() + 4, dataLength, 4);
+  QByteArray riff = "RIFF" + QByteArray(4, '\0') + body;
+  PutInt(riff, 4, body.size(), 4);
+  return riff;
+}
+
+TEST(SoundHardening, DamagedAdpcmSoundsPlayOutOrFailSilently) {
+  ScratchFolder dir;
+  platform::SetNullAudioOutput(true);
+  testing_support::MessageBoxes boxes;
+  QByteArray noise(4000, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char(i * 37 + 11);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"IMA ADPCM claiming 4 GB of data", Wav(0x11, 1, 1024, 0xFFFFFFF0u, noise)},
+      {"IMA ADPCM of no channel", Wav(0x11, 0, 1024, 4000, noise)},
+      {"IMA ADPCM of 65535 channels", Wav(0x11, 65535, 1024, 4000, noise)},
+      {"IMA ADPCM with blocks of no size", Wav(0x11, 1, 0, 4000, noise)},
+      {"IMA ADPCM with blocks larger than the file", Wav(0x11, 1, 65535, 4000, noise)},
+      {"Microsoft ADPCM with a cut format chunk", Wav(0x02, 1, 512, 4000, noise, 2)},
+      {"Microsoft ADPCM with noise for coefficients", Wav(0x02, 2, 512, 4000, noise, 16)},
+      {"ADPCM cut inside its header", Wav(0x11, 1, 1024, 4000, noise).left(30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::EffectDevice device;
+    platform::PlayEffect(device, dir.write("s.wav", c.bytes));
+    // Played to its end or failed: either way it comes to an end by itself.
+    QElapsedTimer t;
+    t.start();
+    while (!device.isFinished() && t.elapsed() < 60000) testing_support::Pump(5);
+    EXPECT_TRUE(device.isFinished());
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+}
+
+// ---- The Jet helper process ----------------------------------------------------------------
+
+QString Helper() { return testing_support::BinDir() + "/zumirel-jet-loader"; }
+QString SampleDatabase() { return testing_support::BinDir() + "/data/txt/dbqrn.mdb"; }
+const QStringList kReaderTables = {"qrn", "ayas"};
+
+// A stand-in helper doing `role` (see jet_standin_helper.cpp).
+QString StandIn(const ScratchFolder& dir, const QString& role) {
+  const QString link = dir.path() + "standin-" + role;
+  QFile::link(testing_support::BinDir() + "/zumirel-jet-standin", link);
+  return link;
+}
+
+// No helper is left behind, running or unreaped.
+bool NoChildLeft() {
+  int status = 0;
+  return ::waitpid(-1, &status, WNOHANG) <= 0;
+}
+
+TEST(JetHelper, LoadsTheTablesAsTheLoaderDoesInThisProcess) {
+  const platform::JetResult here = platform::LoadJetTables(SampleDatabase(), "QLV_5813", kReaderTables);
+  const platform::JetResult apart = platform::LoadJetTablesApart(Helper(), SampleDatabase(), "QLV_5813", kReaderTables);
+  ASSERT_EQ(here.error, platform::JetError::None) << here.detail;
+  ASSERT_EQ(apart.error, platform::JetError::None) << apart.detail;
+  ASSERT_EQ(apart.tables.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(apart.tables[i].name, here.tables[i].name);
+    EXPECT_EQ(apart.tables[i].columns, here.tables[i].columns);
+    EXPECT_TRUE(apart.tables[i].rows == here.tables[i].rows) << apart.tables[i].name;
+  }
+  EXPECT_GT(apart.tables[0].rows.size(), 500u);
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(JetHelper, PassesTheLoadersOwnVerdictsOn) {
+  ScratchFolder dir;
+  const struct {
+    QString path, password;
+    QStringList tables;
+    platform::JetError expected;
+  } cases[] = {
+      {SampleDatabase(), "another", kReaderTables, platform::JetError::WrongPassword},
+      {SampleDatabase(), "QLV_5813", {"qrn", "nothing"}, platform::JetError::NoSuchTable},
+      {dir.write("text.mdb", "soura,aya\n"), "", kReaderTables, platform::JetError::NotJet},
+      {dir.path() + "none.mdb", "", kReaderTables, platform::JetError::Missing},
+      {dir.makeFolder("folder.mdb"), "", kReaderTables, platform::JetError::Missing},
+      {dir.write("cut.mdb", hardening::ReadAll(SampleDatabase()).left(4096 * 3 + 100)), "QLV_5813", kReaderTables,
+       platform::JetError::Damaged},
+  };
+  for (const auto& c : cases) {
+    const platform::JetResult r = platform::LoadJetTablesApart(Helper(), c.path, c.password, c.tables);
+    EXPECT_EQ(r.error, c.expected) << c.path << ": " << r.detail;
+    EXPECT_TRUE(r.tables.empty());
+    EXPECT_FALSE(r.detail.isEmpty());
+  }
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(JetHelper, AHelperThatCrashesHangsOrTalksNonsenseStandsForADamagedFile) {
+  ScratchFolder dir;
+  const struct {
+    const char* role;
+    const char* detail;  // in what the caller is told
+  } cases[] = {
+      {"crash", "signal 11"}, {"hang", "not read within"},     {"garbage", "no answer in its format"},
+      {"flood", "larger"},    {"fail", "ended with code 1"},   {"tables", "other tables"},
+      {"silent", "no answer in its format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    const platform::JetResult r =
+        platform::LoadJetTablesApart(StandIn(dir, c.role), SampleDatabase(), "QLV_5813", kReaderTables, 3000);
+    EXPECT_EQ(r.error, platform::JetError::Damaged) << r.detail;
+    EXPECT_TRUE(r.detail.contains(c.detail)) << r.detail;
+    EXPECT_TRUE(r.tables.empty());
+    EXPECT_TRUE(NoChildLeft());
+  }
+}
+
+TEST(JetHelper, AHelperThatCannotBeStartedIsSaidSo) {
+  ScratchFolder dir;
+  const QString notAProgram = dir.write("not-a-program", "just text");
+  QFile::setPermissions(notAProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const QString& helper : {dir.path() + "no-such-helper", dir.makeFolder("a-folder"), notAProgram}) {
+    const platform::JetResult r = platform::LoadJetTablesApart(helper, SampleDatabase(), "QLV_5813", kReaderTables);
+    EXPECT_EQ(r.error, platform::JetError::HelperFailed) << helper << ": " << r.detail;
+    EXPECT_TRUE(r.detail.contains(helper)) << r.detail;
+  }
+  EXPECT_TRUE(NoChildLeft());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The reader recites a whole part round twice on the null output, turning its pages by
+// itself: 37 surahs of two ayas with short tones over the 23 pages 582 to 604, in real
+// time. The memory it holds does not grow from one round to the next, and the temporary
+// folder holds the current page and nothing else.
+#include "hardening_support.h"
+
+#include "../shell/shell_fixture.h"
+#include "platform/sound/audio_output.h"
+#include "quran_content.h"
+#include "reader/frm_quran.h"
+#include "writer.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_SANITIZER 1
+#endif
+
+namespace {
+
+using zumirel::frm_quran;
+
+constexpr int kSurahs = 37;
+constexpr int kAyasEach = 2;
+constexpr int kRows = kSurahs * kAyasEach;
+
+struct Memory {
+  qint64 residentKb = 0;
+  qint64 heldBytes = 0;  // by malloc, in use
+};
+
+Memory Measure() {
+  testing_support::Pump(50);  // let the sound engine settle its buffers
+  return {hardening::StatusKilobytes("VmRSS:"), qint64(mallinfo2().uordblks)};
+}
+
+class Soak : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    platform::SetNullAudioOutput(true);
+    content::ReaderTestPart part;
+    for (int s = 0; s < kSurahs; ++s) {
+      const int page = 582 + s * 23 / kSurahs;
+      part.surahs.push_back({frm_quran::SurahNames()[s],
+                             {QString::fromUtf8("بِسۡمِ ٱللَّهِ"), QString::fromUtf8("ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ")},
+                             {page, page},
+                             {0.15, 0.12},
+                             {}});
+    }
+    content::Writer out(dir.path() + "data");
+    rows = content::WriteReaderTestContent(out, part);
+    ASSERT_EQ(out.failed(), 0);
+    ASSERT_EQ(rows.size(), size_t(kRows));
+  }
+  std::vector<content::ReaderTestAya> rows;
+};
+
+TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
+  frm_quran q;
+  q.show();
+  ASSERT_TRUE(q.loadedOk());
+  int steps = 0;
+  std::set<QString> pages;
+  q.onMonitorStep = [&] {
+    ++steps;
+    pages.insert(q.Combo4->text());
+  };
+  const auto reciteUntil = [&](int target) {
+    QElapsedTimer t;
+    t.start();
+    // Real time: a round takes about half a minute; the limit only guards a stuck run.
+    while (steps < target && t.elapsed() < 10 * 60 * 1000) testing_support::Pump(5);
+  };
+
+  q.image1_Click(10);  // recite from the first aya
+  const Memory start = Measure();
+  reciteUntil(kRows);
+  ASSERT_EQ(steps, kRows) << "the first round did not come round";
+  const Memory afterFirst = Measure();
+  reciteUntil(2 * kRows);
+  ASSERT_EQ(steps, 2 * kRows) << "the second round did not come round";
+  const Memory end = Measure();
+
+  EXPECT_EQ(pages.size(), 23u);  // every page was turned to
+  EXPECT_EQ(q.Combo2->text(), QString("1"));  // round again to the first aya
+  EXPECT_EQ(q.MM.playState(), platform::RecitationPlayer::PlayState::Playing);
+  const QString current = q.QrnCursor.Field("pic").text() + ".jpg";
+  EXPECT_EQ(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList{current});
+
+  std::printf("soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
+              "%lld kB at the end; malloc holds %lld kB, %lld kB, %lld kB\n",
+              steps, pages.size(), start.residentKb, afterFirst.residentKb, end.residentKb, start.heldBytes / 1024,
+              afterFirst.heldBytes / 1024, end.heldBytes / 1024);
+#ifndef SOAK_UNDER_SANITIZER
+  // The second round holds no more than the first: a few hundred kilobytes at most.
+  EXPECT_LT(end.heldBytes - afterFirst.heldBytes, 256 * 1024);
+  EXPECT_LT(end.residentKb - afterFirst.residentKb, 512);
+#endif
+  q.image1_Click(8);  // stop
+  q.Form_Unload();
+  EXPECT_TRUE(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace

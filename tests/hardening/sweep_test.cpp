@@ -1,0 +1,481 @@
+// The missing and damaged content sweep. Every file of the sample content in turn is
+// removed, cut to half its length or replaced with noise, in a scratch copy of the
+// content with the program's folders pointed at it; then the screen that uses the file
+// is driven as a child would drive it (the main menu, both lessons with clicks on their
+// items, the reader with a recitation, a page turn and a click on the page, the puzzle
+// with a choice and a start, the shadow game with its drops, the games menu with a
+// stand-in Flash player). After each file:
+//   - the program is still running: this process is, and nothing asked it to end;
+//   - a lost picture, page pack or database was named in a message (sounds stay silent:
+//     no message at all);
+//   - nothing changed outside the temporary folder: not the content, not the folder that
+//     holds it, not the one above.
+// The files are grouped by screen; each group and kind of damage is a test of its own,
+// so that CTest runs them side by side.
+#include "hardening_support.h"
+
+#include "games/frm_games.h"
+#include "games/frm_pic_puzzle.h"
+#include "games/frm_sub.h"
+#include "games/frm_zell_game.h"
+#include "lessons/letters/frm_learn_l.h"
+#include "lessons/numbers/frm_learn_n.h"
+#include "pack_writer.h"
+#include "platform/flash_player.h"
+#include "platform/process.h"
+#include "platform/sound/audio_output.h"
+#include "reader/frm_quran.h"
+#include "shell/content_report.h"
+#include "shell/main_menu.h"
+#include "shell/navigation.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using hardening::Damage;
+using testing_support::Pump;
+
+enum class Group { MainMenu, Letters, Numbers, Reader, Puzzle, Shadow, GamesMenu, Unused };
+constexpr Group kGroups[] = {Group::MainMenu, Group::Letters, Group::Numbers, Group::Reader,
+                             Group::Puzzle,   Group::Shadow,  Group::GamesMenu, Group::Unused};
+
+const char* GroupName(Group g) {
+  switch (g) {
+    case Group::MainMenu: return "MainMenu";
+    case Group::Letters: return "Letters";
+    case Group::Numbers: return "Numbers";
+    case Group::Reader: return "Reader";
+    case Group::Puzzle: return "Puzzle";
+    case Group::Shadow: return "Shadow";
+    case Group::GamesMenu: return "GamesMenu";
+    case Group::Unused: return "Unused";
+  }
+  return "";
+}
+
+// Who uses a content file: the screens that read it, and the item of the screen (letter,
+// number, page, surah, picture, game) whose use reads it; -1 for the screen as a whole.
+struct Use {
+  std::vector<Group> screens;
+  int item = -1;
+};
+
+// The use of each file of the sample content, by its path below the data folder (letter
+// case aside); nothing for a file no screen is known to use, which fails the sweep.
+std::optional<Use> UseOf(const QString& relative) {
+  const QString p = relative.toLower();
+  const auto number = [&](const char* pattern) -> int {
+    const QRegularExpressionMatch m = QRegularExpression(QLatin1String(pattern)).match(p);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  if (p.startsWith("graphic/main/")) return Use{{Group::MainMenu}};
+  if (p.startsWith("graphic/learn/")) return Use{{Group::Letters, Group::Numbers}};
+  if (p.startsWith("graphic/telawa/") || p == "txt/dbqrn.mdb") return Use{{Group::Reader}};
+  if (int n = number("^m_pic/(\\d+)\\.jpg$"); n >= 0) return Use{{Group::Reader}, n};
+  if (int n = number("^snd/(\\d+)\\.mp3$"); n >= 0) return Use{{Group::Reader}, n};
+  if (p.startsWith("graphic/games/puzzle/")) return Use{{Group::Puzzle}};
+  if (int n = number("^pic_puzzle/(\\d+)\\.jpg$"); n >= 0) return Use{{Group::Puzzle}, n};
+  if (p.startsWith("graphic/games/zell/") || p == "snd/cone2.wav") return Use{{Group::Shadow}};
+  if (int n = number("^games/(\\d)\\.swf$"); n >= 0) return Use{{Group::GamesMenu}, n};
+  for (const char* pattern : {"^chars/(\\d+)\\.jpg$", "^chars_large/(\\d+)\\.bmp$", "^names_\\d/(\\d+)\\.bmp$",
+                              "^exam_\\d/(\\d+)\\.bmp$", "^snd/chars/(\\d+)\\.wav$", "^snd/chars/\\d/(\\d+)\\.wav$"})
+    if (int n = number(pattern); n >= 1) return Use{{Group::Letters}, n};
+  for (const char* pattern : {"^tavesh/(\\d+)\\.bmp$", "^tavesh_large/(\\d+)\\.bmp$", "^snd/tavesh/(\\d+)\\.wav$"})
+    if (int n = number(pattern); n >= 0) return Use{{Group::Numbers}, n};
+  if (p == "apple.bmp" || p == "snd/tavesh/click.wav") return Use{{Group::Numbers}, 2};
+  // Notes about the content's sources, and the builder's stamp: read by no screen.
+  if (p == "sources.txt" || p == "txt/quran_text_source.txt" || p == ".built") return Use{{Group::Unused}};
+  return std::nullopt;
+}
+
+enum class Kind { Picture, Pack, Database, Sound, Other };
+
+Kind KindOf(const QString& relative) {
+  const QString p = relative.toLower();
+  if (p.startsWith("m_pic/")) return Kind::Pack;
+  if (p.endsWith(".mdb")) return Kind::Database;
+  if (p.endsWith(".wav") || p.endsWith(".mp3")) return Kind::Sound;
+  if (p.endsWith(".jpg") || p.endsWith(".bmp")) return Kind::Picture;
+  return Kind::Other;
+}
+
+// The reader switches its buttons 1, 2, 7 and 8 off: their highlights are never read.
+bool NeverRead(const QString& relative) {
+  static const QRegularExpression offHighlights(QStringLiteral("^graphic/telawa/[1278]f\\.bmp$"));
+  return offHighlights.match(relative.toLower()).hasMatch();
+}
+
+// A Flash player that plays nothing: the games window opens and closes around it.
+struct StandInPlayer : platform::FlashPlayer {
+  explicit StandInPlayer(QWidget* parent) : view(new QWidget(parent)) {}
+  QWidget* widget() override { return view; }
+  void setMovie(const QString& path) override { movie_ = path; }
+  QString movie() const override { return movie_; }
+  void play() override {}
+  QStringList refusedRequests() const override { return {}; }
+  QWidget* view;
+  QString movie_;
+};
+
+// ---- Driving the screens --------------------------------------------------------------
+
+// The damaged sound (below the data folder), which the drive lets play a while, so that
+// the sound engine reads far into it before the next click cuts it off.
+QString lingerFor;
+
+void Linger(const platform::EffectDevice& device) {
+  if (lingerFor.isEmpty() || !device.fileName().endsWith(lingerFor, Qt::CaseInsensitive)) return;
+  QElapsedTimer t;
+  t.start();
+  while (!device.isFinished() && t.elapsed() < 400) Pump(5);
+}
+
+void DriveMainMenu() {
+  auto* menu = new zumirel::frm_main();
+  zumirel::ShowScreen(menu);
+  hardening::HoverEveryButton(*menu);
+  zumirel::CloseScreen(menu);
+}
+
+void DriveLetters(int item) {
+  auto* s = new zumirel::frm_learn_l();
+  zumirel::ShowScreen(s);
+  hardening::HoverEveryButton(*s);
+  const int letter = item >= 1 ? item : 1;
+  for (int n : {letter, letter % 28 + 1}) {
+    hardening::Click(s->PIC[n - 1]);
+    Linger(s->MM);
+    for (int k = 0; k < 3; ++k) {
+      hardening::Click(s->img_name[size_t(k)]);
+      Linger(s->MM);
+      hardening::Click(s->img_chr_pos[size_t(k)]);
+    }
+  }
+  zumirel::CloseScreen(s);
+}
+
+void DriveNumbers(int item) {
+  auto* s = new zumirel::frm_learn_n();
+  zumirel::ShowScreen(s);
+  hardening::HoverEveryButton(*s);
+  const int number = item >= 0 ? item : 2;
+  hardening::Click(s->PIC[number]);
+  Linger(s->MM);
+  // The count goes on with a click sound once the spoken number is over: end it now.
+  for (int i = 0; i < 2; ++i) {
+    s->MM.setCommand(QStringLiteral("close"));
+    s->Timer1_Timer();
+    Linger(s->MM);
+  }
+  hardening::Click(s->PIC[(number + 1) % 11]);
+  zumirel::CloseScreen(s);
+}
+
+void DriveReader(int item, bool pageItem) {
+  auto* menu = new zumirel::frm_main();
+  zumirel::ShowScreen(menu);
+  zumirel::frm_quran::OpenFrom(*menu);
+  Pump();
+  const auto readers = hardening::ScreensOf<zumirel::frm_quran>();
+  if (readers.empty()) {  // the database or the first page is lost: the main menu stays
+    EXPECT_EQ(hardening::ScreensOf<zumirel::frm_main>().size(), 1u);
+    zumirel::CloseScreen(menu);
+    return;
+  }
+  zumirel::frm_quran* q = readers[0];
+  hardening::HoverEveryButton(*q);
+  if (pageItem && item >= 582) {
+    q->Combo4->setText(QString::number(item));
+    q->Combo4_Click();
+  } else if (!pageItem && item >= 78 && item - 78 < zumirel::frm_quran::SurahNames().size()) {
+    q->Combo1->setText(zumirel::frm_quran::SurahNames()[item - 78]);
+    q->Combo1_Click();
+  }
+  q->image1_Click(10);  // recite
+  Pump(lingerFor.isEmpty() ? 20 : 400);
+  q->image1_Click(18);  // the next page
+  // A click on the first underlined aya of the page recites it.
+  for (int k = 1; k <= 15; ++k) {
+    if (!q->Shape1[k]->isVisibleTo(q->pic_moshaf)) continue;
+    hardening::Click(q->pic_moshaf, q->Shape1[k]->geometry().center() - QPoint(0, 5));
+    break;
+  }
+  Pump(20);
+  q->image1_Click(13);  // home
+  Pump();
+}
+
+void DrivePuzzle(int item) {
+  auto* s = new zumirel::frm_pic_puzzle();
+  zumirel::ShowScreen(s);
+  hardening::HoverEveryButton(*s);
+  const int picture = item >= 0 ? item : 0;
+  QTimer::singleShot(0, [picture] {
+    for (zumirel::frm_chose* c : hardening::ScreensOf<zumirel::frm_chose>()) c->img_Click(picture);
+  });
+  s->image1_Click(2);  // choose
+  s->image1_Click(3);  // start
+  if (games::PuzzleTile* t = s->myPuzzle1->tile(1)) hardening::Drag(t, QPoint(120, 40));
+  zumirel::CloseScreen(s);
+}
+
+void DriveShadow() {
+  auto* g = new zumirel::FRM_ZELL_GAME();
+  zumirel::ShowScreen(g);
+  hardening::HoverEveryButton(*g);
+  // Picture n goes to the shadow that takes it.
+  const int targetOf[6] = {1, 3, 4, 5, 2, 0};
+  for (int n = 0; n < 6; ++n) {
+    platform::ImageControl* p = g->pic[size_t(n)];
+    hardening::Drag(p, g->img[size_t(targetOf[n])]->geometry().center() - p->pos() - QPoint(5, 5));
+    Linger(g->media);
+  }
+  zumirel::CloseScreen(g);
+}
+
+void DriveGamesMenu(int item) {
+  auto* menu = new zumirel::frm_main();
+  zumirel::ShowScreen(menu);
+  const int entry = item >= 1 && item <= 3 ? item + 1 : 2;
+  QTimer::singleShot(0, [entry] {
+    for (zumirel::FRM_SUB* sub : hardening::ScreensOf<zumirel::FRM_SUB>()) sub->image1_Click(entry);
+  });
+  zumirel::FRM_SUB::ShowOver(*menu);
+  Pump();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* g = qobject_cast<zumirel::frm_games*>(w); g && g->isVisible()) g->Command1_Click();
+  Pump();
+  zumirel::CloseScreen(menu);
+}
+
+void Drive(Group g, const Use& use, const QString& relative) {
+  switch (g) {
+    case Group::MainMenu:
+    case Group::Unused: DriveMainMenu(); return;
+    case Group::Letters: DriveLetters(use.item); return;
+    case Group::Numbers: DriveNumbers(use.item); return;
+    case Group::Reader: DriveReader(use.item, relative.toLower().startsWith("m_pic/")); return;
+    case Group::Puzzle: DrivePuzzle(use.item); return;
+    case Group::Shadow: DriveShadow(); return;
+    case Group::GamesMenu: DriveGamesMenu(use.item); return;
+  }
+}
+
+// ---- The sweep -----------------------------------------------------------------------------
+
+// One scratch copy of the sample content for the whole test program:
+//   <scratch>/app/data/   the content (DataFolder), beside the program (AppFolder)
+//   <scratch>/tmp/        TempFolder
+class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new testing_support::ScratchFolder();
+    source_ = testing_support::BinDir() + "/data/";
+    ASSERT_TRUE(QFileInfo(source_ + "txt/dbqrn.mdb").isFile()) << "no sample content in " << source_;
+    ASSERT_TRUE(hardening::CopyTree(source_, scratch_->path() + "app/data/"));
+    zumirel::AppFolder = scratch_->path() + "app/";
+    zumirel::DataFolder = zumirel::AppFolder + "data/";
+    zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
+    zumirel::TempFolder = scratch_->makeFolder("tmp") + "/";
+    platform::SetNullAudioOutput(true);
+    platform::SetFlashPlayerFactory([](QWidget* parent) { return std::make_unique<StandInPlayer>(parent); });
+  }
+  static void TearDownTestSuite() {
+    platform::SetFlashPlayerFactory({});
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  void SetUp() override {
+    platform::SetEndProcessHook([this] { ++exits_; });
+  }
+  void TearDown() override {
+    hardening::CloseAllStages();
+    platform::SetEndProcessHook({});
+  }
+
+  // The files of the content that the group's screen uses, below the data folder.
+  static QStringList FilesOf(Group g) {
+    QStringList files;
+    QDirIterator it(source_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString relative = it.next().mid(source_.size());
+      const std::optional<Use> use = UseOf(relative);
+      if (use && std::find(use->screens.begin(), use->screens.end(), g) != use->screens.end()) files << relative;
+    }
+    files.sort();
+    return files;
+  }
+
+  static testing_support::ScratchFolder* scratch_;
+  static QString source_;
+  int exits_ = 0;
+};
+
+testing_support::ScratchFolder* Sweep::scratch_ = nullptr;
+QString Sweep::source_;
+
+TEST(SweepContent, EveryFileOfTheSampleContentHasItsScreen) {
+  const QString data = testing_support::BinDir() + "/data/";
+  QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  int files = 0;
+  while (it.hasNext()) {
+    const QString relative = it.next().mid(data.size());
+    EXPECT_TRUE(UseOf(relative).has_value()) << relative << ": no screen of the sweep is known to use it";
+    ++files;
+  }
+  EXPECT_GT(files, 500);
+}
+
+TEST_P(Sweep, EveryFileOfTheScreen) {
+  const auto [group, damage] = GetParam();
+  const QStringList files = FilesOf(group);
+  ASSERT_FALSE(files.isEmpty());
+  testing_support::MessageBoxes boxes;
+  int messages = 0, named = 0, silent = 0;
+  for (const QString& relative : files) {
+    SCOPED_TRACE(relative.toStdString() + " " + hardening::DamageName(damage));
+    // A crash ends this process: the last line says which file it was.
+    std::fprintf(stderr, "[sweep] %s %s %s\n", GroupName(group), hardening::DamageName(damage), qPrintable(relative));
+    std::fflush(stderr);
+    const QString path = zumirel::DataFolder + relative;
+    const QByteArray original = hardening::ReadAll(path);
+    ASSERT_TRUE(hardening::DamageFile(path, damage));
+    const hardening::Snapshot before = hardening::Take(scratch_->path(), zumirel::TempFolder);
+    boxes.clear();
+    zumirel::ChosenPuzzlePicture.clear();
+    zumirel::ChosenFlashGame = 0;
+
+    lingerFor = KindOf(relative) == Kind::Sound ? relative : QString();
+    Drive(group, *UseOf(relative), relative);
+    hardening::CloseAllStages();
+    zumirel::FlushContentReport();
+
+    const hardening::Snapshot after = hardening::Take(scratch_->path(), zumirel::TempFolder);
+    EXPECT_EQ(hardening::Differences(before, after), QString()) << "written outside the temporary folder";
+    EXPECT_EQ(exits_, 0) << "the program was asked to end";
+    const auto names = [&] {
+      for (const platform::MsgBoxRequest& b : boxes.shown())
+        if (b.text.contains(relative, Qt::CaseInsensitive)) return true;
+      return false;
+    };
+    messages += int(boxes.shown().size());
+    switch (KindOf(relative)) {
+      case Kind::Picture:
+      case Kind::Pack:
+      case Kind::Database:
+        if (NeverRead(relative)) break;
+        EXPECT_TRUE(names()) << "no message names the lost file";
+        named += names() ? 1 : 0;
+        break;
+      case Kind::Sound:
+        EXPECT_TRUE(boxes.shown().empty()) << "a lost sound is not silent: " << boxes.shown()[0].text;
+        silent += boxes.shown().empty() ? 1 : 0;
+        break;
+      case Kind::Other: break;
+    }
+
+    ASSERT_TRUE(hardening::WriteAll(path, original));
+    for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(zumirel::TempFolder + f);
+  }
+  const QString summary = QStringLiteral("sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
+                                         "%6 lost sounds silent, 0 crashes")
+                              .arg(GroupName(group), hardening::DamageName(damage))
+                              .arg(files.size())
+                              .arg(messages)
+                              .arg(named)
+                              .arg(silent);
+  std::printf("%s\n", qPrintable(summary));
+  RecordProperty("files", int(files.size()));
+  RecordProperty("messages", messages);
+}
+
+// Page packs that try to write outside the temporary folder, claim more than they hold or
+// are no files, met by the reader on a page turn: the page is named as lost, nothing is
+// written outside the temporary folder, and the reader goes on.
+TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
+  const QString pack = zumirel::DataFolder + "m_pic/583.jpg";
+  const QByteArray original = hardening::ReadAll(pack);
+  const QByteArray page = QByteArray("\xff\xd8 not much of a page");
+  const QByteArray outside = QStringLiteral("/tmp/zs%1").arg(::getpid() % 100000).toLatin1();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const auto packOf = [&](std::vector<std::pair<QString, QByteArray>> entries) {
+    return [&pack, entries] { ASSERT_TRUE(hardening::WriteAll(pack, content::MakePack(entries))); };
+  };
+  const auto link = [&](const QString& to) {
+    return [&pack, to] {
+      QFile::remove(pack);
+      ASSERT_TRUE(QFile::link(to, pack));
+    };
+  };
+  const QString fifo = scratch_->path() + "fifo";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const Case cases[] = {
+      {"an entry climbing out", packOf({{"../583.jpg", page}})},
+      {"an entry climbing out after the page", packOf({{"583.jpg", original}, {"../../x", page}})},
+      {"an absolute entry", packOf({{QString::fromLatin1(outside), page}})},
+      {"a backslash entry", packOf({{"..\\583.jpg", page}})},
+      {"an entry with a NUL", packOf({{QString::fromLatin1("583\0../x", 9), page}})},
+      {"the largest entry count", [&] {
+         QByteArray b = content::MakePack({{"583.jpg", page}});
+         b[0] = char(0xff);
+         b[1] = char(0x7f);
+         ASSERT_TRUE(hardening::WriteAll(pack, b));
+       }},
+      {"a link to a device", link("/dev/zero")},
+      {"a link to a pipe", link(fifo)},
+      {"a link to a folder", link(zumirel::AppFolder)},
+  };
+  testing_support::MessageBoxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const hardening::Snapshot before = hardening::Take(scratch_->path(), zumirel::TempFolder);
+    boxes.clear();
+    auto* menu = new zumirel::frm_main();
+    zumirel::ShowScreen(menu);
+    zumirel::frm_quran::OpenFrom(*menu);
+    Pump();
+    const auto readers = hardening::ScreensOf<zumirel::frm_quran>();
+    ASSERT_EQ(readers.size(), 1u);
+    readers[0]->image1_Click(18);  // the next page: 583
+    zumirel::FlushContentReport();
+    EXPECT_EQ(readers[0]->Combo4->text(), QString("583"));
+    EXPECT_EQ(hardening::ScreensOf<zumirel::frm_quran>().size(), 1u);  // the reader goes on
+    bool named = false;
+    for (const platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");
+    EXPECT_TRUE(named);
+    EXPECT_EQ(hardening::Differences(before, hardening::Take(scratch_->path(), zumirel::TempFolder)), QString());
+    EXPECT_FALSE(QFile::exists(QString::fromLatin1(outside)));
+    hardening::CloseAllStages();
+    QFile::remove(pack);
+    ASSERT_TRUE(hardening::WriteAll(pack, original));
+    for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden)) QFile::remove(zumirel::TempFolder + f);
+  }
+  EXPECT_EQ(exits_, 0);
+  QFile::remove(fifo);
+}
+
+std::string ParamName(const ::testing::TestParamInfo<std::tuple<Group, Damage>>& info) {
+  return std::string(GroupName(std::get<0>(info.param))) + "_" + hardening::DamageName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(, Sweep,
+                         ::testing::Combine(::testing::ValuesIn(kGroups),
+                                            ::testing::Values(Damage::Remove, Damage::Truncate, Damage::Garbage)),
+                         ParamName);
+
+}  // namespace
