@@ -23,6 +23,14 @@ inline std::ostream& operator<<(std::ostream& os, const QRect& r) { return os <<
 
 namespace testing_support {
 
+// Seconds a wall-clock bound of a test may add in the sanitizer build, where every
+// start of a sound pipeline takes several times as long; 0 in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kSanitizerSlack = 0.8;
+#else
+inline constexpr double kSanitizerSlack = 0.0;
+#endif
+
 // A scratch folder that is removed at the end of the test; path() ends in '/'.
 class ScratchFolder {
  public:

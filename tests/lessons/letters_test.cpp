@@ -77,7 +77,7 @@ TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
   s.show();
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
   QTest::mouseClick(s.img_name[0], Qt::LeftButton);  // a 2 s word
-  testing_support::Pump(400);
+  testing_support::Pump(400 + int(testing_support::kSanitizerSlack * 1000));
   ASSERT_FALSE(s.MM.isFinished());
   ASSERT_GT(s.MM.position(), 0.2);
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);

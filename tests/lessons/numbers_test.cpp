@@ -3,6 +3,7 @@
 #include "shell/main_menu.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 using zumirel::frm_learn_n;
@@ -120,9 +121,11 @@ TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
   zumirel::ShowScreen(s);
   QTest::mouseClick(s->PIC[5], Qt::LeftButton);
   runUntil(4000, [&] { return s->CountShown >= 2; });
+  QPointer<frm_learn_n> left(s);
   s->image1_Click(2);  // home
-  testing_support::Pump();
   EXPECT_EQ(s->CountShown, 0);  // the unload has reset the count
+  testing_support::Pump();
+  EXPECT_TRUE(left.isNull());  // and the lesson is gone
   auto menus = screensOf<zumirel::frm_main>();
   ASSERT_EQ(menus.size(), 1u);
   auto* again = new frm_learn_n();

@@ -42,7 +42,7 @@ class EffectDeviceTest : public SoundTest {
     ASSERT_TRUE(WaitFor([&] { return device.isFinished(); }, 5000));
     const double finishedAfter = clock.nsecsElapsed() / 1e9;
     EXPECT_GE(finishedAfter, seconds - 0.02);
-    EXPECT_LE(finishedAfter, seconds + 0.2);
+    EXPECT_LE(finishedAfter, seconds + 0.2 + testing_support::kSanitizerSlack);
     EXPECT_NEAR(heard_.seconds() - heardBefore, seconds, 0.06);
   }
 };
@@ -78,7 +78,7 @@ TEST_F(EffectDeviceTest, NextEffectCutsOffTheOnePlaying) {
   EXPECT_EQ(device.fileName(), shortNoise);
   EXPECT_LT(device.position(), 0.1);
   ASSERT_TRUE(WaitFor([&] { return device.isFinished(); }, 5000));
-  EXPECT_LE(clock.nsecsElapsed() / 1e9, 0.5 + 0.2);
+  EXPECT_LE(clock.nsecsElapsed() / 1e9, 0.5 + 0.2 + testing_support::kSanitizerSlack);
   const std::size_t heardAtEnd = heard_.frames();
   testing_support::Pump(400);
   EXPECT_EQ(heard_.frames(), heardAtEnd) << "the cut-off sound went on";
