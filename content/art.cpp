@@ -227,7 +227,10 @@ void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   const QRectF art(r.left(), r.top() + 2, r.width(), r.height() - captionHeight - 2);
   const int artSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.74 : 0.66));
   if (!face.emoji.isEmpty()) DrawEmoji(p, art, face.emoji, artSize);
-  if (!face.symbol.isEmpty()) DrawArabic(p, art, face.symbol, Qt::white, artSize, true);
+  // Letters and numerals carry marks above them (the hamza of alif): a little smaller than
+  // an emoji, so that the marks stay inside the face.
+  const int symbolSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.6 : 0.56));
+  if (!face.symbol.isEmpty()) DrawArabic(p, art, face.symbol, Qt::white, symbolSize, true);
   if (hasCaption) {
     const QRectF cap(r.left() + 4, r.bottom() - captionHeight - 2, r.width() - 8, captionHeight);
     DrawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), int(captionHeight * 0.9));
