@@ -12,7 +12,11 @@ shift 5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 [[ $seconds == short ]] && seconds=10
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zumirel-fuzz-XXXXXX")
+# Every input is written to a file before it is read: in memory (/dev/shm) when the
+# machine has it, so that the disk does not set the pace.
+scratch=${TMPDIR:-/tmp}
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then scratch=/dev/shm; fi
+work=$(mktemp -d "$scratch/zumirel-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$build/artifacts/$target"
 cp "$here/corpus/$target/"* "$work/corpus/"
