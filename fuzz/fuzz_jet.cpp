@@ -5,16 +5,7 @@
 #include "platform/jet/jet_reader.h"
 #include "platform/jet/jet_wire.h"
 
-#include <cstring>
-
 namespace {
-
-bool SameValue(const platform::Value& a, const platform::Value& b) {
-  if (a.kind() != b.kind()) return false;
-  if (a.kind() != platform::Value::Kind::Decimal) return a.text() == b.text();
-  const double x = a.number(), y = b.number();
-  return std::memcmp(&x, &y, sizeof x) == 0;
-}
 
 void CheckShape(const platform::JetResult& r, const QStringList& names) {
   if (r.error != platform::JetError::None) {
@@ -33,7 +24,7 @@ void CheckShape(const platform::JetResult& r, const QStringList& names) {
     const platform::Table &a = r.tables[i], &b = back->tables[i];
     FUZZ_REQUIRE(a.name == b.name && a.columns == b.columns && a.rows.size() == b.rows.size());
     for (size_t row = 0; row < a.rows.size(); ++row)
-      for (size_t c = 0; c < a.rows[row].size(); ++c) FUZZ_REQUIRE(SameValue(a.rows[row][c], b.rows[row][c]));
+      for (size_t c = 0; c < a.rows[row].size(); ++c) FUZZ_REQUIRE(fuzzing::SameValue(a.rows[row][c], b.rows[row][c]));
   }
 }
 

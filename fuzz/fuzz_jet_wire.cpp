@@ -4,19 +4,6 @@
 #include "fuzz_support.h"
 #include "platform/jet/jet_wire.h"
 
-#include <cstring>
-
-namespace {
-
-bool SameValue(const platform::Value& a, const platform::Value& b) {
-  if (a.kind() != b.kind()) return false;
-  if (a.kind() != platform::Value::Kind::Decimal) return a.text() == b.text();
-  const double x = a.number(), y = b.number();
-  return std::memcmp(&x, &y, sizeof x) == 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   namespace wire = platform::jetwire;
@@ -29,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       FUZZ_REQUIRE(a.name == b.name && a.columns == b.columns && a.rows.size() == b.rows.size());
       for (size_t row = 0; row < a.rows.size(); ++row) {
         FUZZ_REQUIRE(a.rows[row].size() == size_t(a.columns.size()));
-        for (size_t c = 0; c < a.rows[row].size(); ++c) FUZZ_REQUIRE(SameValue(a.rows[row][c], b.rows[row][c]));
+        for (size_t c = 0; c < a.rows[row].size(); ++c) FUZZ_REQUIRE(fuzzing::SameValue(a.rows[row][c], b.rows[row][c]));
       }
     }
   }
