@@ -1,9 +1,9 @@
 // The Jet loader (over mdbtools, in this process) on a file holding the input, asking for
 // the tables of the sample database and of the public Access-made files, with each of
-// their passwords. What it loads keeps its shape and survives the helper's answer format.
+// their passwords. What it loads keeps its shape: an error with a reason, or the asked
+// tables, each row one value per column.
 #include "fuzz_support.h"
 #include "platform/jet/jet_reader.h"
-#include "platform/jet/jet_wire.h"
 
 namespace {
 
@@ -18,14 +18,9 @@ void CheckShape(const platform::JetResult& r, const QStringList& names) {
     FUZZ_REQUIRE(!t.columns.isEmpty());
     for (const auto& row : t.rows) FUZZ_REQUIRE(row.size() == size_t(t.columns.size()));
   }
-  const std::optional<platform::JetResult> back = platform::jetwire::DecodeAnswer(platform::jetwire::EncodeAnswer(r));
-  FUZZ_REQUIRE(back && back->error == r.error && back->tables.size() == r.tables.size());
-  for (size_t i = 0; i < r.tables.size(); ++i) {
-    const platform::Table &a = r.tables[i], &b = back->tables[i];
-    FUZZ_REQUIRE(a.name == b.name && a.columns == b.columns && a.rows.size() == b.rows.size());
-    for (size_t row = 0; row < a.rows.size(); ++row)
-      for (size_t c = 0; c < a.rows[row].size(); ++c) FUZZ_REQUIRE(fuzzing::SameValue(a.rows[row][c], b.rows[row][c]));
-  }
+  // Every column is found by its own name, as the reader looks columns up.
+  for (const platform::Table& t : r.tables)
+    for (const QString& c : t.columns) FUZZ_REQUIRE(t.column(c) >= 0);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // rule that stops the run so that libFuzzer keeps the input.
 #pragma once
 
-#include "platform/table.h"
-
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -13,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace fuzzing {
 
@@ -34,14 +31,6 @@ inline QString WriteInput(const QString& relative, const std::uint8_t* data, siz
   }
   file.write(reinterpret_cast<const char*>(data), qint64(size));
   return path;
-}
-
-// Two values of a table are the same: the same kind and text, a decimal to the bit.
-inline bool SameValue(const platform::Value& a, const platform::Value& b) {
-  if (a.kind() != b.kind()) return false;
-  if (a.kind() != platform::Value::Kind::Decimal) return a.text() == b.text();
-  const double x = a.number(), y = b.number();
-  return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 // A rule of the reader that the input broke.

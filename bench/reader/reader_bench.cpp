@@ -3,16 +3,12 @@
 //    decode of the same page picture;
 //  - how late the monitor finds each aya's end (stream time from the end to the markers
 //    moved), p50 and p99, while a whole surah is recited on the null output;
-//  - the process's CPU while reciting, against the player playing alone;
-//  - loading the content database in the helper process, as the reader does, against
-//    loading it in this process.
+//  - the process's CPU while reciting, against the player playing alone.
 //   bench_reader            (run from the build's bin folder or anywhere: it finds data/)
 #include "platform/ini.h"
-#include "platform/jet/jet_isolated.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "reader/frm_quran.h"
-#include "reader/quran_db_open.h"
 #include "shell/globals.h"
 
 #include <QApplication>
@@ -93,27 +89,6 @@ int main(int argc, char** argv) {
               Median(decodeOpen), Median(open) / Median(decodeOpen));
   std::printf("page turn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", Median(turn), Median(decodeTurn),
               Median(turn) / Median(decodeTurn));
-
-  // The content database: in the helper process, against in this process.
-  {
-    const QString database = zumirel::DataFolder + "txt/dbqrn.mdb";
-    const QString helper = platform::ProgramFolder() + reader::kJetLoaderProgram;
-    const QStringList tables = {QStringLiteral("qrn"), QStringLiteral("ayas")};
-    const QString password = reader::ContentDatabasePassword();
-    std::vector<double> inProcess, apart;
-    bool ok = true;
-    for (int i = 0; i < 15; ++i) {
-      QElapsedTimer t;
-      t.start();
-      ok &= platform::LoadJetTables(database, password, tables).error == platform::JetError::None;
-      inProcess.push_back(t.nsecsElapsed() / 1e6);
-      t.restart();
-      ok &= platform::LoadJetTablesApart(helper, database, password, tables).error == platform::JetError::None;
-      apart.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("content database loaded: in the helper process %.1f ms, in this process %.1f ms, ratio %.1f%s\n",
-                Median(apart), Median(inProcess), Median(apart) / Median(inProcess), ok ? "" : " (a load failed)");
-  }
 
   // A whole surah recited: the monitor's lateness and the CPU it costs.
   auto q = std::make_unique<zumirel::frm_quran>();

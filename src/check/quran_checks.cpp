@@ -1,12 +1,11 @@
 #include "check/quran_checks.h"
 
 #include "platform/ini.h"
-#include "platform/jet/jet_isolated.h"
+#include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
 #include "reader/frm_quran.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db.h"
-#include "reader/quran_db_open.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,10 +121,7 @@ bool QuranCheck::openTables() {
   if (found.isEmpty()) return false;
   database_ = context_.relativeOf(found);
   const QString password = reader::ContentDatabasePassword();
-  // A damaged database may crash or hang mdbtools: it is read apart, as the reader reads it.
-  const QString helper = platform::ProgramFolder() + reader::kJetLoaderProgram;
-  platform::JetResult result =
-      platform::LoadJetTablesApart(helper, found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  platform::JetResult result = platform::LoadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   Findings& findings = context_.findings();
   switch (result.error) {
     case platform::JetError::None:
@@ -156,16 +152,11 @@ bool QuranCheck::openTables() {
                        QStringLiteral("The database is damaged and cannot be read (%1): the Quran reader cannot open.")
                            .arg(result.detail));
       return false;
-    case platform::JetError::HelperFailed:
-      findings.damaged(Screen::Reader, database_,
-                       QStringLiteral("It cannot be checked: the program that reads it cannot be started (%1).")
-                           .arg(result.detail));
-      return false;
     case platform::JetError::NoSuchTable: break;
   }
   // One of the tables is missing: tell which, and check the other on its own.
   for (const QString& name : {QStringLiteral("qrn"), QStringLiteral("ayas")}) {
-    platform::JetResult one = platform::LoadJetTablesApart(helper, found, password, {name});
+    platform::JetResult one = platform::LoadJetTables(found, password, {name});
     if (one.error == platform::JetError::None) {
       (name == QLatin1String("qrn") ? qrn_ : ayas_) = std::make_shared<const platform::Table>(std::move(one.tables.at(0)));
     } else {

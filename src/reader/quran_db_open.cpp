@@ -1,6 +1,6 @@
 #include "reader/quran_db_open.h"
 
-#include "platform/jet/jet_isolated.h"
+#include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
 
 namespace reader {
@@ -11,10 +11,8 @@ QuranTables OpenQuranTables(const QString& path, const QString& password, QStrin
     *why = QStringLiteral("the file is missing");
     return {};
   }
-  // mdbtools may crash or loop on a damaged file: the tables are loaded by the helper
-  // program beside this one, in a process of its own.
-  platform::JetResult result = platform::LoadJetTablesApart(platform::ProgramFolder() + kJetLoaderProgram, found, password,
-                                                            {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  platform::JetResult result =
+      platform::LoadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   switch (result.error) {
     case platform::JetError::None: break;
     case platform::JetError::Missing: *why = QStringLiteral("the file is missing"); return {};
@@ -24,9 +22,6 @@ QuranTables OpenQuranTables(const QString& path, const QString& password, QStrin
       return {};
     case platform::JetError::Damaged: *why = QStringLiteral("the file is damaged"); return {};
     case platform::JetError::NoSuchTable: *why = QStringLiteral("a table is missing: ") + result.detail; return {};
-    case platform::JetError::HelperFailed:
-      *why = QStringLiteral("the program that reads it cannot be started: ") + result.detail;
-      return {};
   }
   if (result.tables.size() != 2) {
     *why = QStringLiteral("the file is damaged");

@@ -5,9 +5,6 @@
 
 namespace reader {
 
-// The helper program, beside the programs, that loads the content database apart.
-inline constexpr char kJetLoaderProgram[] = "zumirel-jet-loader";
-
 // Loads tables qrn and ayas of the Jet file at `path` (letter case aside) with `password`.
 // On failure both tables are null and `why` says what is wrong, in plain words.
 QuranTables OpenQuranTables(const QString& path, const QString& password, QString* why);

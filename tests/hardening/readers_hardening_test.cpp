@@ -1,13 +1,10 @@
 // The readers against content that is not what it claims: INI files and pictures that
 // are pipes or devices, pictures cut short or claiming huge sizes, a skin that lost a
-// button in the middle, damaged ADPCM sounds, and the Jet helper process when it
-// crashes, hangs, floods or talks nonsense.
+// button in the middle, and damaged ADPCM sounds.
 #include "hardening_support.h"
 
 #include "../shell/shell_fixture.h"
 #include "platform/ini.h"
-#include "platform/jet/jet_isolated.h"
-#include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/sound/audio_output.h"
@@ -24,7 +21,6 @@
 
 #include <cerrno>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -242,97 +238,6 @@ TEST(SoundHardening, DamagedAdpcmSoundsPlayOutOrFailSilently) {
     EXPECT_TRUE(device.isFinished());
   }
   EXPECT_TRUE(boxes.shown().empty());
-}
-
-// ---- The Jet helper process ----------------------------------------------------------------
-
-QString Helper() { return testing_support::BinDir() + "/zumirel-jet-loader"; }
-QString SampleDatabase() { return testing_support::BinDir() + "/data/txt/dbqrn.mdb"; }
-const QStringList kReaderTables = {"qrn", "ayas"};
-
-// A stand-in helper doing `role` (see jet_standin_helper.cpp).
-QString StandIn(const ScratchFolder& dir, const QString& role) {
-  const QString link = dir.path() + "standin-" + role;
-  QFile::link(testing_support::BinDir() + "/zumirel-jet-standin", link);
-  return link;
-}
-
-// No helper is left behind, running or unreaped.
-bool NoChildLeft() {
-  int status = 0;
-  return ::waitpid(-1, &status, WNOHANG) <= 0;
-}
-
-TEST(JetHelper, LoadsTheTablesAsTheLoaderDoesInThisProcess) {
-  const platform::JetResult here = platform::LoadJetTables(SampleDatabase(), "QLV_5813", kReaderTables);
-  const platform::JetResult apart = platform::LoadJetTablesApart(Helper(), SampleDatabase(), "QLV_5813", kReaderTables);
-  ASSERT_EQ(here.error, platform::JetError::None) << here.detail;
-  ASSERT_EQ(apart.error, platform::JetError::None) << apart.detail;
-  ASSERT_EQ(apart.tables.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(apart.tables[i].name, here.tables[i].name);
-    EXPECT_EQ(apart.tables[i].columns, here.tables[i].columns);
-    EXPECT_TRUE(apart.tables[i].rows == here.tables[i].rows) << apart.tables[i].name;
-  }
-  EXPECT_GT(apart.tables[0].rows.size(), 500u);
-  EXPECT_TRUE(NoChildLeft());
-}
-
-TEST(JetHelper, PassesTheLoadersOwnVerdictsOn) {
-  ScratchFolder dir;
-  const struct {
-    QString path, password;
-    QStringList tables;
-    platform::JetError expected;
-  } cases[] = {
-      {SampleDatabase(), "another", kReaderTables, platform::JetError::WrongPassword},
-      {SampleDatabase(), "QLV_5813", {"qrn", "nothing"}, platform::JetError::NoSuchTable},
-      {dir.write("text.mdb", "soura,aya\n"), "", kReaderTables, platform::JetError::NotJet},
-      {dir.path() + "none.mdb", "", kReaderTables, platform::JetError::Missing},
-      {dir.makeFolder("folder.mdb"), "", kReaderTables, platform::JetError::Missing},
-      {dir.write("cut.mdb", hardening::ReadAll(SampleDatabase()).left(4096 * 3 + 100)), "QLV_5813", kReaderTables,
-       platform::JetError::Damaged},
-  };
-  for (const auto& c : cases) {
-    const platform::JetResult r = platform::LoadJetTablesApart(Helper(), c.path, c.password, c.tables);
-    EXPECT_EQ(r.error, c.expected) << c.path << ": " << r.detail;
-    EXPECT_TRUE(r.tables.empty());
-    EXPECT_FALSE(r.detail.isEmpty());
-  }
-  EXPECT_TRUE(NoChildLeft());
-}
-
-TEST(JetHelper, AHelperThatCrashesHangsOrTalksNonsenseStandsForADamagedFile) {
-  ScratchFolder dir;
-  const struct {
-    const char* role;
-    const char* detail;  // in what the caller is told
-  } cases[] = {
-      {"crash", "signal 11"}, {"hang", "not read within"},     {"garbage", "no answer in its format"},
-      {"flood", "larger"},    {"fail", "ended with code 1"},   {"tables", "other tables"},
-      {"silent", "no answer in its format"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.role);
-    const platform::JetResult r =
-        platform::LoadJetTablesApart(StandIn(dir, c.role), SampleDatabase(), "QLV_5813", kReaderTables, 3000);
-    EXPECT_EQ(r.error, platform::JetError::Damaged) << r.detail;
-    EXPECT_TRUE(r.detail.contains(c.detail)) << r.detail;
-    EXPECT_TRUE(r.tables.empty());
-    EXPECT_TRUE(NoChildLeft());
-  }
-}
-
-TEST(JetHelper, AHelperThatCannotBeStartedIsSaidSo) {
-  ScratchFolder dir;
-  const QString notAProgram = dir.write("not-a-program", "just text");
-  QFile::setPermissions(notAProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  for (const QString& helper : {dir.path() + "no-such-helper", dir.makeFolder("a-folder"), notAProgram}) {
-    const platform::JetResult r = platform::LoadJetTablesApart(helper, SampleDatabase(), "QLV_5813", kReaderTables);
-    EXPECT_EQ(r.error, platform::JetError::HelperFailed) << helper << ": " << r.detail;
-    EXPECT_TRUE(r.detail.contains(helper)) << r.detail;
-  }
-  EXPECT_TRUE(NoChildLeft());
 }
 
 }  // namespace

@@ -36,8 +36,6 @@ enum class JetError {
   WrongPassword,  // the given password is not the file's
   Damaged,        // a Jet file that cannot be read (truncated, inconsistent, too big)
   NoSuchTable,    // an asked table is not in the file
-  HelperFailed,   // the helper program that loads a file apart cannot be started
-                  // (jet_isolated.h); never given by LoadJetTables itself
 };
 
 struct JetResult {
