@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string Exe(long pid) {
-  char buf[4096];
-  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
-}
-
 long ParentOf(long pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -34,6 +27,13 @@ long ParentOf(long pid) {
   long ppid = 0;
   rest >> state >> ppid;
   return ppid;
+}
+
+std::string Exe(long pid) {
+  char buf[4096];
+  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+  const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
 }
 
 }  // namespace
@@ -47,10 +47,26 @@ int main(int argc, char** argv) {
     rec << "argc=" << argc << "\n";
     for (int i = 0; i < argc; ++i) rec << "argv=" << argv[i] << "\n";
     const long top = stopAt ? std::atol(stopAt) : 1;
-    for (long pid = ::getppid(), steps = 0; pid > 1 && steps < 64; pid = ParentOf(pid), ++steps) {
-      rec << "ancestor=" << pid << " " << Exe(pid) << "\n";
-      if (pid == top) break;
+    // A starter's middle process that is ending while the line is walked has no program
+    // file any more, or no entry at all: the walk is made again a moment later, when
+    // this process has been handed on to the ancestor above it.
+    std::string line;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::ostringstream walk;
+      bool cut = false;
+      for (long pid = ::getppid(), steps = 0; pid > 1 && steps < 64; ++steps) {
+        const std::string exe = Exe(pid);
+        walk << "ancestor=" << pid << " " << exe << "\n";
+        if (pid == top) break;
+        const long parent = ParentOf(pid);
+        if (exe == "?" || parent == 0) cut = true;
+        pid = parent;
+      }
+      line = walk.str();
+      if (!cut) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    rec << line;
     const std::string name = std::string(records) + "/" + std::to_string(::getpid());
     {
       std::ofstream out(name + ".tmp");
