@@ -19,8 +19,6 @@ export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_e
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMIREL_SANITIZE=ON -DZUMIREL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
-# Qt WebEngine refuses to start its sandbox as root (CI runs as root).
-if [[ $(id -u) -eq 0 ]]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash$' || status=$?

@@ -1,7 +1,7 @@
 // The Flash games, measured in one run on the sample content: from the click on a Flash
 // entry to the movie's first frame drawn, and the memory of the program and of the web
 // engine's processes with a movie playing, against the main menu alone.
-//   bench_flash            (QTWEBENGINE_DISABLE_SANDBOX=1 when run as root)
+//   bench_flash
 #include "games/frm_games.h"
 #include "games/frm_sub.h"
 #include "platform/paths.h"

@@ -13,7 +13,18 @@
 
 #include <mutex>
 
+#include <unistd.h>
+
 namespace {
+
+// The engine's sandbox cannot run for the root user, and the engine then refuses to start
+// at all; for root the player runs without it (its movies are local files, and the page
+// reaches nothing beyond this machine). Must come before the first profile.
+void LetTheEngineStartForRoot() {
+  if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return;
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  qInfo("flash: running as root, the web engine runs without its sandbox");
+}
 
 // Lets through what stays on this machine (local files and in-page data) and refuses
 // everything else.
@@ -52,6 +63,7 @@ class PlayerPage : public QWebEnginePage {
 class RufflePlayer : public platform::FlashPlayer {
  public:
   RufflePlayer(QWidget* parent, const QString& runtimeFolder) {
+    LetTheEngineStartForRoot();
     profile_ = new QWebEngineProfile(parent);  // no name: private, kept in memory only
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
