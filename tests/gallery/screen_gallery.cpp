@@ -1,0 +1,193 @@
+// screen_gallery OUT_FOLDER [DATA_FOLDER]: draws every screen of learn and setup in its
+// main states on the given content (the sample content beside the programs by default)
+// and writes one PNG per state at the design size, for looking at the screens and for
+// comparing two builds pixel by pixel. Runs on Qt's offscreen platform with the null
+// audio output; states that would depend on time or chance are brought to a fixed point
+// first (a count run to its end, the puzzle's tiles put home).
+#include "games/frm_pic_puzzle.h"
+#include "games/frm_sub.h"
+#include "games/frm_zell_game.h"
+#include "lessons/letters/frm_learn_l.h"
+#include "lessons/numbers/frm_learn_n.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/sound/audio_output.h"
+#include "platform/stage.h"
+#include "reader/frm_quran.h"
+#include "setup/frm_setup.h"
+#include "shell/globals.h"
+#include "shell/intro.h"
+#include "shell/main_menu.h"
+#include "shell/navigation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QString outFolder;
+int written = 0;
+
+void pump(int ms = 0) {
+  QElapsedTimer t;
+  t.start();
+  do QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (t.elapsed() < ms);
+}
+
+void shoot(QWidget* w, const char* name) {
+  pump(50);
+  const QString path = outFolder + QString::fromLatin1(name) + QStringLiteral(".png");
+  if (!w->grab().toImage().save(path)) {
+    std::fprintf(stderr, "screen_gallery: cannot write %s\n", qPrintable(path));
+    return;
+  }
+  ++written;
+  std::printf("%s\n", qPrintable(path));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: screen_gallery OUT_FOLDER [DATA_FOLDER]\n");
+    return 2;
+  }
+  outFolder = platform::WithTrailingSeparator(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+  QDir().mkpath(outFolder);
+  const QString programFolder = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absoluteFilePath(QStringLiteral(".."))
+                                         : platform::ProgramFolder();
+  platform::SetNullAudioOutput(true);
+  // Messages are answered at once and listed, so that the gallery never waits on a box.
+  platform::SetMsgBoxHandler([](const platform::MsgBoxRequest& r) {
+    std::fprintf(stderr, "screen_gallery: message: %s\n", qPrintable(r.text));
+    return platform::MsgAnswer::Ok;
+  });
+  zumirel::InitFolders(programFolder);
+
+  {
+    auto* intro = new zumirel::frm_intro();
+    intro->Timer1.stop();
+    shoot(intro, "intro");
+    delete intro;
+  }
+
+  auto* menu = new zumirel::frm_main();
+  zumirel::ShowScreen(menu);
+  shoot(menu, "main-menu");
+  if (menu->image1[2]) {
+    QTest::mouseMove(menu->image1[2], menu->image1[2]->rect().center());
+    pump();
+    shoot(menu, "main-menu-hover-letters");
+    QTest::mouseMove(menu, QPoint(5, 5));
+    pump();
+  }
+
+  {
+    auto* letters = new zumirel::frm_learn_l();
+    zumirel::ShowScreen(letters);
+    pump(100);
+    shoot(letters, "letters");
+    letters->PIC_Click(5);
+    pump(100);
+    shoot(letters, "letters-pressed-6");
+    letters->img_name_Click(1);
+    pump(100);
+    shoot(letters, "letters-panel-2");
+    zumirel::CloseScreen(letters);
+  }
+
+  {
+    auto* numbers = new zumirel::frm_learn_n();
+    zumirel::ShowScreen(numbers);
+    pump(100);
+    shoot(numbers, "numbers");
+    numbers->PIC_Click(3);
+    for (int i = 0; i < 200 && numbers->Timer1.isActive(); ++i) pump(50);
+    shoot(numbers, "numbers-counted-3");
+    zumirel::CloseScreen(numbers);
+  }
+
+  {
+    auto* reader = new zumirel::frm_quran();
+    if (reader->loadedOk()) {
+      zumirel::ShowScreen(reader);
+      pump(100);
+      shoot(reader, "reader");
+      reader->image1_Click(17);  // next page
+      pump(100);
+      shoot(reader, "reader-next-page");
+      reader->image1_Click(8);  // stop
+      reader->nextSurah();
+      pump(100);
+      reader->image1_Click(8);
+      pump(50);
+      shoot(reader, "reader-next-surah");
+      zumirel::CloseScreen(reader);
+    } else {
+      delete reader;
+    }
+  }
+
+  {
+    int chosen = -1;
+    auto* games = new zumirel::FRM_SUB(&chosen);
+    games->show();
+    shoot(games, "games-menu");
+    delete games;
+  }
+
+  {
+    auto* puzzle = new zumirel::frm_pic_puzzle();
+    zumirel::ShowScreen(puzzle);
+    shoot(puzzle, "puzzle");
+    auto* chooser = new zumirel::frm_chose();
+    chooser->show();
+    shoot(chooser, "puzzle-chooser");
+    chooser->img_Click(4);
+    pump();
+    delete chooser;
+    pump();
+    // the chooser's choice, as the screen takes it when the chooser closes
+    zumirel::ChosenPuzzlePicture = QStringLiteral("4.JPG");
+    puzzle->myPuzzle1->setMyPicture(puzzle->loadContentPicture(zumirel::DataFolder + "pic_puzzle/4.JPG"));
+    shoot(puzzle, "puzzle-chosen");
+    puzzle->image1_Click(3);  // start
+    for (int n = 1; n <= puzzle->myPuzzle1->loadedTileCount(); ++n) {
+      games::PuzzleTile* tile = puzzle->myPuzzle1->tile(n);
+      const QStringList home = tile->Tag.split(',');
+      if (home.size() == 2) tile->move(home[0].toInt(), home[1].toInt());
+    }
+    shoot(puzzle, "puzzle-started-tiles-home");
+    zumirel::CloseScreen(puzzle);
+  }
+
+  {
+    auto* shadows = new zumirel::FRM_ZELL_GAME();
+    zumirel::ShowScreen(shadows);
+    shoot(shadows, "shadow-game");
+    for (int target = 0; target < 6; ++target)
+      if (shadows->img[target]->property("accepts").toString() == QLatin1String("1"))
+        shadows->img_DragDrop(target, shadows->pic[0]);
+    pump(100);
+    shoot(shadows, "shadow-game-one-matched");
+    zumirel::CloseScreen(shadows);
+  }
+
+  {
+    zumirel::frm_setup setup;
+    setup.Timer1.stop();
+    setup.show();
+    shoot(&setup, "setup");
+  }
+
+  std::printf("%d pictures written\n", written);
+  return written > 0 ? 0 : 1;
+}
