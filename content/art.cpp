@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-namespace content {
+namespace zumirel::content {
 
-QStringList MissingFonts() {
+QStringList missingFonts() {
   const QStringList have = QFontDatabase::families();
   QStringList missing;
   for (const char* family : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "DejaVu Sans"})
@@ -23,13 +23,13 @@ QStringList MissingFonts() {
   return missing;
 }
 
-QImage NewPicture(int width, int height, QColor fill) {
+QImage newPicture(int width, int height, QColor fill) {
   QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
   img.fill(fill);
   return img;
 }
 
-void DrawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
+void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
                 bool bold, Qt::Alignment align) {
   QFont font(QStringLiteral("Amiri"));
   font.setBold(bold);
@@ -48,7 +48,7 @@ void DrawArabic(QPainter& p, const QRectF& box, const QString& text, QColor colo
   p.restore();
 }
 
-void DrawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize) {
+void drawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize) {
   p.save();
   QFont font(QStringLiteral("Noto Color Emoji"));
   font.setPixelSize(pixelSize);
@@ -58,13 +58,13 @@ void DrawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSi
   p.restore();
 }
 
-QRectF DrawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide, QColor shadow) {
+QRectF drawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide, QColor shadow) {
   constexpr int kSize = 128;  // Noto Color Emoji's own bitmaps are 136 pixels
   QImage glyph(kSize * 2, kSize * 2, QImage::Format_ARGB32_Premultiplied);
   glyph.fill(Qt::transparent);
   {
     QPainter g(&glyph);
-    DrawEmoji(g, QRectF(0, 0, glyph.width(), glyph.height()), emoji, kSize);
+    drawEmoji(g, QRectF(0, 0, glyph.width(), glyph.height()), emoji, kSize);
   }
   int left = glyph.width(), top = glyph.height(), right = -1, bottom = -1;
   for (int y = 0; y < glyph.height(); ++y) {
@@ -98,7 +98,7 @@ QRectF DrawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qre
   return target;
 }
 
-ArabicOutline ShapeArabic(const QString& text, const QString& family, bool bold, int markFrom, int markLength) {
+ArabicOutline shapeArabic(const QString& text, const QString& family, bool bold, int markFrom, int markLength) {
   QFont font(family);
   font.setBold(bold);
   font.setPixelSize(kShapeSize);
@@ -166,7 +166,7 @@ ArabicOutline ShapeArabic(const QString& text, const QString& family, bool bold,
   return out;
 }
 
-QTransform FitInto(const QRectF& ink, const QRectF& box, qreal maxScale) {
+QTransform fitInto(const QRectF& ink, const QRectF& box, qreal maxScale) {
   if (ink.isEmpty()) return QTransform::fromTranslate(box.center().x(), box.center().y());
   const qreal scale = std::min({maxScale, box.width() / ink.width(), box.height() / ink.height()});
   QTransform t;
@@ -176,10 +176,10 @@ QTransform FitInto(const QRectF& ink, const QRectF& box, qreal maxScale) {
   return t;
 }
 
-void FillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
+void fillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
                 qreal outline, QColor outlineColor) {
   const QRectF room = box.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
-  const QPainterPath placed = FitInto(path.boundingRect(), room, qreal(maxPixelSize) / kShapeSize).map(path);
+  const QPainterPath placed = fitInto(path.boundingRect(), room, qreal(maxPixelSize) / kShapeSize).map(path);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (outline > 0) p.strokePath(placed, QPen(outlineColor, outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -187,7 +187,7 @@ void FillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int ma
   p.restore();
 }
 
-void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
+void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(face.rect).adjusted(3, 3, -3, -3);
@@ -215,37 +215,37 @@ void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
     // Low and wide: the emoji on the right (where Arabic starts), the caption to its left.
     const qreal artWidth = r.height() * 0.95;
     const QRectF art(r.right() - artWidth - 2, r.top(), artWidth, r.height());
-    DrawEmoji(p, art, face.emoji, int(r.height() * (highlighted ? 0.68 : 0.6)));
+    drawEmoji(p, art, face.emoji, int(r.height() * (highlighted ? 0.68 : 0.6)));
     const QRectF cap(r.left() + 4, r.top() + 2, r.width() - artWidth - 8, r.height() - 4);
     const int capSize = int(r.height() * 0.72);
-    DrawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), capSize);
-    DrawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, capSize);
+    drawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), capSize);
+    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, capSize);
     p.restore();
     return;
   }
   const qreal captionHeight = hasCaption ? std::max(24.0, r.height() * 0.3) : 0;
   const QRectF art(r.left(), r.top() + 2, r.width(), r.height() - captionHeight - 2);
   const int artSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.74 : 0.66));
-  if (!face.emoji.isEmpty()) DrawEmoji(p, art, face.emoji, artSize);
+  if (!face.emoji.isEmpty()) drawEmoji(p, art, face.emoji, artSize);
   // Letters and numerals carry marks above them (the hamza of alif): a little smaller than
   // an emoji, so that the marks stay inside the face.
   const int symbolSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.6 : 0.56));
-  if (!face.symbol.isEmpty()) DrawArabic(p, art, face.symbol, Qt::white, symbolSize, true);
+  if (!face.symbol.isEmpty()) drawArabic(p, art, face.symbol, Qt::white, symbolSize, true);
   if (hasCaption) {
     const QRectF cap(r.left() + 4, r.bottom() - captionHeight - 2, r.width() - 8, captionHeight);
-    DrawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), int(captionHeight * 0.9));
-    DrawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white,
+    drawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), int(captionHeight * 0.9));
+    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white,
                int(captionHeight * 0.9));
   }
   p.restore();
 }
 
-void WriteSkin(Writer& out, const QString& folder, const QImage& background,
+void writeSkin(Writer& out, const QString& folder, const QImage& background,
                const std::vector<ButtonFace>& buttons) {
   QImage main = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   {
     QPainter p(&main);
-    for (const ButtonFace& b : buttons) DrawButtonFace(p, b, false);
+    for (const ButtonFace& b : buttons) drawButtonFace(p, b, false);
   }
   const QString base = QStringLiteral("graphic/") + folder + '/';
   out.picture(base + QStringLiteral("MAIN.jpg"), main);
@@ -259,7 +259,7 @@ void WriteSkin(Writer& out, const QString& folder, const QImage& background,
       QPainter p(&hover);
       ButtonFace local = b;
       local.rect = QRect(QPoint(0, 0), b.rect.size());
-      DrawButtonFace(p, local, true);
+      drawButtonFace(p, local, true);
     }
     out.picture(base + n + QStringLiteral("f.bmp"), hover);
     ini += n + QStringLiteral("l=%1\n").arg(b.rect.left()) + n + QStringLiteral("t=%1\n").arg(b.rect.top());
@@ -267,7 +267,7 @@ void WriteSkin(Writer& out, const QString& folder, const QImage& background,
   out.text(base + QStringLiteral("pic.ini"), ini);
 }
 
-QColor KidColor(int i) {
+QColor kidColor(int i) {
   static const QColor colors[] = {
       QColor(229, 57, 53),   // red
       QColor(245, 124, 0),   // orange
@@ -280,12 +280,12 @@ QColor KidColor(int i) {
   return colors[((i % 7) + 7) % 7];
 }
 
-QColor Pale(QColor c, qreal whiteness) {
+QColor pale(QColor c, qreal whiteness) {
   return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * whiteness), float(c.greenF() + (1 - c.greenF()) * whiteness),
                           float(c.blueF() + (1 - c.blueF()) * whiteness));
 }
 
-void DrawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
+void drawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
               qreal borderWidth) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -304,7 +304,7 @@ double Dice::next() {
   return double(state_ >> 8) / double(1u << 24);
 }
 
-void DrawSkyScene(QPainter& p, const QRect& area) {
+void drawSkyScene(QPainter& p, const QRect& area) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(area.topLeft(), area.bottomLeft());
@@ -353,4 +353,4 @@ void DrawSkyScene(QPainter& p, const QRect& area) {
   p.restore();
 }
 
-}  // namespace content
+}  // namespace zumirel::content

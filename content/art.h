@@ -12,21 +12,21 @@
 
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 class Writer;
 
-QImage NewPicture(int width, int height, QColor fill = Qt::white);
+QImage newPicture(int width, int height, QColor fill = Qt::white);
 
 // The fonts the drawings need that this system does not have (others would stand in).
-QStringList MissingFonts();
+QStringList missingFonts();
 
 // Arabic text (Amiri, bold or not) fitted into `box`: the size shrinks until it fits.
-void DrawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
+void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
                 bool bold = true, Qt::Alignment align = Qt::AlignCenter);
 
 // A colour emoji centred in `box` at `pixelSize`.
-void DrawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize);
+void drawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize);
 
 // Arabic text as outlines, shaped as a whole word or line (so the letters join as they
 // do in writing), the glyphs of the code units markFrom .. markFrom + markLength - 1 kept
@@ -39,21 +39,21 @@ struct ArabicOutline {
   int sharedGlyphs = 0; // glyphs that belong to the range and to letters beside it
   QRectF ink() const { return rest.boundingRect().united(marked.boundingRect()); }
 };
-ArabicOutline ShapeArabic(const QString& text, const QString& family = QStringLiteral("Amiri"), bool bold = true,
+ArabicOutline shapeArabic(const QString& text, const QString& family = QStringLiteral("Amiri"), bool bold = true,
                           int markFrom = -1, int markLength = 0);
 
 // The transform that centres `ink` in `box`, scaled to fit, never above `maxScale`.
-QTransform FitInto(const QRectF& ink, const QRectF& box, qreal maxScale);
+QTransform fitInto(const QRectF& ink, const QRectF& box, qreal maxScale);
 
 // Text outlines (at kShapeSize) fitted into `box` at most `maxPixelSize` pixels large,
 // filled with `fill`; with `outline` > 0 first stroked with `outlineColor` that wide.
-void FillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
+void fillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int maxPixelSize, const QBrush& fill,
                 qreal outline = 0, QColor outlineColor = Qt::white);
 
 // A colour emoji scaled so that its drawing (not its glyph box) fills `box`, centred,
 // its larger side at most `maxSide` pixels; with a `shadow` colour it stands on a soft
 // shadow of that colour. Returns where the drawing went.
-QRectF DrawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide,
+QRectF drawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide,
                        QColor shadow = Qt::transparent);
 
 // A rounded, raised button face with an emoji (or a short text) and an Arabic caption.
@@ -66,21 +66,21 @@ struct ButtonFace {
   QString caption;       // Arabic caption under the emoji, may be empty
   QString symbol;        // text drawn instead of an emoji (letters, digits), may be empty
 };
-void DrawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
+void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 
 // A skin folder below "graphic/": the background with every button drawn normal, and
 // per button n (from 1) "nu.bmp" (normal), "nf.bmp" (highlighted) and its place in
 // "pic.ini".
-void WriteSkin(Writer& out, const QString& folder, const QImage& background,
+void writeSkin(Writer& out, const QString& folder, const QImage& background,
                const std::vector<ButtonFace>& buttons);
 
 // A cheerful colour for index i (it repeats after seven), strong enough for letters.
-QColor KidColor(int i);
+QColor kidColor(int i);
 // `c` mixed with white: 0 leaves it, 1 gives white.
-QColor Pale(QColor c, qreal whiteness);
+QColor pale(QColor c, qreal whiteness);
 
 // A rounded card with a soft top-to-bottom gradient and a border.
-void DrawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
+void drawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
               qreal borderWidth);
 
 // A small pseudo-random sequence of its own, the same on every system.
@@ -95,6 +95,6 @@ class Dice {
 };
 
 // A cheerful sky with sun, clouds and grass hills, the background of several skins.
-void DrawSkyScene(QPainter& p, const QRect& area);
+void drawSkyScene(QPainter& p, const QRect& area);
 
-}  // namespace content
+}  // namespace zumirel::content

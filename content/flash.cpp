@@ -3,10 +3,10 @@
 #include "sections.h"
 #include "writer.h"
 
-namespace content {
+namespace zumirel::content {
 
-void WriteFlashGames(Writer& out) {
-  for (const auto& [name, movie] : swf::SampleGames()) out.file(name, movie);
+void writeFlashGames(Writer& out) {
+  for (const auto& [name, movie] : swf::sampleGames()) out.file(name, movie);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -5,12 +5,12 @@
 #include "writer.h"
 
 
-namespace content {
+namespace zumirel::content {
 
 // Drawn in games_puzzle.cpp and games_shadow.cpp.
-void WritePuzzleSkin(Writer& out);
-void WritePuzzlePictures(Writer& out);
-void WriteShadowGame(Writer& out);
+void writePuzzleSkin(Writer& out);
+void writePuzzlePictures(Writer& out);
+void writeShadowGame(Writer& out);
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kChimeRate = 22050;
 
 // Three plucked notes rising (E5, G5, C6) a tenth of a second apart, each dying away,
 // the whole fading out at 0.6 s: 16-bit mono PCM, the same bytes on every run (-R).
-void WriteChime(Writer& out, const QString& file) {
+void writeChime(Writer& out, const QString& file) {
   // The three notes are made as three channels of one synth (the plucked string needs
   // 44.1 kHz), delayed one after the other and mixed down to one.
   const QStringList args = {
@@ -32,16 +32,16 @@ void WriteChime(Writer& out, const QString& file) {
       "fade", "t", "0", "0.6", "0.12",
       "rate", QString::number(kChimeRate),
       "gain", "-n", "-2"};
-  SoxToWav(out, file, args, kChimeRate);
+  soxToWav(out, file, args, kChimeRate);
 }
 
 }  // namespace
 
-void WriteGamesContent(Writer& out) {
-  WritePuzzleSkin(out);
-  WritePuzzlePictures(out);
-  WriteShadowGame(out);
-  WriteChime(out, QStringLiteral("snd/Cone2.wav"));
+void writeGamesContent(Writer& out) {
+  writePuzzleSkin(out);
+  writePuzzlePictures(out);
+  writeShadowGame(out);
+  writeChime(out, QStringLiteral("snd/Cone2.wav"));
 }
 
-}  // namespace content
+}  // namespace zumirel::content

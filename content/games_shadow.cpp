@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -36,24 +36,24 @@ const char* const kEmoji[6] = {"🐘", "🍎", "🚜", "🐇", "🍌", "🐫"};
 
 const QColor kShadow(48, 44, 62);
 
-QRect TargetOf(int picture) {
+QRect targetOf(int picture) {
   for (const Target& t : kTargets)
     if (t.accepts == picture) return t.area;
   return {};
 }
 
 // The emoji of picture n drawn in colour on a transparent layer of `size`.
-QImage EmojiLayer(int picture, QSize size) {
+QImage emojiLayer(int picture, QSize size) {
   QImage layer(size, QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   QPainter p(&layer);
   const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 12, -12, -12);
-  DrawEmojiFitted(p, box, QString::fromUtf8(kEmoji[picture - 1]), std::min(box.width(), box.height()));
+  drawEmojiFitted(p, box, QString::fromUtf8(kEmoji[picture - 1]), std::min(box.width(), box.height()));
   return layer;
 }
 
 // The same layer with every drawn pixel dark, its edges as soft as the emoji's.
-QImage Silhouette(const QImage& layer) {
+QImage silhouette(const QImage& layer) {
   QImage dark = layer;
   QPainter p(&dark);
   p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -61,7 +61,7 @@ QImage Silhouette(const QImage& layer) {
   return dark;
 }
 
-void DrawTargetCard(QPainter& p, const QRect& area) {
+void drawTargetCard(QPainter& p, const QRect& area) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setBrush(QColor(255, 255, 255, 150));
@@ -70,14 +70,14 @@ void DrawTargetCard(QPainter& p, const QRect& area) {
   p.restore();
 }
 
-void DrawPictureCard(QPainter& p, const QRect& area, int picture) {
-  const QColor c = KidColor(picture * 2);
-  DrawCard(p, QRectF(area).adjusted(3, 3, -3, -3), 16, QColor(255, 255, 255), Pale(c, 0.75), c, 3);
+void drawPictureCard(QPainter& p, const QRect& area, int picture) {
+  const QColor c = kidColor(picture * 2);
+  drawCard(p, QRectF(area).adjusted(3, 3, -3, -3), 16, QColor(255, 255, 255), pale(c, 0.75), c, 3);
 }
 
 // Everything of the screen but the buttons and the shadows.
-QImage Room() {
-  QImage img = NewPicture(800, 600);
+QImage roomPicture() {
+  QImage img = newPicture(800, 600);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, 0, 600);
@@ -87,49 +87,49 @@ QImage Room() {
   Dice dice(7707);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 40; ++i) {
-    const QColor c = Pale(KidColor(i), 0.4);
+    const QColor c = pale(kidColor(i), 0.4);
     p.setBrush(QColor(c.red(), c.green(), c.blue(), 70));
     const qreal r = dice.between(6, 22);
     p.drawEllipse(QPointF(dice.between(0, 800), dice.between(0, 600)), r, r);
   }
   // The board of the game: shadows on the left half, pictures on the right half.
-  DrawCard(p, QRectF(66, 84, 676, 446), 20, QColor(255, 250, 235), QColor(250, 236, 215), QColor(240, 150, 60), 4);
-  DrawCard(p, QRectF(72, 88, 332, 438), 16, QColor(226, 222, 245), QColor(212, 206, 238), QColor(0, 0, 0, 0), 0);
+  drawCard(p, QRectF(66, 84, 676, 446), 20, QColor(255, 250, 235), QColor(250, 236, 215), QColor(240, 150, 60), 4);
+  drawCard(p, QRectF(72, 88, 332, 438), 16, QColor(226, 222, 245), QColor(212, 206, 238), QColor(0, 0, 0, 0), 0);
   p.setPen(QPen(QColor(240, 150, 60), 3, Qt::DotLine, Qt::RoundCap));
   p.drawLine(QPointF(407, 100), QPointF(407, 514));
 
   // The title between the buttons at the top, the hint below the board.
-  const ArabicOutline title = ShapeArabic(QStringLiteral("لعبة الظلال"));
-  FillArabic(p, QRectF(250, 2, 300, 52), title.rest, 48, QColor(30, 100, 180), 7, Qt::white);
-  DrawEmojiFitted(p, QRectF(196, 14, 44, 44), QStringLiteral("🌓"), 44);
-  DrawEmojiFitted(p, QRectF(560, 14, 44, 44), QStringLiteral("🎨"), 44);
-  DrawArabic(p, QRectF(240, 57, 320, 24), QStringLiteral("لكلّ صورة ظلّ يشبهها"), QColor(40, 80, 120), 20);
-  DrawCard(p, QRectF(150, 540, 500, 52), 16, QColor(255, 255, 255, 220), QColor(255, 246, 220, 220),
+  const ArabicOutline title = shapeArabic(QStringLiteral("لعبة الظلال"));
+  fillArabic(p, QRectF(250, 2, 300, 52), title.rest, 48, QColor(30, 100, 180), 7, Qt::white);
+  drawEmojiFitted(p, QRectF(196, 14, 44, 44), QStringLiteral("🌓"), 44);
+  drawEmojiFitted(p, QRectF(560, 14, 44, 44), QStringLiteral("🎨"), 44);
+  drawArabic(p, QRectF(240, 57, 320, 24), QStringLiteral("لكلّ صورة ظلّ يشبهها"), QColor(40, 80, 120), 20);
+  drawCard(p, QRectF(150, 540, 500, 52), 16, QColor(255, 255, 255, 220), QColor(255, 246, 220, 220),
            QColor(240, 150, 60), 2);
-  DrawArabic(p, QRectF(210, 543, 380, 46), QStringLiteral("اسحب كلّ صورة ملوّنة إلى ظلّها"), QColor(170, 70, 20),
+  drawArabic(p, QRectF(210, 543, 380, 46), QStringLiteral("اسحب كلّ صورة ملوّنة إلى ظلّها"), QColor(170, 70, 20),
              30);
-  DrawEmojiFitted(p, QRectF(160, 546, 40, 40), QStringLiteral("👈"), 40);
-  DrawEmojiFitted(p, QRectF(600, 546, 40, 40), QStringLiteral("😊"), 40);
+  drawEmojiFitted(p, QRectF(160, 546, 40, 40), QStringLiteral("👈"), 40);
+  drawEmojiFitted(p, QRectF(600, 546, 40, 40), QStringLiteral("😊"), 40);
 
-  for (const Target& t : kTargets) DrawTargetCard(p, t.area);
+  for (const Target& t : kTargets) drawTargetCard(p, t.area);
   for (int n = 1; n <= 6; ++n) {
     const QRect area = kPictures[size_t(n - 1)];
-    DrawPictureCard(p, area, n);
-    p.drawImage(area.topLeft(), EmojiLayer(n, area.size()));
+    drawPictureCard(p, area, n);
+    p.drawImage(area.topLeft(), emojiLayer(n, area.size()));
   }
   return img;
 }
 
 }  // namespace
 
-void WriteShadowGame(Writer& out) {
-  const QImage room = Room();
+void writeShadowGame(Writer& out) {
+  const QImage room = roomPicture();
   QImage background = room;
   {
     QPainter p(&background);
     for (int n = 1; n <= 6; ++n) {
-      const QRect target = TargetOf(n);
-      p.drawImage(target.topLeft(), Silhouette(EmojiLayer(n, target.size())));
+      const QRect target = targetOf(n);
+      p.drawImage(target.topLeft(), silhouette(emojiLayer(n, target.size())));
     }
   }
   const std::vector<ButtonFace> buttons = {
@@ -137,16 +137,16 @@ void WriteShadowGame(Writer& out) {
       {QRect(92, 6, 76, 72), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(700, 6, 90, 72), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  WriteSkin(out, QStringLiteral("games/ZELL"), background, buttons);
+  writeSkin(out, QStringLiteral("games/ZELL"), background, buttons);
   for (int n = 1; n <= 6; ++n) {
-    const QRect target = TargetOf(n);
+    const QRect target = targetOf(n);
     QImage filled = room.copy(target);
     {
       QPainter p(&filled);
-      p.drawImage(0, 0, EmojiLayer(n, target.size()));
+      p.drawImage(0, 0, emojiLayer(n, target.size()));
     }
     out.picture(QStringLiteral("graphic/games/ZELL/%1.bmp").arg(n), filled);
   }
 }
 
-}  // namespace content
+}  // namespace zumirel::content

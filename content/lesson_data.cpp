@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr QChar kTaMarbuta(0x0629);
 constexpr QChar kHa(0x0647);
 
 // The rows of a tab-separated list: notes (#) and blank lines left out.
-bool ReadRows(const QString& name, int columns, std::vector<QStringList>* rows, QString* error) {
-  QFile f(ContentDataFile(name));
+bool readRows(const QString& name, int columns, std::vector<QStringList>* rows, QString* error) {
+  QFile f(contentDataFile(name));
   if (!f.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("cannot read %1").arg(f.fileName());
     return false;
@@ -38,43 +38,43 @@ bool ReadRows(const QString& name, int columns, std::vector<QStringList>* rows, 
   return true;
 }
 
-bool IsAlifForm(QChar c) {
+bool isAlifForm(QChar c) {
   return c == QChar(0x0627) || c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622);
 }
 
-bool SameLetter(QChar inWord, const QString& letter) {
+bool sameLetter(QChar inWord, const QString& letter) {
   if (letter.size() != 1) return false;
-  if (letter[0] == QChar(0x0627)) return IsAlifForm(inWord);
+  if (letter[0] == QChar(0x0627)) return isAlifForm(inWord);
   return inWord == letter[0];
 }
 
 }  // namespace
 
-QString ContentDataFile(const QString& name) {
+QString contentDataFile(const QString& name) {
   return QStringLiteral(ZUMIREL_CONTENT_DATA) + '/' + name;
 }
 
-bool IsArabicMark(QChar c) {
+bool isArabicMark(QChar c) {
   const ushort u = c.unicode();
   return (u >= 0x064B && u <= 0x065F) || u == 0x0670;
 }
 
-bool FindLetter(ExampleWord& word, const QString& letter, Place place) {
+bool findLetter(ExampleWord& word, const QString& letter, Place place) {
   std::vector<int> bases;  // code unit of every letter (not mark) of the word
   for (int i = 0; i < word.text.size(); ++i)
-    if (!IsArabicMark(word.text[i])) bases.push_back(i);
+    if (!isArabicMark(word.text[i])) bases.push_back(i);
   if (bases.size() < 2) return false;
   int found = -1;
   switch (place) {
     case Place::Beginning:
-      if (SameLetter(word.text[bases.front()], letter)) found = 0;
+      if (sameLetter(word.text[bases.front()], letter)) found = 0;
       break;
     case Place::End:
-      if (SameLetter(word.text[bases.back()], letter)) found = int(bases.size()) - 1;
+      if (sameLetter(word.text[bases.back()], letter)) found = int(bases.size()) - 1;
       break;
     case Place::Middle:
       for (size_t b = 1; b + 1 < bases.size() && found < 0; ++b)
-        if (SameLetter(word.text[bases[b]], letter)) found = int(b);
+        if (sameLetter(word.text[bases[b]], letter)) found = int(b);
       break;
   }
   if (found < 0) return false;
@@ -84,9 +84,9 @@ bool FindLetter(ExampleWord& word, const QString& letter, Place place) {
   return true;
 }
 
-std::vector<Letter> LoadLetters(QString* error) {
+std::vector<Letter> loadLetters(QString* error) {
   std::vector<QStringList> rows;
-  if (!ReadRows(QStringLiteral("letters.tsv"), 9, &rows, error)) return {};
+  if (!readRows(QStringLiteral("letters.tsv"), 9, &rows, error)) return {};
   if (rows.size() != size_t(kAlphabet.size())) {
     *error = QStringLiteral("letters.tsv: %1 letters, %2 expected").arg(rows.size()).arg(kAlphabet.size());
     return {};
@@ -106,7 +106,7 @@ std::vector<Letter> LoadLetters(QString* error) {
       ExampleWord& w = l.words[size_t(k)];
       w.text = f[3 + 2 * k];
       w.emoji = f[4 + 2 * k] == QLatin1String("-") ? QString() : f[4 + 2 * k];
-      if (!FindLetter(w, l.letter, Place(k))) {
+      if (!findLetter(w, l.letter, Place(k))) {
         static const char* const where[] = {"begin with", "have inside", "end with"};
         *error = QStringLiteral("letters.tsv: word %1 of letter %2 (%3) does not %4 the letter")
                      .arg(k + 1).arg(l.number).arg(w.text, QLatin1String(where[k]));
@@ -118,9 +118,9 @@ std::vector<Letter> LoadLetters(QString* error) {
   return letters;
 }
 
-std::vector<Number> LoadNumbers(QString* error) {
+std::vector<Number> loadNumbers(QString* error) {
   std::vector<QStringList> rows;
-  if (!ReadRows(QStringLiteral("numbers.tsv"), 3, &rows, error)) return {};
+  if (!readRows(QStringLiteral("numbers.tsv"), 3, &rows, error)) return {};
   if (rows.size() != 11) {
     *error = QStringLiteral("numbers.tsv: %1 numbers, 11 expected").arg(rows.size());
     return {};
@@ -140,24 +140,24 @@ std::vector<Number> LoadNumbers(QString* error) {
   return numbers;
 }
 
-QString SpeechText(const QString& vowelled) {
+QString speechText(const QString& vowelled) {
   QString s = vowelled;
   // A shadda written after its vowel goes before it.
   for (int i = 0; i + 1 < s.size(); ++i) {
-    if (s[i + 1] == kShadda && IsArabicMark(s[i]) && s[i] != kShadda) std::swap(s[i], s[i + 1]);
+    if (s[i + 1] == kShadda && isArabicMark(s[i]) && s[i] != kShadda) std::swap(s[i], s[i + 1]);
   }
   // A doubled ya followed by a vowel is written out: ya, sukun, ya.
   for (int i = 0; i + 2 < s.size(); ++i) {
-    if (s[i] == kYa && s[i + 1] == kShadda && IsArabicMark(s[i + 2]) && s[i + 2] != kSukun)
+    if (s[i] == kYa && s[i + 1] == kShadda && isArabicMark(s[i + 2]) && s[i + 2] != kSukun)
       s.replace(i, 2, QString(kYa) + kSukun + kYa);
   }
   // Pausal forms at the end of the word.
   int last = int(s.size()) - 1;
-  while (last >= 0 && IsArabicMark(s[last])) --last;
+  while (last >= 0 && isArabicMark(s[last])) --last;
   if (last < 0) return s;
   if (s[last] == kTaMarbuta) return s.left(last) + kHa + kSukun;
   if (last == s.size() - 1) s += kSukun;
   return s;
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 // Where a letter stands in an example word.
 enum class Place { Beginning, Middle, End };
@@ -34,23 +34,23 @@ struct Number {
 };
 
 // The 28 letters in alphabet order; on any fault in the list an empty list and `error`.
-std::vector<Letter> LoadLetters(QString* error);
+std::vector<Letter> loadLetters(QString* error);
 // The numbers 0 to 10; on any fault an empty list and `error`.
-std::vector<Number> LoadNumbers(QString* error);
+std::vector<Number> loadNumbers(QString* error);
 
 // The file of the builder's data folder.
-QString ContentDataFile(const QString& name);
+QString contentDataFile(const QString& name);
 
 // True for Arabic vowel marks, shadda, sukun and tanween.
-bool IsArabicMark(QChar c);
+bool isArabicMark(QChar c);
 
 // Finds the letter in `word` at `place`: sets markFrom / markLength; false if the word
 // does not have the letter there. Alif also matches alif with hamza or madda.
-bool FindLetter(ExampleWord& word, const QString& letter, Place place);
+bool findLetter(ExampleWord& word, const QString& letter, Place place);
 
 // The vowelled text as the speech synthesiser reads it best: shadda before its vowel,
 // a doubled ya written out, a final ta marbuta spoken as a pausal ha, a sukun on a bare
 // last letter.
-QString SpeechText(const QString& vowelled);
+QString speechText(const QString& vowelled);
 
-}  // namespace content
+}  // namespace zumirel::content

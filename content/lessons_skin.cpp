@@ -10,13 +10,13 @@
 
 #include <cmath>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
 constexpr int kTitleBottom = 46;  // both lessons start their controls below this line
 
-void DrawRoom(QPainter& p, const QRect& area) {
+void drawRoom(QPainter& p, const QRect& area) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   // The lessons' window colour is grey 192; the room stays close to it so that the
@@ -36,7 +36,7 @@ void DrawRoom(QPainter& p, const QRect& area) {
   for (int i = 0; i < 46; ++i) {
     const QPointF c(dice.between(0, area.width()), dice.between(kTitleBottom + 10, area.height()));
     const qreal r = dice.between(8, 34);
-    const QColor tint = Pale(KidColor(i), 0.45);
+    const QColor tint = pale(kidColor(i), 0.45);
     QRadialGradient g(c - QPointF(r * 0.35, r * 0.35), r * 1.2);
     g.setColorAt(0, QColor(255, 255, 255, 70));
     g.setColorAt(0.6, QColor(tint.red(), tint.green(), tint.blue(), 46));
@@ -65,13 +65,13 @@ void DrawRoom(QPainter& p, const QRect& area) {
     tri.lineTo(area.left() + x + 11, y + 22);
     tri.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(Pale(KidColor(flag), 0.25));
+    p.setBrush(pale(kidColor(flag), 0.25));
     p.drawPath(tri);
   }
   p.restore();
 }
 
-void DrawTitleRibbon(QPainter& p, int width) {
+void drawTitleRibbon(QPainter& p, int width) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF ribbon(0, 0, width, kTitleBottom - 2);
@@ -83,35 +83,35 @@ void DrawTitleRibbon(QPainter& p, int width) {
   p.drawRect(ribbon);
   // A rainbow edge under the ribbon.
   for (int i = 0; i < 7; ++i) {
-    p.setBrush(KidColor(i));
+    p.setBrush(kidColor(i));
     p.drawRect(QRectF(width * i / 7.0, ribbon.bottom(), width / 7.0 + 1, 3));
   }
   // Title on the right, where Arabic starts.
   const QRectF titleBox(320, 1, 420, kTitleBottom - 3);
-  const ArabicOutline title = ShapeArabic(QStringLiteral("هيّا نتعلّم معًا"));
-  const QTransform fit = FitInto(title.ink(), titleBox, 0.6);
+  const ArabicOutline title = shapeArabic(QStringLiteral("هيّا نتعلّم معًا"));
+  const QTransform fit = fitInto(title.ink(), titleBox, 0.6);
   const QPainterPath placed = fit.map(title.rest);
   const QRectF at = placed.boundingRect();
   QLinearGradient ink(at.topLeft(), at.topRight());
-  ink.setColorAt(0, KidColor(6));
-  ink.setColorAt(0.5, KidColor(5));
-  ink.setColorAt(1, KidColor(3));
+  ink.setColorAt(0, kidColor(6));
+  ink.setColorAt(0.5, kidColor(5));
+  ink.setColorAt(1, kidColor(3));
   p.strokePath(placed, QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.fillPath(placed, ink);
   // Little stars on both sides of the title.
-  DrawEmoji(p, QRectF(at.right() + 6, 4, 36, 36), QStringLiteral("🌟"), 26);
-  DrawEmoji(p, QRectF(at.left() - 42, 4, 36, 36), QStringLiteral("✏️"), 24);
+  drawEmoji(p, QRectF(at.right() + 6, 4, 36, 36), QStringLiteral("🌟"), 26);
+  drawEmoji(p, QRectF(at.left() - 42, 4, 36, 36), QStringLiteral("✏️"), 24);
   p.restore();
 }
 
 }  // namespace
 
-void WriteLessonsSkin(Writer& out) {
-  QImage background = NewPicture(800, 600, QColor(192, 192, 192));
+void writeLessonsSkin(Writer& out) {
+  QImage background = newPicture(800, 600, QColor(192, 192, 192));
   {
     QPainter p(&background);
-    DrawRoom(p, background.rect());
-    DrawTitleRibbon(p, background.width());
+    drawRoom(p, background.rect());
+    drawTitleRibbon(p, background.width());
   }
   // Buttons 1 to 3: exit, minimize, home; the lessons act on them in that order.
   const std::vector<ButtonFace> buttons = {
@@ -119,7 +119,7 @@ void WriteLessonsSkin(Writer& out) {
       {QRect(96, 1, 86, 42), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(188, 1, 96, 42), QColor(40, 150, 90), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  WriteSkin(out, QStringLiteral("learn"), background, buttons);
+  writeSkin(out, QStringLiteral("learn"), background, buttons);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

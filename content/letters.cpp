@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -20,13 +20,13 @@ const QColor kWordInk(45, 45, 75);
 const QColor kMarkInk(222, 28, 36);
 
 // The colour of a letter follows its place in the grid (rows of seven), in diagonals.
-QColor LetterColor(int number) {
+QColor letterColor(int number) {
   const int i = number - 1;
-  return KidColor(i % 7 + i / 7);
+  return kidColor(i % 7 + i / 7);
 }
 
 // Panels 1, 2, 3 (the letter at the beginning, inside, at the end of the word).
-QColor PanelColor(int k) {
+QColor panelColor(int k) {
   static const QColor colors[] = {QColor(67, 160, 71), QColor(30, 136, 229), QColor(245, 124, 0)};
   return colors[k];
 }
@@ -37,11 +37,11 @@ QString Name(const QString& folder, int n, const QString& ext) {
 
 // The outline of a letter at its usual size among the others: every letter is drawn at
 // the same scale (fitted into the box only when it would not fit), centred by its ink.
-void DrawLetter(QPainter& p, const QRectF& box, const QString& letter, qreal pixelSize, const QBrush& fill,
+void drawLetter(QPainter& p, const QRectF& box, const QString& letter, qreal pixelSize, const QBrush& fill,
                 qreal outline, QColor outlineColor, qreal shadow) {
-  const ArabicOutline shape = ShapeArabic(letter);
+  const ArabicOutline shape = shapeArabic(letter);
   const QRectF room = box.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
-  const QPainterPath placed = FitInto(shape.ink(), room, pixelSize / kShapeSize).map(shape.rest);
+  const QPainterPath placed = fitInto(shape.ink(), room, pixelSize / kShapeSize).map(shape.rest);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   if (shadow > 0) p.fillPath(placed.translated(shadow, shadow), QColor(0, 0, 0, 55));
@@ -50,24 +50,24 @@ void DrawLetter(QPainter& p, const QRectF& box, const QString& letter, qreal pix
   p.restore();
 }
 
-QImage GridPicture(const Letter& l) {
-  QImage img = NewPicture(60, 60, kScreenGrey);
+QImage gridPicture(const Letter& l) {
+  QImage img = newPicture(60, 60, kScreenGrey);
   QPainter p(&img);
-  const QColor c = LetterColor(l.number);
-  DrawCard(p, QRectF(1, 1, 58, 58), 11, Pale(c, 0.86), Pale(c, 0.66), c, 2.5);
+  const QColor c = letterColor(l.number);
+  drawCard(p, QRectF(1, 1, 58, 58), 11, pale(c, 0.86), pale(c, 0.66), c, 2.5);
   QLinearGradient fill(0, 8, 0, 52);
   fill.setColorAt(0, c.lighter(112));
   fill.setColorAt(1, c.darker(135));
-  DrawLetter(p, QRectF(7, 5, 46, 50), l.letter, 54, fill, 2.5, Qt::white, 1.2);
+  drawLetter(p, QRectF(7, 5, 46, 50), l.letter, 54, fill, 2.5, Qt::white, 1.2);
   return img;
 }
 
-QImage LargePicture(const Letter& l) {
-  QImage img = NewPicture(240, 240, kScreenGrey);
+QImage largePicture(const Letter& l) {
+  QImage img = newPicture(240, 240, kScreenGrey);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = LetterColor(l.number);
-  DrawCard(p, QRectF(2, 2, 236, 236), 30, Pale(c, 0.9), Pale(c, 0.7), c, 5);
+  const QColor c = letterColor(l.number);
+  drawCard(p, QRectF(2, 2, 236, 236), 30, pale(c, 0.9), pale(c, 0.7), c, 5);
   // A soft light behind the letter.
   QRadialGradient glow(120, 100, 105);
   glow.setColorAt(0, QColor(255, 255, 255, 200));
@@ -78,46 +78,46 @@ QImage LargePicture(const Letter& l) {
   // Little dots in the corners.
   for (int i = 0; i < 4; ++i) {
     const QPointF corner(i % 2 ? 212 : 28, i / 2 ? 212 : 28);
-    p.setBrush(Pale(KidColor(l.number + i + 1), 0.35));
+    p.setBrush(pale(kidColor(l.number + i + 1), 0.35));
     p.drawEllipse(corner, 7, 7);
   }
   QLinearGradient fill(0, 20, 0, 180);
   fill.setColorAt(0, c.lighter(118));
   fill.setColorAt(1, c.darker(140));
-  DrawLetter(p, QRectF(22, 10, 196, 156), l.letter, 164, fill, 9, Qt::white, 4);
-  const ArabicOutline name = ShapeArabic(l.name);
-  FillArabic(p, QRectF(30, 174, 180, 58), name.rest, 34, c.darker(170), 1.2, c.darker(170));
+  drawLetter(p, QRectF(22, 10, 196, 156), l.letter, 164, fill, 9, Qt::white, 4);
+  const ArabicOutline name = shapeArabic(l.name);
+  fillArabic(p, QRectF(30, 174, 180, 58), name.rest, 34, c.darker(170), 1.2, c.darker(170));
   return img;
 }
 
-QImage NamePicture(const ExampleWord& w, int k) {
+QImage namePicture(const ExampleWord& w, int k) {
   const int width = 180;
-  QImage img = NewPicture(width, 60, kScreenGrey);
+  QImage img = newPicture(width, 60, kScreenGrey);
   QPainter p(&img);
-  const QColor c = PanelColor(k);
-  DrawCard(p, QRectF(0, 0, width, 60), 12, Pale(c, 0.82), Pale(c, 0.62), c, 3);
+  const QColor c = panelColor(k);
+  drawCard(p, QRectF(0, 0, width, 60), 12, pale(c, 0.82), pale(c, 0.62), c, 3);
   // One size for every word (Amiri's marks reach far above and below the letters; the
   // tallest words just fit), so that no word looks thinner than the others.
-  const ArabicOutline word = ShapeArabic(w.text);
-  FillArabic(p, QRectF(6, 2, width - 12, 56), word.rest, 34, kWordInk, 1.1, kWordInk);
+  const ArabicOutline word = shapeArabic(w.text);
+  fillArabic(p, QRectF(6, 2, width - 12, 56), word.rest, 34, kWordInk, 1.1, kWordInk);
   return img;
 }
 
-QImage PositionPicture(const ExampleWord& w, int k, int width) {
-  QImage img = NewPicture(width, 167, kScreenGrey);
+QImage positionPicture(const ExampleWord& w, int k, int width) {
+  QImage img = newPicture(width, 167, kScreenGrey);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = PanelColor(k);
-  DrawCard(p, QRectF(0, 0, width, 167), 14, QColor(255, 255, 252), Pale(c, 0.85), c, 3);
+  const QColor c = panelColor(k);
+  drawCard(p, QRectF(0, 0, width, 167), 14, QColor(255, 255, 252), pale(c, 0.85), c, 3);
   // The thing, standing on a soft shadow.
-  if (!w.emoji.isEmpty()) DrawEmojiFitted(p, QRectF(20, 10, width - 40, 90), w.emoji, 86, QColor(0, 0, 0, 30));
+  if (!w.emoji.isEmpty()) drawEmojiFitted(p, QRectF(20, 10, width - 40, 90), w.emoji, 86, QColor(0, 0, 0, 30));
   // The word, its letter in colour; the word is shaped whole so the letters keep joining.
   // Noto Naskh keeps every letter a glyph of its own (Amiri draws letters into their
   // neighbours), so the coloured glyphs are exactly the letter.
-  const ArabicOutline word = ShapeArabic(w.text, QStringLiteral("Noto Naskh Arabic"), true, w.markFrom, w.markLength);
+  const ArabicOutline word = shapeArabic(w.text, QStringLiteral("Noto Naskh Arabic"), true, w.markFrom, w.markLength);
   if (word.sharedGlyphs > 0)
     std::fprintf(stderr, "content: in %s the letter shares a glyph with its neighbours\n", qPrintable(w.text));
-  const QTransform fit = FitInto(word.ink(), QRectF(10, 108, width - 20, 52), 0.42);
+  const QTransform fit = fitInto(word.ink(), QRectF(10, 108, width - 20, 52), 0.42);
   p.fillPath(fit.map(word.rest), kWordInk);
   const QPainterPath marked = fit.map(word.marked);
   p.strokePath(marked, QPen(QColor(255, 220, 220), 1.2));
@@ -127,41 +127,41 @@ QImage PositionPicture(const ExampleWord& w, int k, int width) {
 
 }  // namespace
 
-void WriteLetterPictures(Writer& out) {
+void writeLetterPictures(Writer& out) {
   QString error;
-  const std::vector<Letter> letters = LoadLetters(&error);
+  const std::vector<Letter> letters = loadLetters(&error);
   if (letters.empty()) {
     out.fail(error);
     return;
   }
   for (const Letter& l : letters) {
-    out.picture(Name(QStringLiteral("chars"), l.number, QStringLiteral(".JPG")), GridPicture(l));
-    out.picture(Name(QStringLiteral("chars_large"), l.number, QStringLiteral(".bmp")), LargePicture(l));
+    out.picture(Name(QStringLiteral("chars"), l.number, QStringLiteral(".JPG")), gridPicture(l));
+    out.picture(Name(QStringLiteral("chars_large"), l.number, QStringLiteral(".bmp")), largePicture(l));
     for (int k = 0; k < 3; ++k) {
       const ExampleWord& w = l.words[size_t(k)];
       const QString panel = QString::number(k + 1);
-      out.picture(Name(QStringLiteral("names_") + panel, l.number, QStringLiteral(".bmp")), NamePicture(w, k));
+      out.picture(Name(QStringLiteral("names_") + panel, l.number, QStringLiteral(".bmp")), namePicture(w, k));
       out.picture(Name(QStringLiteral("Exam_") + panel, l.number, QStringLiteral(".bmp")),
-                  PositionPicture(w, k, k == 0 ? 180 : 181));
+                  positionPicture(w, k, k == 0 ? 180 : 181));
     }
   }
 }
 
-void WriteLetterSounds(Writer& out) {
+void writeLetterSounds(Writer& out) {
   QString error;
-  const std::vector<Letter> letters = LoadLetters(&error);
+  const std::vector<Letter> letters = loadLetters(&error);
   if (letters.empty()) {
     out.fail(error);
     return;
   }
   std::vector<SpeechJob> jobs;
   for (const Letter& l : letters) {
-    jobs.push_back({Name(QStringLiteral("snd/chars"), l.number, QStringLiteral(".wav")), SpeechText(l.name)});
+    jobs.push_back({Name(QStringLiteral("snd/chars"), l.number, QStringLiteral(".wav")), speechText(l.name)});
     for (int k = 0; k < 3; ++k)
       jobs.push_back({Name(QStringLiteral("snd/chars/") + QString::number(k + 1), l.number, QStringLiteral(".wav")),
-                      SpeechText(l.words[size_t(k)].text)});
+                      speechText(l.words[size_t(k)].text)});
   }
-  Speak(out, jobs);
+  speak(out, jobs);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -14,7 +14,7 @@
 
 namespace {
 
-void ShowProgress(int done, int total, const QString& what, bool terminal) {
+void showProgress(int done, int total, const QString& what, bool terminal) {
   if (terminal) {
     constexpr int width = 30;
     const int filled = total ? done * width / total : width;
@@ -38,22 +38,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-  content::Writer out(root);
-  for (const QString& family : content::MissingFonts())
+  zumirel::content::Writer out(root);
+  for (const QString& family : zumirel::content::missingFonts())
     std::fprintf(stderr, "content: warning: the font \"%s\" is not installed; another one stands in\n",
                  qPrintable(family));
-  auto sections = content::AllSections();
+  auto sections = zumirel::content::allSections();
   // The reader's part builds on the writers of the rest.
-  sections.push_back({QStringLiteral("reader skin"), content::WriteReaderSkin});
-  sections.push_back({QStringLiteral("Quran pages, timing tracks and database"), content::WriteQuranContent});
+  sections.push_back({QStringLiteral("reader skin"), zumirel::content::writeReaderSkin});
+  sections.push_back({QStringLiteral("Quran pages, timing tracks and database"), zumirel::content::writeQuranContent});
   const bool terminal = ::isatty(2);
   QElapsedTimer clock;
   clock.start();
   for (size_t i = 0; i < sections.size(); ++i) {
-    ShowProgress(int(i), int(sections.size()), sections[i].name, terminal);
+    showProgress(int(i), int(sections.size()), sections[i].name, terminal);
     sections[i].write(out);
   }
-  ShowProgress(int(sections.size()), int(sections.size()), QStringLiteral("done"), terminal);
+  showProgress(int(sections.size()), int(sections.size()), QStringLiteral("done"), terminal);
   std::fprintf(stderr, "content: %d files written, %d unchanged, %d failed in %.1f s -> %s\n", out.written(),
                out.unchanged(), out.failed(), clock.elapsed() / 1000.0, qPrintable(root));
   return out.failed() ? 1 : 0;

@@ -3,13 +3,13 @@
 #include "sections.h"
 #include "writer.h"
 
-namespace content {
+namespace zumirel::content {
 
-void WriteMainMenuSkin(Writer& out) {
-  QImage background = NewPicture(800, 600);
+void writeMainMenuSkin(Writer& out) {
+  QImage background = newPicture(800, 600);
   {
     QPainter p(&background);
-    DrawSkyScene(p, background.rect());
+    drawSkyScene(p, background.rect());
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setBold(true);
     title.setPixelSize(58);
@@ -20,7 +20,7 @@ void WriteMainMenuSkin(Writer& out) {
     p.drawText(titleBox.translated(3, 3), Qt::AlignCenter, QStringLiteral("Zumirel"));
     p.setPen(QColor(255, 255, 255));
     p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Zumirel"));
-    DrawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34);
+    drawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34);
   }
   const std::vector<ButtonFace> buttons = {
       {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
@@ -31,7 +31,7 @@ void WriteMainMenuSkin(Writer& out) {
       {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}},
       {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}},
   };
-  WriteSkin(out, QStringLiteral("main"), background, buttons);
+  writeSkin(out, QStringLiteral("main"), background, buttons);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -2,9 +2,9 @@
 #include "sections.h"
 #include "writer.h"
 
-namespace content {
+namespace zumirel::content {
 
-void WriteNotices(Writer& out) {
+void writeNotices(Writer& out) {
   out.text(QStringLiteral("SOURCES.txt"), QStringLiteral(
       "Zumirel sample content\n"
       "======================\n"
@@ -34,4 +34,4 @@ void WriteNotices(Writer& out) {
       "Zumirel.\n"));
 }
 
-}  // namespace content
+}  // namespace zumirel::content

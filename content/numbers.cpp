@@ -8,17 +8,17 @@
 
 #include <QRadialGradient>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
 const QColor kScreenGrey(192, 192, 192);
 const QColor kBoardYellow(254, 255, 223);  // the counting board's colour
 
-QColor NumberColor(int n) { return KidColor(n); }
+QColor numberColor(int n) { return kidColor(n); }
 
 // The Western digits of the number, small, in the bottom-left corner.
-void DrawDigits(QPainter& p, const QRectF& corner, int n, QColor c, int pixelSize) {
+void drawDigits(QPainter& p, const QRectF& corner, int n, QColor c, int pixelSize) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setBold(true);
   font.setPixelSize(pixelSize);
@@ -33,12 +33,12 @@ void DrawDigits(QPainter& p, const QRectF& corner, int n, QColor c, int pixelSiz
   p.restore();
 }
 
-void DrawNumeral(QPainter& p, const QRectF& box, const QString& numeral, qreal pixelSize, QColor c, qreal outline) {
-  const ArabicOutline shape = ShapeArabic(numeral);
+void drawNumeral(QPainter& p, const QRectF& box, const QString& numeral, qreal pixelSize, QColor c, qreal outline) {
+  const ArabicOutline shape = shapeArabic(numeral);
   // Every numeral at the same scale, except that the zero (a mere dot in print) is drawn
   // at least a third of the box high so that a child sees it.
   const qreal scale = std::max(pixelSize / kShapeSize, box.height() / 3 / shape.ink().height());
-  const QPainterPath placed = FitInto(shape.ink(), box, scale).map(shape.rest);
+  const QPainterPath placed = fitInto(shape.ink(), box, scale).map(shape.rest);
   const QRectF at = placed.boundingRect();
   QLinearGradient fill(at.topLeft(), at.bottomLeft());
   fill.setColorAt(0, c.lighter(115));
@@ -51,79 +51,79 @@ void DrawNumeral(QPainter& p, const QRectF& box, const QString& numeral, qreal p
   p.restore();
 }
 
-QImage GridPicture(const Number& n) {
-  QImage img = NewPicture(60, 60, kScreenGrey);
+QImage gridPicture(const Number& n) {
+  QImage img = newPicture(60, 60, kScreenGrey);
   QPainter p(&img);
-  const QColor c = NumberColor(n.value);
-  DrawCard(p, QRectF(1, 1, 58, 58), 11, Pale(c, 0.86), Pale(c, 0.66), c, 2.5);
-  DrawNumeral(p, QRectF(8, 4, 46, 40), n.numeral, 58, c, 2.5);
-  DrawDigits(p, QRectF(5, 43, n.value == 10 ? 22 : 16, 13), n.value, c, 11);
+  const QColor c = numberColor(n.value);
+  drawCard(p, QRectF(1, 1, 58, 58), 11, pale(c, 0.86), pale(c, 0.66), c, 2.5);
+  drawNumeral(p, QRectF(8, 4, 46, 40), n.numeral, 58, c, 2.5);
+  drawDigits(p, QRectF(5, 43, n.value == 10 ? 22 : 16, 13), n.value, c, 11);
   return img;
 }
 
-QImage LargePicture(const Number& n) {
-  QImage img = NewPicture(200, 200, kScreenGrey);
+QImage largePicture(const Number& n) {
+  QImage img = newPicture(200, 200, kScreenGrey);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const QColor c = NumberColor(n.value);
-  DrawCard(p, QRectF(1, 1, 198, 198), 26, Pale(c, 0.9), Pale(c, 0.7), c, 4);
+  const QColor c = numberColor(n.value);
+  drawCard(p, QRectF(1, 1, 198, 198), 26, pale(c, 0.9), pale(c, 0.7), c, 4);
   QRadialGradient glow(100, 80, 90);
   glow.setColorAt(0, QColor(255, 255, 255, 200));
   glow.setColorAt(1, QColor(255, 255, 255, 0));
   p.setPen(Qt::NoPen);
   p.setBrush(glow);
   p.drawEllipse(QPointF(100, 80), 90, 78);
-  DrawNumeral(p, QRectF(24, 12, 152, 124), n.numeral, 150, c, 7);
-  const ArabicOutline word = ShapeArabic(n.word);
-  FillArabic(p, QRectF(46, 138, 110, 50), word.rest, 36, c.darker(170), 1.1, c.darker(170));
-  DrawDigits(p, QRectF(12, 160, n.value == 10 ? 40 : 30, 28), n.value, c, 22);
+  drawNumeral(p, QRectF(24, 12, 152, 124), n.numeral, 150, c, 7);
+  const ArabicOutline word = shapeArabic(n.word);
+  fillArabic(p, QRectF(46, 138, 110, 50), word.rest, 36, c.darker(170), 1.1, c.darker(170));
+  drawDigits(p, QRectF(12, 160, n.value == 10 ? 40 : 30, 28), n.value, c, 22);
   return img;
 }
 
-QImage Apple() {
-  QImage img = NewPicture(75, 75, kBoardYellow);
+QImage apple() {
+  QImage img = newPicture(75, 75, kBoardYellow);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(226, 222, 170, 150));
   p.drawEllipse(QPointF(37.5, 66), 24, 5);
-  DrawEmoji(p, QRectF(0, 0, 75, 70), QStringLiteral("🍎"), 58);
+  drawEmoji(p, QRectF(0, 0, 75, 70), QStringLiteral("🍎"), 58);
   return img;
 }
 
 }  // namespace
 
-void WriteNumberPictures(Writer& out) {
+void writeNumberPictures(Writer& out) {
   QString error;
-  const std::vector<Number> numbers = LoadNumbers(&error);
+  const std::vector<Number> numbers = loadNumbers(&error);
   if (numbers.empty()) {
     out.fail(error);
     return;
   }
   for (const Number& n : numbers) {
     const QString name = QString::number(n.value) + QStringLiteral(".bmp");
-    out.picture(QStringLiteral("tavesh/") + name, GridPicture(n));
-    out.picture(QStringLiteral("tavesh_large/") + name, LargePicture(n));
+    out.picture(QStringLiteral("tavesh/") + name, gridPicture(n));
+    out.picture(QStringLiteral("tavesh_large/") + name, largePicture(n));
   }
-  out.picture(QStringLiteral("apple.bmp"), Apple());
+  out.picture(QStringLiteral("apple.bmp"), apple());
 }
 
-void WriteNumberSounds(Writer& out) {
+void writeNumberSounds(Writer& out) {
   QString error;
-  const std::vector<Number> numbers = LoadNumbers(&error);
+  const std::vector<Number> numbers = loadNumbers(&error);
   if (numbers.empty()) {
     out.fail(error);
     return;
   }
   std::vector<SpeechJob> jobs;
   for (const Number& n : numbers)
-    jobs.push_back({QStringLiteral("snd/tavesh/%1.wav").arg(n.value), SpeechText(n.word)});
-  Speak(out, jobs);
+    jobs.push_back({QStringLiteral("snd/tavesh/%1.wav").arg(n.value), speechText(n.word)});
+  speak(out, jobs);
   // A soft tick: a 70 ms tone that dies away at once (logarithmic fade), well below full scale.
-  Synthesize(out, QStringLiteral("snd/tavesh/click.wav"),
+  synthesize(out, QStringLiteral("snd/tavesh/click.wav"),
              {QStringLiteral("0.07"), QStringLiteral("sine"), QStringLiteral("1700")},
              {QStringLiteral("fade"), QStringLiteral("l"), QStringLiteral("0.001"), QStringLiteral("0.07"),
               QStringLiteral("0.068"), QStringLiteral("gain"), QStringLiteral("-8")});
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -1,19 +1,19 @@
 #include "sections.h"
 
-namespace content {
+namespace zumirel::content {
 
-std::vector<Section> AllSections() {
+std::vector<Section> allSections() {
   return {
-      {QStringLiteral("sources and licences"), WriteNotices},
-      {QStringLiteral("main menu skin"), WriteMainMenuSkin},
-      {QStringLiteral("lessons skin"), WriteLessonsSkin},
-      {QStringLiteral("letters pictures"), WriteLetterPictures},
-      {QStringLiteral("letters voices"), WriteLetterSounds},
-      {QStringLiteral("numbers pictures"), WriteNumberPictures},
-      {QStringLiteral("numbers voices and click"), WriteNumberSounds},
-      {QStringLiteral("puzzle and shadow game"), WriteGamesContent},
-      {QStringLiteral("flash games"), WriteFlashGames},
+      {QStringLiteral("sources and licences"), writeNotices},
+      {QStringLiteral("main menu skin"), writeMainMenuSkin},
+      {QStringLiteral("lessons skin"), writeLessonsSkin},
+      {QStringLiteral("letters pictures"), writeLetterPictures},
+      {QStringLiteral("letters voices"), writeLetterSounds},
+      {QStringLiteral("numbers pictures"), writeNumberPictures},
+      {QStringLiteral("numbers voices and click"), writeNumberSounds},
+      {QStringLiteral("puzzle and shadow game"), writeGamesContent},
+      {QStringLiteral("flash games"), writeFlashGames},
   };
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 class Writer;
 
@@ -16,16 +16,16 @@ struct Section {
 };
 
 // Every part of the sample content, in the order they are written.
-std::vector<Section> AllSections();
+std::vector<Section> allSections();
 
-void WriteMainMenuSkin(Writer& out);
-void WriteNotices(Writer& out);
-void WriteLessonsSkin(Writer& out);
-void WriteLetterPictures(Writer& out);
-void WriteLetterSounds(Writer& out);
-void WriteNumberPictures(Writer& out);
-void WriteNumberSounds(Writer& out);
-void WriteGamesContent(Writer& out);
-void WriteFlashGames(Writer& out);
+void writeMainMenuSkin(Writer& out);
+void writeNotices(Writer& out);
+void writeLessonsSkin(Writer& out);
+void writeLetterPictures(Writer& out);
+void writeLetterSounds(Writer& out);
+void writeNumberPictures(Writer& out);
+void writeNumberSounds(Writer& out);
+void writeGamesContent(Writer& out);
+void writeFlashGames(Writer& out);
 
-}  // namespace content
+}  // namespace zumirel::content

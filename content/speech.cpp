@@ -14,7 +14,7 @@
 #include <deque>
 #include <memory>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -22,40 +22,40 @@ constexpr int kSpeechRate = 22050;  // espeak-ng's own rate; effects are made at
 constexpr int kSpeechSpeed = 130;   // words a minute: a little slower than espeak's default
 constexpr int kPeak = 29000;        // about 1 dB below full scale
 
-quint32 Le32(const char* p) {
+quint32 le32(const char* p) {
   return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
          quint32(quint8(p[3])) << 24;
 }
-quint16 Le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+quint16 le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
 
-void Put32(QByteArray& b, quint32 v) {
+void put32(QByteArray& b, quint32 v) {
   for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
 }
-void Put16(QByteArray& b, quint16 v) {
+void put16(QByteArray& b, quint16 v) {
   b.append(char(v & 0xFF));
   b.append(char(v >> 8));
 }
 
 // The samples of a 16-bit mono PCM WAV file (espeak-ng's output), or empty on any fault.
 // espeak-ng may leave the sizes of the header unset; the data runs to the end of the file.
-std::vector<std::int16_t> ReadPcm16Mono(const QByteArray& wav, int* rate) {
+std::vector<std::int16_t> readPcm16Mono(const QByteArray& wav, int* rate) {
   if (wav.size() < 44 || std::memcmp(wav.constData(), "RIFF", 4) != 0 || std::memcmp(wav.constData() + 8, "WAVE", 4) != 0)
     return {};
   qsizetype at = 12;
   bool format = false;
   while (at + 8 <= wav.size()) {
     const char* chunk = wav.constData() + at;
-    const quint32 size = Le32(chunk + 4);
+    const quint32 size = le32(chunk + 4);
     if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && at + 8 + 16 <= wav.size()) {
-      if (Le16(chunk + 8) != 1 || Le16(chunk + 10) != 1 || Le16(chunk + 22) != 16) return {};
-      *rate = int(Le32(chunk + 12));
+      if (le16(chunk + 8) != 1 || le16(chunk + 10) != 1 || le16(chunk + 22) != 16) return {};
+      *rate = int(le32(chunk + 12));
       format = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!format) return {};
       const qsizetype begin = at + 8;
       const qsizetype length = std::min<qsizetype>(size, wav.size() - begin) / 2;
       std::vector<std::int16_t> samples(static_cast<size_t>(length));
-      for (qsizetype i = 0; i < length; ++i) samples[size_t(i)] = std::int16_t(Le16(wav.constData() + begin + 2 * i));
+      for (qsizetype i = 0; i < length; ++i) samples[size_t(i)] = std::int16_t(le16(wav.constData() + begin + 2 * i));
       return samples;
     }
     at += 8 + qsizetype(size) + (size & 1);
@@ -71,26 +71,26 @@ struct Running {
 
 }  // namespace
 
-QByteArray WavFile(const std::vector<std::int16_t>& samples, int rate) {
+QByteArray wavFile(const std::vector<std::int16_t>& samples, int rate) {
   QByteArray b;
   const quint32 data = quint32(samples.size() * 2);
   b.append("RIFF", 4);
-  Put32(b, 36 + data);
+  put32(b, 36 + data);
   b.append("WAVEfmt ", 8);
-  Put32(b, 16);
-  Put16(b, 1);  // PCM
-  Put16(b, 1);  // mono
-  Put32(b, quint32(rate));
-  Put32(b, quint32(rate * 2));
-  Put16(b, 2);
-  Put16(b, 16);
+  put32(b, 16);
+  put16(b, 1);  // PCM
+  put16(b, 1);  // mono
+  put32(b, quint32(rate));
+  put32(b, quint32(rate * 2));
+  put16(b, 2);
+  put16(b, 16);
   b.append("data", 4);
-  Put32(b, data);
-  for (std::int16_t s : samples) Put16(b, quint16(s));
+  put32(b, data);
+  for (std::int16_t s : samples) put16(b, quint16(s));
   return b;
 }
 
-std::vector<std::int16_t> TrimAndLevel(const std::vector<std::int16_t>& samples, int rate) {
+std::vector<std::int16_t> trimAndLevel(const std::vector<std::int16_t>& samples, int rate) {
   constexpr int kThreshold = 400;  // about 1 % of full scale
   const auto loud = [](std::int16_t s) { return std::abs(int(s)) > kThreshold; };
   const auto first = std::find_if(samples.begin(), samples.end(), loud);
@@ -115,7 +115,7 @@ std::vector<std::int16_t> TrimAndLevel(const std::vector<std::int16_t>& samples,
   return out;
 }
 
-void Speak(Writer& out, const std::vector<SpeechJob>& jobs) {
+void speak(Writer& out, const std::vector<SpeechJob>& jobs) {
   const QString espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
   if (espeak.isEmpty()) {
     out.fail(QStringLiteral("espeak-ng is not installed: no voices were made"));
@@ -135,14 +135,14 @@ void Speak(Writer& out, const std::vector<SpeechJob>& jobs) {
     QFile f(r.wav);
     int rate = 0;
     const std::vector<std::int16_t> spoken =
-        ok && f.open(QIODevice::ReadOnly) ? ReadPcm16Mono(f.readAll(), &rate) : std::vector<std::int16_t>{};
-    const std::vector<std::int16_t> trimmed = TrimAndLevel(spoken, rate);
+        ok && f.open(QIODevice::ReadOnly) ? readPcm16Mono(f.readAll(), &rate) : std::vector<std::int16_t>{};
+    const std::vector<std::int16_t> trimmed = trimAndLevel(spoken, rate);
     if (trimmed.empty()) {
       out.fail(QStringLiteral("espeak-ng did not speak %1 (%2): %3")
                    .arg(r.job->file, r.job->text, QString::fromLocal8Bit(r.process->readAllStandardError())));
       return;
     }
-    out.file(r.job->file, WavFile(trimmed, rate));
+    out.file(r.job->file, wavFile(trimmed, rate));
   };
   while (next < jobs.size() || !running.empty()) {
     while (next < jobs.size() && running.size() < parallel) {
@@ -160,7 +160,7 @@ void Speak(Writer& out, const std::vector<SpeechJob>& jobs) {
   }
 }
 
-void SoxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate) {
+void soxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate) {
   const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
   if (sox.isEmpty()) {
     out.fail(QStringLiteral("sox is not installed: %1 was not made").arg(file));
@@ -175,11 +175,11 @@ void SoxToWav(Writer& out, const QString& file, const QStringList& arguments, in
     return;
   }
   std::vector<std::int16_t> samples(static_cast<size_t>(raw.size() / 2));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(Le16(raw.constData() + 2 * i));
-  out.file(file, WavFile(samples, rate));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(le16(raw.constData() + 2 * i));
+  out.file(file, wavFile(samples, rate));
 }
 
-void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
+void synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
   // -R: the same output on every run; -D: no dither.
   QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-n"),
                       QStringLiteral("-r"), QString::number(kSpeechRate), QStringLiteral("-b"),
@@ -189,7 +189,7 @@ void Synthesize(Writer& out, const QString& file, const QStringList& synth, cons
                       QStringLiteral("synth")};
   args += synth;
   args += effects;
-  SoxToWav(out, file, args, kSpeechRate);
+  soxToWav(out, file, args, kSpeechRate);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

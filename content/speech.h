@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 class Writer;
 
@@ -20,21 +20,21 @@ struct SpeechJob {
 };
 
 // Speaks every job with espeak-ng's Arabic voice, several at a time, and writes the files.
-void Speak(Writer& out, const std::vector<SpeechJob>& jobs);
+void speak(Writer& out, const std::vector<SpeechJob>& jobs);
 
 // Writes a short sound made by sox's synth from `synth` (e.g. {"0.08", "sine", "1200"})
 // followed by `effects`.
-void Synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects);
+void synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects);
 
 // Runs sox (found on PATH) with `arguments`, which make it write 16-bit little-endian mono
 // raw samples at `rate` to its standard output, and writes them as the WAV file `file`.
-void SoxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate);
+void soxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate);
 
 // A 16-bit mono PCM WAV file of `samples` at `rate`.
-QByteArray WavFile(const std::vector<std::int16_t>& samples, int rate);
+QByteArray wavFile(const std::vector<std::int16_t>& samples, int rate);
 
 // Cuts the silence before and after the sound (leaving a short pause) and brings its
 // peak to a fixed level.
-std::vector<std::int16_t> TrimAndLevel(const std::vector<std::int16_t>& samples, int rate);
+std::vector<std::int16_t> trimAndLevel(const std::vector<std::int16_t>& samples, int rate);
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace content {
+namespace zumirel::content {
 
 Writer::Writer(QString root) : root_(std::move(root)) {
   if (!root_.endsWith('/')) root_ += '/';
@@ -33,7 +33,7 @@ bool Writer::file(const QString& relative, const QByteArray& bytes) {
   return true;
 }
 
-QByteArray EncodePicture(const QImage& image, const QString& name) {
+QByteArray encodePicture(const QImage& image, const QString& name) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -47,7 +47,7 @@ QByteArray EncodePicture(const QImage& image, const QString& name) {
 }
 
 bool Writer::picture(const QString& relative, const QImage& image) {
-  return file(relative, EncodePicture(image, relative));
+  return file(relative, encodePicture(image, relative));
 }
 
 bool Writer::text(const QString& relative, const QString& text) {
@@ -61,4 +61,4 @@ void Writer::fail(const QString& message) {
   ++failed_;
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QString>
 
-namespace content {
+namespace zumirel::content {
 
 class Writer {
  public:
@@ -34,6 +34,6 @@ class Writer {
 };
 
 // Encodes a picture as a Windows bitmap or a JPEG, by the name's extension.
-QByteArray EncodePicture(const QImage& image, const QString& name);
+QByteArray encodePicture(const QImage& image, const QString& name);
 
-}  // namespace content
+}  // namespace zumirel::content

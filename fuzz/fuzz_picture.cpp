@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const char* const names[] = {"p.bmp", "p.jpg", "P.JPG", "p.BMP"};
   if (size < 1) return 0;
   const QString name = QString::fromLatin1(names[data[0] % 4]);
-  const QString path = fuzzing::WriteInput(name, data + 1, size - 1);
+  const QString path = fuzzing::writeInput(name, data + 1, size - 1);
   QString why;
-  const QPixmap picture = platform::LoadPictureFile(path, &why);
+  const QPixmap picture = zumirel::platform::loadPictureFile(path, &why);
   FUZZ_REQUIRE(picture.isNull() != why.isEmpty());
   if (!picture.isNull()) FUZZ_REQUIRE(qint64(picture.width()) * picture.height() * 4 <= qint64(64) << 20);
   QFile::remove(path);

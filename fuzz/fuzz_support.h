@@ -15,15 +15,15 @@
 namespace fuzzing {
 
 // The folder, ending in '/'; removed when the run ends normally.
-inline const QString& Scratch() {
+inline const QString& scratch() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zumirel-fuzz-XXXXXX"));
   static const QString path = dir.path() + '/';
   return path;
 }
 
 // Writes the input to `relative` below the scratch folder and returns its path.
-inline QString WriteInput(const QString& relative, const std::uint8_t* data, size_t size) {
-  const QString path = Scratch() + relative;
+inline QString writeInput(const QString& relative, const std::uint8_t* data, size_t size) {
+  const QString path = scratch() + relative;
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

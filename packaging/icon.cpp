@@ -61,7 +61,7 @@ QImage DrawIcon(int size) {
   p.drawPath(front);
 
   // "ز", the first letter of زميرل, white with a soft shadow.
-  QFont letter(platform::MappedFontFamily(QStringLiteral("Traditional Arabic")));
+  QFont letter(zumirel::platform::mappedFontFamily(QStringLiteral("Traditional Arabic")));
   letter.setPixelSize(200);
   letter.setBold(true);
   p.setFont(letter);

@@ -8,7 +8,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "shell/globals.h"
 
 #include <QApplication>
@@ -26,20 +26,20 @@
 
 namespace {
 
-double CpuSeconds() {
+double cpuSeconds() {
   rusage u;
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double Median(std::vector<double> v, double q = 0.5) {
+double median(std::vector<double> v, double q = 0.5) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
 
 // Decodes a page picture as the reader's loader does, in milliseconds.
-double DecodeMs(const QString& path) {
+double decodeMs(const QString& path) {
   QElapsedTimer t;
   t.start();
   QImageReader reader(path);
@@ -50,7 +50,7 @@ double DecodeMs(const QString& path) {
 
 // Runs the event loop, sleeping between events, until `done` (looked at ten times a
 // second) or `ms` have passed.
-void RunFor(int ms, const std::function<bool()>& done = {}) {
+void runFor(int ms, const std::function<bool()>& done = {}) {
   QEventLoop loop;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, &loop, [&] {
@@ -65,66 +65,66 @@ void RunFor(int ms, const std::function<bool()>& done = {}) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  platform::SetNullAudioOutput(true);
-  zumirel::InitFolders(platform::ProgramFolder());
+  zumirel::platform::setNullAudioOutput(true);
+  zumirel::initFolders(zumirel::platform::programFolder());
 
   // Opening and a page turn, against a plain decode of the same pictures.
   std::vector<double> open, turn, decodeOpen, decodeTurn;
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer t;
     t.start();
-    auto q = std::make_unique<zumirel::frm_quran>();
+    auto q = std::make_unique<zumirel::QuranReader>();
     q->show();
     q->repaint();
     open.push_back(t.nsecsElapsed() / 1e6);
-    decodeOpen.push_back(DecodeMs(zumirel::TempFolder + "582.jpg"));
+    decodeOpen.push_back(decodeMs(zumirel::TempFolder + "582.jpg"));
     t.restart();
-    q->image1_Click(18);  // next page
+    q->onSkinButton(18);  // next page
     q->repaint();
     turn.push_back(t.nsecsElapsed() / 1e6);
-    decodeTurn.push_back(DecodeMs(zumirel::TempFolder + "583.jpg"));
-    q->Form_Unload();
+    decodeTurn.push_back(decodeMs(zumirel::TempFolder + "583.jpg"));
+    q->onLeave();
   }
-  std::printf("reader open to first page drawn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", Median(open),
-              Median(decodeOpen), Median(open) / Median(decodeOpen));
-  std::printf("page turn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", Median(turn), Median(decodeTurn),
-              Median(turn) / Median(decodeTurn));
+  std::printf("reader open to first page drawn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", median(open),
+              median(decodeOpen), median(open) / median(decodeOpen));
+  std::printf("page turn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", median(turn), median(decodeTurn),
+              median(turn) / median(decodeTurn));
 
   // A whole surah recited: the monitor's lateness and the CPU it costs.
-  auto q = std::make_unique<zumirel::frm_quran>();
+  auto q = std::make_unique<zumirel::QuranReader>();
   q->show();
   q->Combo1->setText(QString::fromUtf8("الانفطار"));  // 19 ayas over one page
   q->Combo1_Click();
   std::vector<double> lateMs;
-  double endOfAya = platform::LeadingNumber(q->Text2);
+  double endOfAya = zumirel::platform::leadingNumber(q->Text2);
   q->onMonitorStep = [&] {
     const double at = q->MM.currentPosition().value_or(0);
     // When the file changed the new aya's start stands; skip that step.
     if (at >= endOfAya - 0.02) lateMs.push_back((at - (endOfAya - 0.02)) * 1000);
-    endOfAya = platform::LeadingNumber(q->Text2);
+    endOfAya = zumirel::platform::leadingNumber(q->Text2);
   };
   const QString surah = q->Combo1->text();
-  const double cpu0 = CpuSeconds();
+  const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  q->image1_Click(10);
-  RunFor(120000, [&] { return q->Combo1->text() != surah; });
-  const double reciteCpu = (CpuSeconds() - cpu0) / (wall.elapsed() / 1000.0) * 100;
+  q->onSkinButton(10);
+  runFor(120000, [&] { return q->Combo1->text() != surah; });
+  const double reciteCpu = (cpuSeconds() - cpu0) / (wall.elapsed() / 1000.0) * 100;
   const double reciteWall = wall.elapsed() / 1000.0;
-  q->image1_Click(8);
+  q->onSkinButton(8);
 
   // The player alone for as long, with nothing watching it.
-  platform::RecitationPlayer alone;
+  zumirel::platform::RecitationPlayer alone;
   alone.setFileName(q->RecitationFile);
-  const double cpu1 = CpuSeconds();
+  const double cpu1 = cpuSeconds();
   wall.restart();
   alone.play();
-  RunFor(int(std::min(reciteWall, 30.0) * 1000));
-  const double aloneCpu = (CpuSeconds() - cpu1) / (wall.elapsed() / 1000.0) * 100;
+  runFor(int(std::min(reciteWall, 30.0) * 1000));
+  const double aloneCpu = (cpuSeconds() - cpu1) / (wall.elapsed() / 1000.0) * 100;
   alone.stop();
 
   std::printf("aya end to markers moved (stream time, %zu ends): p50 %.1f ms, p99 %.1f ms, worst %.1f ms\n",
-              lateMs.size(), Median(lateMs), Median(lateMs, 0.99), lateMs.empty() ? 0 : *std::max_element(lateMs.begin(), lateMs.end()));
+              lateMs.size(), median(lateMs), median(lateMs, 0.99), lateMs.empty() ? 0 : *std::max_element(lateMs.begin(), lateMs.end()));
   std::printf("CPU while reciting %s (%.1f s): %.2f %% of one core; the player alone: %.2f %%; the monitor's share: %.2f points\n",
               qPrintable(surah), reciteWall, reciteCpu, aloneCpu, reciteCpu - aloneCpu);
   return 0;

@@ -22,7 +22,7 @@
 namespace {
 
 // Seconds since this process started (from /proc: the start time in clock ticks since boot).
-double SecondsSinceProcessStart() {
+double secondsSinceProcessStart() {
   QFile stat(QStringLiteral("/proc/self/stat"));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
   const QByteArray text = stat.readAll();
@@ -33,7 +33,7 @@ double SecondsSinceProcessStart() {
   return now.tv_sec + now.tv_nsec / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
-long ResidentKiB() {
+long residentKiB() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))
@@ -46,7 +46,7 @@ class FirstPaint : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint) {
       QTimer::singleShot(0, [] {
-        std::printf("%.4f %ld\n", SecondsSinceProcessStart(), ResidentKiB());
+        std::printf("%.4f %ld\n", secondsSinceProcessStart(), residentKiB());
         std::fflush(stdout);
         ::_exit(0);
       });
@@ -56,19 +56,19 @@ class FirstPaint : public QObject {
   }
 };
 
-int RunChild(bool learn, int argc, char** argv) {
+int runChild(bool learn, int argc, char** argv) {
   QApplication app(argc, argv);
   FirstPaint probe;
   if (learn) {
-    zumirel::InitFolders(platform::ProgramFolder());
-    auto* intro = new zumirel::frm_intro();
-    zumirel::ShowWindowScreen(intro);
+    zumirel::initFolders(zumirel::platform::programFolder());
+    auto* intro = new zumirel::Intro();
+    zumirel::showWindowScreen(intro);
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
     QTimer::singleShot(0, [&probe] {
       for (QWidget* w : QApplication::allWidgets())
-        if (auto* intro = qobject_cast<zumirel::frm_intro*>(w)) intro->LeaveIntro();
+        if (auto* intro = qobject_cast<zumirel::Intro*>(w)) intro->leaveIntro();
       for (QWidget* w : QApplication::allWidgets())
-        if (qobject_cast<zumirel::frm_main*>(w)) w->installEventFilter(&probe);
+        if (qobject_cast<zumirel::MainMenu*>(w)) w->installEventFilter(&probe);
     });
     (void)intro;
   } else {
@@ -85,7 +85,7 @@ struct Figures {
   long kib;
 };
 
-Figures RunOnce(const QString& self, const QString& mode) {
+Figures runOnce(const QString& self, const QString& mode) {
   QProcess child;
   child.start(self, {mode});
   child.waitForFinished(30000);
@@ -97,14 +97,14 @@ Figures RunOnce(const QString& self, const QString& mode) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "bare"))
-    return RunChild(std::string(argv[1]) == "learn", argc, argv);
+    return runChild(std::string(argv[1]) == "learn", argc, argv);
 
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
   std::vector<Figures> learn, bare;
   for (int i = 0; i < 5; ++i) {
-    bare.push_back(RunOnce(self, QStringLiteral("bare")));
-    learn.push_back(RunOnce(self, QStringLiteral("learn")));
+    bare.push_back(runOnce(self, QStringLiteral("bare")));
+    learn.push_back(runOnce(self, QStringLiteral("learn")));
   }
   auto median = [](std::vector<Figures> v, auto key) {
     std::sort(v.begin(), v.end(), [&](const Figures& a, const Figures& b) { return key(a) < key(b); });

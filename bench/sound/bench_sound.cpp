@@ -28,23 +28,23 @@ struct Files {
 
   Files() {
     const QString d = dir.path() + '/';
-    const QString effect = sound_files::MakeSource(d + "effect.wav", 22050, 3, {"sine", "440"});
-    effectWav = sound_files::Encode(effect, Format::Pcm16Wav, d + "effect16.wav");
-    effectMp3 = sound_files::Encode(effect, Format::CbrMp3, d + "effect.mp3");
-    effectAdpcm = sound_files::Encode(effect, Format::ImaAdpcmWav, d + "effect-ima.wav");
-    const QString tones = sound_files::MakeSource(d + "recitation.wav", 44100, 120,
+    const QString effect = sound_files::makeSource(d + "effect.wav", 22050, 3, {"sine", "440"});
+    effectWav = sound_files::encode(effect, Format::Pcm16Wav, d + "effect16.wav");
+    effectMp3 = sound_files::encode(effect, Format::CbrMp3, d + "effect.mp3");
+    effectAdpcm = sound_files::encode(effect, Format::ImaAdpcmWav, d + "effect-ima.wav");
+    const QString tones = sound_files::makeSource(d + "recitation.wav", 44100, 120,
                                                   {"sine", "300-900", "tremolo", "2", "40"});
-    recitation = sound_files::Encode(tones, Format::CbrMp3, d + "recitation.mp3");
+    recitation = sound_files::encode(tones, Format::CbrMp3, d + "recitation.mp3");
   }
 };
 
-const Files& TheFiles() {
+const Files& theFiles() {
   static const Files files;
   return files;
 }
 
 // Runs the event loop for `ms`, calling `poll` every `pollMs` (never when 0).
-void RunFor(int ms, int pollMs, const std::function<void()>& poll) {
+void runFor(int ms, int pollMs, const std::function<void()>& poll) {
   QEventLoop loop;
   QTimer poller;
   poller.setTimerType(Qt::PreciseTimer);
@@ -54,29 +54,29 @@ void RunFor(int ms, int pollMs, const std::function<void()>& poll) {
   loop.exec();
 }
 
-double CpuSeconds() {
+double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// From PlayEffect to the position moving: the time until the sound is being played, with
-// the file in the system's cache. first_play_ms is the first PlayEffect of the file alone
+// From playEffect to the position moving: the time until the sound is being played, with
+// the file in the system's cache. first_play_ms is the first playEffect of the file alone
 // (for ADPCM, making its PCM copy).
 void BM_PlayEffectUntilThePositionMoves(benchmark::State& state) {
-  const Files& files = TheFiles();
+  const Files& files = theFiles();
   const QString& file = state.range(0) == 0   ? files.effectWav
                         : state.range(0) == 1 ? files.effectMp3
                                               : files.effectAdpcm;
-  platform::EffectDevice device;
+  zumirel::platform::EffectDevice device;
   QElapsedTimer first;
   first.start();
-  platform::PlayEffect(device, file);
+  zumirel::platform::playEffect(device, file);
   state.counters["first_play_ms"] = first.nsecsElapsed() / 1e6;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    platform::PlayEffect(device, file);
+    zumirel::platform::playEffect(device, file);
     while (device.position() <= 0 && !device.isFinished()) {
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
@@ -100,12 +100,12 @@ BENCHMARK(BM_PlayEffectUntilThePositionMoves)
 // the offset is taken at the first 0.5 s, then the error is what changes from it.
 void BM_PositionAgainstTheClock(benchmark::State& state) {
   for (auto _ : state) {
-    platform::RecitationPlayer player;
-    player.setFileName(TheFiles().recitation);
+    zumirel::platform::RecitationPlayer player;
+    player.setFileName(theFiles().recitation);
     player.play();
     QElapsedTimer clock;
     std::vector<std::pair<double, double>> samples;  // (clock, position) in seconds
-    RunFor(5500, 10, [&] {
+    runFor(5500, 10, [&] {
       const double position = player.currentPosition().value_or(0);
       if (position <= 0) return;
       if (!clock.isValid()) clock.start();
@@ -137,20 +137,20 @@ BENCHMARK(BM_PositionAgainstTheClock)->Iterations(1)->Unit(benchmark::kMilliseco
 // for 4 s and the position is polled every range(0) ms (0: not polled), as % of one core.
 void BM_RecitationCpu(benchmark::State& state) {
   for (auto _ : state) {
-    platform::RecitationPlayer player;
-    player.setFileName(TheFiles().recitation);
+    zumirel::platform::RecitationPlayer player;
+    player.setFileName(theFiles().recitation);
     player.setCurrentPosition(10);
     player.play();
     double sink = 0;
     long polls = 0;
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = CpuSeconds();
-    RunFor(4000, int(state.range(0)), [&] {
+    const double cpuBefore = cpuSeconds();
+    runFor(4000, int(state.range(0)), [&] {
       sink += player.currentPosition().value_or(0);
       ++polls;
     });
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = cpuSeconds() - cpuBefore;
     benchmark::DoNotOptimize(sink);
     state.counters["cpu_percent"] = 100 * cpu / (wall.nsecsElapsed() / 1e9);
     state.counters["polls"] = double(polls);
@@ -162,27 +162,27 @@ BENCHMARK(BM_RecitationCpu)->Arg(0)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchm
 // are the positions read at each step.
 void BM_RecitationWalk(benchmark::State& state) {
   for (auto _ : state) {
-    platform::RecitationPlayer player;
-    player.setFileName(TheFiles().recitation);
+    zumirel::platform::RecitationPlayer player;
+    player.setFileName(theFiles().recitation);
     player.setCurrentPosition(33.333);
     auto at = [&](const char* name) {
       state.counters[name] = player.currentPosition().value_or(-1);
     };
     at("1_after_seek");
     player.play();
-    RunFor(1000, 0, {});
+    runFor(1000, 0, {});
     at("2_after_1s_playing");
     player.pause();
     at("3_paused");
-    RunFor(500, 0, {});
+    runFor(500, 0, {});
     at("4_after_0.5s_paused");
     player.play();
-    RunFor(1000, 0, {});
+    runFor(1000, 0, {});
     at("5_after_1s_more");
     player.stop();
     at("6_stopped");
     state.counters["7_stopped_state"] =
-        player.playState() == platform::RecitationPlayer::PlayState::Stopped;
+        player.playState() == zumirel::platform::RecitationPlayer::PlayState::Stopped;
   }
 }
 BENCHMARK(BM_RecitationWalk)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TheFiles();
+  theFiles();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

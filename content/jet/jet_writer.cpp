@@ -19,7 +19,7 @@
 //   then     per table: its definition page(s), then its data pages
 // A table's definition names its page maps as (page << 8) | row; its catalog row has its
 // definition page as Id.
-namespace jet {
+namespace zumirel::jet {
 namespace {
 
 namespace jh = platform::jetheader;
@@ -76,19 +76,19 @@ struct Layout {
   int varCount = 0;
 };
 
-void Put16(char* at, quint32 v) {
+void put16(char* at, quint32 v) {
   at[0] = char(v);
   at[1] = char(v >> 8);
 }
-void Put32(char* at, quint32 v) {
+void put32(char* at, quint32 v) {
   for (int i = 0; i < 4; ++i) at[i] = char(v >> (8 * i));
 }
-void Append16(QByteArray& b, quint32 v) {
+void append16(QByteArray& b, quint32 v) {
   b.append(char(v));
   b.append(char(v >> 8));
 }
 
-Field MakeField(const QString& name, quint8 type, bool compressed = false) {
+Field makeField(const QString& name, quint8 type, bool compressed = false) {
   Field f;
   f.name = name;
   f.type = type;
@@ -106,7 +106,7 @@ Field MakeField(const QString& name, quint8 type, bool compressed = false) {
 }
 
 // Numbers the fields in order and places the fixed ones in the row's fixed area.
-void Arrange(Layout& l) {
+void arrange(Layout& l) {
   l.fixedBytes = 0;
   l.varCount = 0;
   for (size_t i = 0; i < l.fields.size(); ++i) {
@@ -122,16 +122,16 @@ void Arrange(Layout& l) {
   }
 }
 
-bool InBasicPlane(const QString& s) {
+bool inBasicPlane(const QString& s) {
   return std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate() || c.unicode() == 0; });
 }
 
-bool ValidName(const QString& name, QString& why) {
+bool validName(const QString& name, QString& why) {
   if (name.isEmpty() || name.size() > kMaxNameChars) {
     why = QStringLiteral("a name has 1 to %1 characters").arg(kMaxNameChars);
     return false;
   }
-  if (name.front() == QLatin1Char(' ') || !InBasicPlane(name) ||
+  if (name.front() == QLatin1Char(' ') || !inBasicPlane(name) ||
       std::any_of(name.begin(), name.end(), [](QChar c) {
         return c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') ||
                c == QLatin1Char('[') || c == QLatin1Char(']');
@@ -142,12 +142,12 @@ bool ValidName(const QString& name, QString& why) {
   return true;
 }
 
-bool EncodeText(const QString& s, bool compress, QByteArray& out, QString& why) {
+bool encodeText(const QString& s, bool compress, QByteArray& out, QString& why) {
   if (s.size() > kMaxTextChars) {
     why = QStringLiteral("a text is longer than %1 characters").arg(kMaxTextChars);
     return false;
   }
-  if (!InBasicPlane(s)) {
+  if (!inBasicPlane(s)) {
     why = QStringLiteral("a text holds U+0000 or a character outside the Basic Multilingual Plane");
     return false;
   }
@@ -164,13 +164,13 @@ bool EncodeText(const QString& s, bool compress, QByteArray& out, QString& why) 
     out.append(s.toLatin1());
   } else {
     out.reserve(2 * s.size());
-    for (QChar c : s) Append16(out, c.unicode());
+    for (QChar c : s) append16(out, c.unicode());
   }
   return true;
 }
 
 // The stored bytes of one cell; `present` is false for null.
-bool EncodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present, QString& why) {
+bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present, QString& why) {
   out.clear();
   present = !std::holds_alternative<std::monostate>(cell);
   if (!present) return true;
@@ -205,7 +205,7 @@ bool EncodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
         return false;
       }
       out.resize(8);
-      jh::WriteDouble(reinterpret_cast<quint8*>(out.data()), d);
+      jh::writeDouble(reinterpret_cast<quint8*>(out.data()), d);
       return true;
     }
     case kText:
@@ -213,7 +213,7 @@ bool EncodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
         why = QStringLiteral("a Text column takes texts");
         return false;
       }
-      return EncodeText(*text, f.compressed, out, why);
+      return encodeText(*text, f.compressed, out, why);
     default:
       why = QStringLiteral("this column takes only null");
       return false;
@@ -223,14 +223,14 @@ bool EncodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
 // One row in the Jet 4 layout: the column count, the fixed area, the variable data, the
 // end of the variable data, the offsets of the variable columns from last to first, the
 // number of variable columns and the null mask (bit n for column n, 1 when present).
-bool EncodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row, QString& why) {
+bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row, QString& why) {
   const int n = int(l.fields.size());
   if (int(cells.size()) != n) {
     why = QStringLiteral("the row has %1 cells for %2 columns").arg(cells.size()).arg(n);
     return false;
   }
   row = QByteArray(2 + l.fixedBytes, '\0');
-  Put16(row.data(), quint32(n));
+  put16(row.data(), quint32(n));
   QByteArray mask((n + 7) / 8, '\0');
   std::vector<int> offsets(size_t(l.varCount) + 1, 0);
   QByteArray bytes;
@@ -239,7 +239,7 @@ bool EncodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row,
     for (int i = 0; i < n; ++i) {
       const Field& f = l.fields[size_t(i)];
       if (f.fixed != (pass == 0)) continue;
-      if (!EncodeCell(f, cells[size_t(i)], bytes, present, why)) {
+      if (!encodeCell(f, cells[size_t(i)], bytes, present, why)) {
         why = QStringLiteral("column %1: %2").arg(f.name, why);
         return false;
       }
@@ -254,8 +254,8 @@ bool EncodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row,
   }
   if (l.varCount > 0) {
     offsets[size_t(l.varCount)] = int(row.size());
-    for (int v = l.varCount; v >= 0; --v) Append16(row, quint32(offsets[size_t(v)]));
-    Append16(row, quint32(l.varCount));
+    for (int v = l.varCount; v >= 0; --v) append16(row, quint32(offsets[size_t(v)]));
+    append16(row, quint32(l.varCount));
   }
   row.append(mask);
   if (row.size() > kMaxRowBytes) {
@@ -285,72 +285,72 @@ PageRows Pack(const std::vector<QByteArray>& rows) {
 
 // A data page: rows from the end of the page towards its start, their offsets after the
 // header.
-void PlaceDataPage(char* page, const std::vector<QByteArray>& rows, quint32 definitionPage) {
+void placeDataPage(char* page, const std::vector<QByteArray>& rows, quint32 definitionPage) {
   page[0] = 0x01;
   page[1] = 0x01;
-  Put32(page + 4, definitionPage);
-  Put16(page + 12, quint32(rows.size()));
+  put32(page + 4, definitionPage);
+  put16(page + 12, quint32(rows.size()));
   int end = kPageSize;
   for (size_t i = 0; i < rows.size(); ++i) {
     end -= int(rows[i].size());
     std::memcpy(page + end, rows[i].constData(), size_t(rows[i].size()));
-    Put16(page + kDataPageHeader + 2 * int(i), quint32(end));
+    put16(page + kDataPageHeader + 2 * int(i), quint32(end));
   }
-  Put16(page + 2, quint32(end - kDataPageHeader - 2 * int(rows.size())));
+  put16(page + 2, quint32(end - kDataPageHeader - 2 * int(rows.size())));
 }
 
 // A page map row: kind 0 (a bitmap), the first page it maps, then one bit a page.
-QByteArray MapRow(quint32 firstPage, int bitmapBytes, int markedPages) {
+QByteArray mapRow(quint32 firstPage, int bitmapBytes, int markedPages) {
   QByteArray row(5 + bitmapBytes, '\0');
-  Put32(row.data() + 1, firstPage);
+  put32(row.data() + 1, firstPage);
   for (int i = 0; i < markedPages; ++i) row[5 + i / 8] = char(row[5 + i / 8] | (1 << (i % 8)));
   return row;
 }
 
-int BitmapBytes(int pages) { return std::max(kMapBitmapBytes, (pages + 7) / 8); }
+int bitmapBytes(int pages) { return std::max(kMapBitmapBytes, (pages + 7) / 8); }
 
 // The table definition as one stream: the 63-byte header, 25 bytes a column, the column
 // names (length, then UCS-2LE), and the end of the list of variable columns' page maps.
-QByteArray Definition(const Layout& l, quint32 rowCount, quint32 usageMap, quint32 freeMap) {
+QByteArray definition(const Layout& l, quint32 rowCount, quint32 usageMap, quint32 freeMap) {
   const int n = int(l.fields.size());
   QByteArray d(kDefinitionHeader, '\0');
   d[0] = 0x02;
   d[1] = 0x01;
-  Put32(d.data() + 16, rowCount);
+  put32(d.data() + 16, rowCount);
   d[40] = char(l.system ? 0x53 : 0x4E);
-  Put16(d.data() + 41, quint32(n));
-  Put16(d.data() + 43, quint32(l.varCount));
-  Put16(d.data() + 45, quint32(n));
-  Put32(d.data() + 55, usageMap);
-  Put32(d.data() + 59, freeMap);
+  put16(d.data() + 41, quint32(n));
+  put16(d.data() + 43, quint32(l.varCount));
+  put16(d.data() + 45, quint32(n));
+  put32(d.data() + 55, usageMap);
+  put32(d.data() + 59, freeMap);
   for (const Field& f : l.fields) {
     char c[kColumnEntry] = {};
     c[0] = char(f.type);
-    Put16(c + 5, quint32(f.number));
-    Put16(c + 7, quint32(f.varIndex));
-    Put16(c + 9, quint32(f.number));
-    Put16(c + 11, kGeneralSortOrder);
+    put16(c + 5, quint32(f.number));
+    put16(c + 7, quint32(f.varIndex));
+    put16(c + 9, quint32(f.number));
+    put16(c + 11, kGeneralSortOrder);
     c[15] = char(f.fixed ? 0x03 : 0x02);  // fixed length; may be null
     c[16] = char(f.compressed ? 0x01 : 0x00);
-    Put16(c + 21, quint32(f.fixed ? f.fixedOffset : 0));
-    Put16(c + 23, quint32(f.length));
+    put16(c + 21, quint32(f.fixed ? f.fixedOffset : 0));
+    put16(c + 23, quint32(f.length));
     d.append(c, kColumnEntry);
   }
   for (const Field& f : l.fields) {
-    Append16(d, quint32(2 * f.name.size()));
-    for (QChar ch : f.name) Append16(d, ch.unicode());
+    append16(d, quint32(2 * f.name.size()));
+    for (QChar ch : f.name) append16(d, ch.unicode());
   }
-  Append16(d, 0xFFFF);
-  Put32(d.data() + 8, quint32(d.size()));
+  append16(d, 0xFFFF);
+  put32(d.data() + 8, quint32(d.size()));
   return d;
 }
 
-int DefinitionPages(const QByteArray& d) { return int((d.size() - 8 + kDefinitionPayload - 1) / kDefinitionPayload); }
+int definitionPages(const QByteArray& d) { return int((d.size() - 8 + kDefinitionPayload - 1) / kDefinitionPayload); }
 
 // A definition over as many pages as it needs: each page has the 8-byte header (type,
 // 1, free space, next page) and carries the stream on from its byte 8.
-void PlaceDefinition(char* file, quint32 firstPage, const QByteArray& d) {
-  const int pages = DefinitionPages(d);
+void placeDefinition(char* file, quint32 firstPage, const QByteArray& d) {
+  const int pages = definitionPages(d);
   for (int k = 0; k < pages; ++k) {
     char* page = file + qint64(firstPage + quint32(k)) * kPageSize;
     const int from = 8 + k * kDefinitionPayload;
@@ -358,12 +358,12 @@ void PlaceDefinition(char* file, quint32 firstPage, const QByteArray& d) {
     std::memcpy(page + 8, d.constData() + from, size_t(length));
     page[0] = 0x02;
     page[1] = 0x01;
-    Put16(page + 2, quint32(std::max(0, kPageSize - 8 - length - 8)));
-    Put32(page + 4, k + 1 < pages ? firstPage + quint32(k) + 1 : 0);
+    put16(page + 2, quint32(std::max(0, kPageSize - 8 - length - 8)));
+    put32(page + 4, k + 1 < pages ? firstPage + quint32(k) + 1 : 0);
   }
 }
 
-void PlaceHeader(char* page, const QString& password, double creationDate) {
+void placeHeader(char* page, const QString& password, double creationDate) {
   auto* p = reinterpret_cast<quint8*>(page);
   std::memcpy(p, jh::kSignature, sizeof jh::kSignature);
   p[jh::kVersionOffset] = jh::kJet4;
@@ -375,39 +375,39 @@ void PlaceHeader(char* page, const QString& password, double creationDate) {
   }
   p[jh::kSortOrderOffset] = quint8(kGeneralSortOrder);
   p[jh::kSortOrderOffset + 1] = quint8(kGeneralSortOrder >> 8);
-  jh::WriteDouble(p + jh::kCreationDateOffset, creationDate);
-  jh::ToggleJet4PasswordMask(p);
-  jh::ToggleObfuscation(p, jh::kJet4);
+  jh::writeDouble(p + jh::kCreationDateOffset, creationDate);
+  jh::toggleJet4PasswordMask(p);
+  jh::toggleObfuscation(p, jh::kJet4);
 }
 
-Layout CatalogLayout() {
+Layout catalogLayout() {
   Layout l;
   l.name = QStringLiteral("MSysObjects");
   l.system = true;
   l.fields = {
-      MakeField(QStringLiteral("Id"), kInt32),
-      MakeField(QStringLiteral("ParentId"), kInt32),
-      MakeField(QStringLiteral("Name"), kText),
-      MakeField(QStringLiteral("Type"), kInt16),
-      MakeField(QStringLiteral("DateCreate"), kDateTime),
-      MakeField(QStringLiteral("DateUpdate"), kDateTime),
-      MakeField(QStringLiteral("Owner"), kBinary),
-      MakeField(QStringLiteral("Flags"), kInt32),
-      MakeField(QStringLiteral("Database"), kMemo),
-      MakeField(QStringLiteral("Connect"), kMemo),
-      MakeField(QStringLiteral("ForeignName"), kText),
-      MakeField(QStringLiteral("RmtInfoShort"), kBinary),
-      MakeField(QStringLiteral("RmtInfoLong"), kOle),
-      MakeField(QStringLiteral("Lv"), kOle),
-      MakeField(QStringLiteral("LvProp"), kOle),
-      MakeField(QStringLiteral("LvModule"), kOle),
-      MakeField(QStringLiteral("LvExtra"), kOle),
+      makeField(QStringLiteral("Id"), kInt32),
+      makeField(QStringLiteral("ParentId"), kInt32),
+      makeField(QStringLiteral("Name"), kText),
+      makeField(QStringLiteral("Type"), kInt16),
+      makeField(QStringLiteral("DateCreate"), kDateTime),
+      makeField(QStringLiteral("DateUpdate"), kDateTime),
+      makeField(QStringLiteral("Owner"), kBinary),
+      makeField(QStringLiteral("Flags"), kInt32),
+      makeField(QStringLiteral("Database"), kMemo),
+      makeField(QStringLiteral("Connect"), kMemo),
+      makeField(QStringLiteral("ForeignName"), kText),
+      makeField(QStringLiteral("RmtInfoShort"), kBinary),
+      makeField(QStringLiteral("RmtInfoLong"), kOle),
+      makeField(QStringLiteral("Lv"), kOle),
+      makeField(QStringLiteral("LvProp"), kOle),
+      makeField(QStringLiteral("LvModule"), kOle),
+      makeField(QStringLiteral("LvExtra"), kOle),
   };
-  Arrange(l);
+  arrange(l);
   return l;
 }
 
-std::vector<Cell> CatalogRow(qint64 id, qint64 parent, const QString& name, qint64 type, double date, qint64 flags) {
+std::vector<Cell> catalogRow(qint64 id, qint64 parent, const QString& name, qint64 type, double date, qint64 flags) {
   std::vector<Cell> row(17);
   row[0] = id;
   row[1] = parent;
@@ -429,19 +429,19 @@ struct Planned {
   int usageMapRow = 0;  // index among all page map rows; the free map follows it
 };
 
-QByteArray Fail(QString* error, const QString& why) {
+QByteArray fail(QString* error, const QString& why) {
   if (error) *error = why;
   return {};
 }
 
 }  // namespace
 
-QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
+QByteArray writeJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
                      QString* error) {
-  if (password.size() > jh::kJet4PasswordChars || !InBasicPlane(password))
-    return Fail(error, QStringLiteral("the password has at most 20 characters of the Basic Multilingual Plane"));
+  if (password.size() > jh::kJet4PasswordChars || !inBasicPlane(password))
+    return fail(error, QStringLiteral("the password has at most 20 characters of the Basic Multilingual Plane"));
   if (!std::isfinite(creationDate) || std::abs(creationDate) >= 2147483648.0)
-    return Fail(error, QStringLiteral("the creation date is not a date"));
+    return fail(error, QStringLiteral("the creation date is not a date"));
 
   // The user tables: their layouts and rows, packed into pages.
   std::vector<Planned> planned;
@@ -449,29 +449,29 @@ QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& passwo
   planned.emplace_back();  // the catalog, filled in below
   QString why;
   for (const TableData& t : tables) {
-    if (!ValidName(t.name, why)) return Fail(error, QStringLiteral("table \"%1\": %2").arg(t.name, why));
+    if (!validName(t.name, why)) return fail(error, QStringLiteral("table \"%1\": %2").arg(t.name, why));
     if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
-      return Fail(error, QStringLiteral("table \"%1\": the names starting with MSys are the system's").arg(t.name));
+      return fail(error, QStringLiteral("table \"%1\": the names starting with MSys are the system's").arg(t.name));
     for (size_t i = 1; i < planned.size(); ++i)
       if (planned[i].layout.name.compare(t.name, Qt::CaseInsensitive) == 0)
-        return Fail(error, QStringLiteral("table \"%1\" is named twice").arg(t.name));
+        return fail(error, QStringLiteral("table \"%1\" is named twice").arg(t.name));
     if (t.columns.empty() || t.columns.size() > size_t(kMaxColumns))
-      return Fail(error, QStringLiteral("table %1: a table has 1 to %2 columns").arg(t.name).arg(kMaxColumns));
+      return fail(error, QStringLiteral("table %1: a table has 1 to %2 columns").arg(t.name).arg(kMaxColumns));
     Planned p;
     p.layout.name = t.name;
     for (const Column& c : t.columns) {
-      if (!ValidName(c.name, why)) return Fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
+      if (!validName(c.name, why)) return fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
       for (const Field& f : p.layout.fields)
         if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
-          return Fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
+          return fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
       static constexpr quint8 types[] = {kInt32, kInt16, kDouble, kText};
-      p.layout.fields.push_back(MakeField(c.name, types[int(c.kind)], true));
+      p.layout.fields.push_back(makeField(c.name, types[int(c.kind)], true));
     }
-    Arrange(p.layout);
+    arrange(p.layout);
     std::vector<QByteArray> rows(t.rows.size());
     for (size_t r = 0; r < t.rows.size(); ++r)
-      if (!EncodeRow(p.layout, t.rows[r], rows[r], why))
-        return Fail(error, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(why));
+      if (!encodeRow(p.layout, t.rows[r], rows[r], why))
+        return fail(error, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(why));
     p.pages = Pack(rows);
     p.rowCount = quint32(t.rows.size());
     planned.push_back(std::move(p));
@@ -480,18 +480,18 @@ QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& passwo
   // The catalog: its rows have the same sizes whatever the pages turn out to be, so they
   // are packed once with the real Ids still unknown and written again at the end.
   Planned& catalog = planned.front();
-  catalog.layout = CatalogLayout();
+  catalog.layout = catalogLayout();
   auto catalogRows = [&]() {
     std::vector<std::vector<Cell>> rows = {
-        CatalogRow(kTablesId, kRootId, QStringLiteral("Tables"), 3, creationDate, kSystemFlags),
-        CatalogRow(kDatabasesId, kRootId, QStringLiteral("Databases"), 3, creationDate, kSystemFlags),
-        CatalogRow(kRelationshipsId, kRootId, QStringLiteral("Relationships"), 3, creationDate, kSystemFlags),
-        CatalogRow(kCatalogPage, kTablesId, catalog.layout.name, 1, creationDate, kSystemFlags),
+        catalogRow(kTablesId, kRootId, QStringLiteral("Tables"), 3, creationDate, kSystemFlags),
+        catalogRow(kDatabasesId, kRootId, QStringLiteral("Databases"), 3, creationDate, kSystemFlags),
+        catalogRow(kRelationshipsId, kRootId, QStringLiteral("Relationships"), 3, creationDate, kSystemFlags),
+        catalogRow(kCatalogPage, kTablesId, catalog.layout.name, 1, creationDate, kSystemFlags),
     };
     for (size_t i = 1; i < planned.size(); ++i)
-      rows.push_back(CatalogRow(planned[i].definitionPage, kTablesId, planned[i].layout.name, 1, creationDate, 0));
+      rows.push_back(catalogRow(planned[i].definitionPage, kTablesId, planned[i].layout.name, 1, creationDate, 0));
     std::vector<QByteArray> encoded(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) EncodeRow(catalog.layout, rows[r], encoded[r], why);
+    for (size_t r = 0; r < rows.size(); ++r) encodeRow(catalog.layout, rows[r], encoded[r], why);
     catalog.rowCount = quint32(rows.size());
     return Pack(encoded);
   };
@@ -501,8 +501,8 @@ QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& passwo
   std::vector<QByteArray> mapRows;
   for (Planned& p : planned) {
     p.usageMapRow = int(mapRows.size());
-    const int bytes = BitmapBytes(int(p.pages.size()));
-    if (5 + bytes > kMaxRowBytes) return Fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
+    const int bytes = bitmapBytes(int(p.pages.size()));
+    if (5 + bytes > kMaxRowBytes) return fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
   }
@@ -521,53 +521,53 @@ QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& passwo
   for (size_t i = 1; i < planned.size(); ++i) {
     Planned& p = planned[i];
     p.definitionPage = next;
-    next += quint32(DefinitionPages(Definition(p.layout, 0, 0, 0)));
+    next += quint32(definitionPages(definition(p.layout, 0, 0, 0)));
     p.firstDataPage = next;
     next += quint32(p.pages.size());
   }
   const quint32 pageCount = next;
-  if (BitmapBytes(int(pageCount)) + 5 > kMaxRowBytes) return Fail(error, QStringLiteral("the database needs too many pages"));
+  if (bitmapBytes(int(pageCount)) + 5 > kMaxRowBytes) return fail(error, QStringLiteral("the database needs too many pages"));
   catalog.pages = catalogRows();
   for (Planned& p : planned)
-    p.definition = Definition(p.layout, p.rowCount, mapRefs[size_t(p.usageMapRow)], mapRefs[size_t(p.usageMapRow) + 1]);
-  if (DefinitionPages(catalog.definition) != 1) return Fail(error, QStringLiteral("the catalog does not fit its page"));
+    p.definition = definition(p.layout, p.rowCount, mapRefs[size_t(p.usageMapRow)], mapRefs[size_t(p.usageMapRow) + 1]);
+  if (definitionPages(catalog.definition) != 1) return fail(error, QStringLiteral("the catalog does not fit its page"));
 
   QByteArray file(qsizetype(pageCount) * kPageSize, '\0');
   char* pages = file.data();
   auto page = [&](quint32 n) { return pages + qint64(n) * kPageSize; };
-  PlaceHeader(page(0), password, creationDate);
+  placeHeader(page(0), password, creationDate);
 
   // The global page map marks the pages past the end of the file as unused.
-  QByteArray global = MapRow(0, BitmapBytes(int(pageCount)), 0);
+  QByteArray global = mapRow(0, bitmapBytes(int(pageCount)), 0);
   for (int i = int(pageCount); i < (global.size() - 5) * 8; ++i) global[5 + i / 8] = char(global[5 + i / 8] | (1 << (i % 8)));
-  PlaceDataPage(page(1), {global}, 0);
+  placeDataPage(page(1), {global}, 0);
 
   for (const Planned& p : planned) {
-    const int bytes = BitmapBytes(int(p.pages.size()));
+    const int bytes = bitmapBytes(int(p.pages.size()));
     const quint32 first = p.pages.empty() ? 0 : p.firstDataPage;
-    mapRows[size_t(p.usageMapRow)] = MapRow(first, bytes, int(p.pages.size()));
-    mapRows[size_t(p.usageMapRow) + 1] = MapRow(first, bytes, 0);
+    mapRows[size_t(p.usageMapRow)] = mapRow(first, bytes, int(p.pages.size()));
+    mapRows[size_t(p.usageMapRow) + 1] = mapRow(first, bytes, 0);
   }
   {
     size_t row = 0;
     for (size_t k = 0; k < mapPages.size(); ++k) {
       std::vector<QByteArray> rows(mapRows.begin() + qsizetype(row), mapRows.begin() + qsizetype(row + mapPages[k].size()));
       row += mapPages[k].size();
-      PlaceDataPage(page(3 + quint32(k)), rows, 0);
+      placeDataPage(page(3 + quint32(k)), rows, 0);
     }
   }
 
   for (const Planned& p : planned) {
-    PlaceDefinition(pages, p.definitionPage, p.definition);
-    for (size_t k = 0; k < p.pages.size(); ++k) PlaceDataPage(page(p.firstDataPage + quint32(k)), p.pages[k], p.definitionPage);
+    placeDefinition(pages, p.definitionPage, p.definition);
+    for (size_t k = 0; k < p.pages.size(); ++k) placeDataPage(page(p.firstDataPage + quint32(k)), p.pages[k], p.definitionPage);
   }
   return file;
 }
 
-bool WriteJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
+bool writeJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
                    double creationDate, QString* error) {
   QString why;
-  const QByteArray bytes = WriteJet4(tables, password, creationDate, &why);
+  const QByteArray bytes = writeJet4(tables, password, creationDate, &why);
   if (bytes.isEmpty()) {
     if (error) *error = why;
     return false;
@@ -580,4 +580,4 @@ bool WriteJet4File(const QString& path, const std::vector<TableData>& tables, co
   return true;
 }
 
-}  // namespace jet
+}  // namespace zumirel::jet

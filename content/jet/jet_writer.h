@@ -1,7 +1,7 @@
 // A minimal writer of Jet 4 databases (the Access 2000 .mdb format), for the sample
 // content database and for test files: tables of whole numbers, decimals and short texts
 // in the order given, without indexes, with a database password. Readers of Access files
-// (mdbtools, platform::LoadJetTables) read them as Access-made files.
+// (mdbtools, platform::loadJetTables) read them as Access-made files.
 //
 // What a table may hold:
 //   - Long: a whole number from -2^31 to 2^31-1; Int: from -32768 to 32767;
@@ -31,7 +31,7 @@
 #include <variant>
 #include <vector>
 
-namespace jet {
+namespace zumirel::jet {
 
 enum class Kind { Long, Int, Double, Text };
 
@@ -51,11 +51,11 @@ struct TableData {
 
 // The bytes of a Jet 4 database holding `tables` in the order given, or empty bytes (and
 // the reason in `error`) when something cannot be stored.
-QByteArray WriteJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
+QByteArray writeJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
                      QString* error = nullptr);
 
 // Writes the same bytes to `path`, replacing the file whole or leaving it as it was.
-bool WriteJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
+bool writeJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
                    double creationDate, QString* error = nullptr);
 
-}  // namespace jet
+}  // namespace zumirel::jet

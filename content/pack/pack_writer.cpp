@@ -1,23 +1,23 @@
 #include "pack_writer.h"
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
-void PutInt(QByteArray& b, qint64 v, int bytes) {
+void putInt(QByteArray& b, qint64 v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xff));
 }
 }  // namespace
 
-QByteArray MakePack(const std::vector<std::pair<QString, QByteArray>>& files) {
+QByteArray makePack(const std::vector<std::pair<QString, QByteArray>>& files) {
   qint64 total = 6 + 24 * qint64(files.size());
   for (const auto& f : files) total += f.second.size();
   QByteArray out;
-  PutInt(out, qint64(files.size()), 2);
-  PutInt(out, total, 4);
+  putInt(out, qint64(files.size()), 2);
+  putInt(out, total, 4);
   qint64 position = 6 + 24 * qint64(files.size()) + 1;
   for (const auto& f : files) {
-    PutInt(out, f.second.size(), 4);
-    PutInt(out, position, 4);
+    putInt(out, f.second.size(), 4);
+    putInt(out, position, 4);
     QByteArray name = f.first.toLatin1().left(16);
     name.append(QByteArray(16 - name.size(), ' '));
     out.append(name);
@@ -27,4 +27,4 @@ QByteArray MakePack(const std::vector<std::pair<QString, QByteArray>>& files) {
   return out;
 }
 
-}  // namespace content
+}  // namespace zumirel::content

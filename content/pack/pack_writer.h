@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 // A pack of the given files, in order, data right after the index. Names are at most
 // 16 single-byte characters.
-QByteArray MakePack(const std::vector<std::pair<QString, QByteArray>>& files);
+QByteArray makePack(const std::vector<std::pair<QString, QByteArray>>& files);
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc == 3 && QByteArray(argv[1]) == "--small") {
-    content::Writer out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
-    const auto rows = content::WriteReaderTestContent(out, content::SmallReaderTestPart());
+    zumirel::content::Writer out(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
+    const auto rows = zumirel::content::writeReaderTestContent(out, zumirel::content::smallReaderTestPart());
     for (const auto& r : rows) {
       std::fprintf(stderr, "%s %d page %d %s %.4f-%.4f, %zu segments\n", qPrintable(r.surah), r.aya, r.page,
                    qPrintable(r.sound), r.start, r.end, r.segments.size());
@@ -31,26 +31,26 @@ int main(int argc, char** argv) {
   }
   QElapsedTimer clock;
   clock.start();
-  content::Writer out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
-  content::WriteQuranContent(out);
-  content::WriteReaderSkin(out);
+  zumirel::content::Writer out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+  zumirel::content::writeQuranContent(out);
+  zumirel::content::writeReaderSkin(out);
   std::fprintf(stderr, "%d written, %d unchanged, %d failed in %.1f s\n", out.written(), out.unchanged(),
                out.failed(), clock.elapsed() / 1000.0);
   if (argc == 4) {
-    using namespace content::quran;
+    using namespace zumirel::content::quran;
     PartText part;
     QString error;
-    if (!LoadPartText(DefaultQuranJsonPath(), &part, &error)) return 1;
+    if (!loadPartText(defaultQuranJsonPath(), &part, &error)) return 1;
     const int page = QString::fromLocal8Bit(argv[2]).toInt();
     std::vector<PageAya> ayas;
     for (size_t i = 0; i < part.ayas.size(); ++i) {
       const Aya& a = part.ayas[i];
-      if (PageOf(a.surah, a.number) != page) continue;
+      if (pageOf(a.surah, a.number) != page) continue;
       const bool last = i + 1 == part.ayas.size() || part.ayas[i + 1].surah != a.surah;
       ayas.push_back({a.surah, a.number, last, part.printedNames.at(a.surah - kFirstSurah), a.text});
     }
-    const MushafPage drawn = DrawMushafPage(page, ayas, part.basmala);
-    DrawSegmentBands(drawn).save(QString::fromLocal8Bit(argv[3]));
+    const MushafPage drawn = drawMushafPage(page, ayas, part.basmala);
+    drawSegmentBands(drawn).save(QString::fromLocal8Bit(argv[3]));
     std::fprintf(stderr, "page %d: %zu ayas, text %.0f px, %d rows\n", page, ayas.size(), drawn.fontPixels, drawn.rows);
   }
   return out.failed() ? 1 : 0;

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <memory>
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 namespace {
 
@@ -43,7 +43,7 @@ const QChar kNoBreakSpace(0x00A0);
 const QChar kEndOfAyah(0x06DD);
 const QChar kRightToLeftMark(0x200F);
 
-QFont QuranFont(qreal pixels, qreal wordSpacing = 0) {
+QFont quranFont(qreal pixels, qreal wordSpacing = 0) {
   QFont font(QStringLiteral("Amiri Quran"));
   font.setPixelSize(int(pixels));  // in pixels, so that no screen resolution enters
   font.setHintingPreference(QFont::PreferNoHinting);
@@ -62,7 +62,7 @@ struct Paragraph {
   int firstAya = 0;                          // index of its first aya on the page
 };
 
-std::vector<Paragraph> Paragraphs(const std::vector<PageAya>& ayas) {
+std::vector<Paragraph> paragraphsOf(const std::vector<PageAya>& ayas) {
   std::vector<Paragraph> out;
   for (size_t i = 0; i < ayas.size(); ++i) {
     const PageAya& a = ayas[i];
@@ -76,7 +76,7 @@ std::vector<Paragraph> Paragraphs(const std::vector<PageAya>& ayas) {
     Paragraph& p = out.back();
     if (!p.text.isEmpty()) p.text += ' ';
     const int from = int(p.text.size());
-    p.text += ForDrawing(a.text.trimmed()) + kNoBreakSpace + kEndOfAyah + ArabicDigits(a.number);
+    p.text += forDrawing(a.text.trimmed()) + kNoBreakSpace + kEndOfAyah + arabicDigits(a.number);
     p.ranges.push_back({from, int(p.text.size())});
     p.closesSurah = a.lastOfSurah;
   }
@@ -85,8 +85,8 @@ std::vector<Paragraph> Paragraphs(const std::vector<PageAya>& ayas) {
 
 // Where a paragraph breaks into lines at a text size: [from, to) per line, trailing
 // spaces left out.
-std::vector<std::pair<int, int>> BreakLines(const QString& text, qreal pixels) {
-  QTextLayout layout(text, QuranFont(pixels));
+std::vector<std::pair<int, int>> breakLines(const QString& text, qreal pixels) {
+  QTextLayout layout(text, quranFont(pixels));
   QTextOption option;
   option.setTextDirection(Qt::RightToLeft);
   option.setWrapMode(QTextOption::WordWrap);
@@ -112,7 +112,7 @@ struct PrintedLine {
 
 enum class LineFit { Justify, Centre };  // a line without spaces stands at the right
 
-qreal NaturalWidth(const QString& text, const QFont& font) {
+qreal naturalWidth(const QString& text, const QFont& font) {
   QTextLayout layout(text, font);
   QTextOption option;
   option.setTextDirection(Qt::RightToLeft);
@@ -125,25 +125,25 @@ qreal NaturalWidth(const QString& text, const QFont& font) {
   return line.naturalTextWidth();
 }
 
-PrintedLine LayOutLine(const QString& text, qreal pixels, LineFit fit) {
+PrintedLine layOutLine(const QString& text, qreal pixels, LineFit fit) {
   const QString marked = text + kRightToLeftMark;
   qreal spacing = 0;
   const int spaces = int(std::count(text.begin(), text.end(), QChar(' ')));
   if (fit == LineFit::Justify && spaces > 0) {
     // Word spacing that fills the line: found by two linear steps.
-    const qreal natural = NaturalWidth(marked, QuranFont(pixels));
+    const qreal natural = naturalWidth(marked, quranFont(pixels));
     const qreal missing = kTextWidth - natural;
     if (missing > 0) {
       spacing = missing / spaces;
       for (int step = 0; step < 2; ++step) {
-        const qreal got = NaturalWidth(marked, QuranFont(pixels, spacing)) - natural;
+        const qreal got = naturalWidth(marked, quranFont(pixels, spacing)) - natural;
         if (got <= 0.01) break;
         spacing *= missing / got;
       }
     }
   }
   PrintedLine out;
-  out.layout = std::make_unique<QTextLayout>(marked, QuranFont(pixels, spacing));
+  out.layout = std::make_unique<QTextLayout>(marked, quranFont(pixels, spacing));
   QTextOption option;
   option.setTextDirection(Qt::RightToLeft);
   option.setWrapMode(QTextOption::NoWrap);
@@ -157,13 +157,13 @@ PrintedLine LayOutLine(const QString& text, qreal pixels, LineFit fit) {
   return out;
 }
 
-int Rows(const std::vector<Paragraph>& paragraphs, qreal pixels) {
+int rowsNeeded(const std::vector<Paragraph>& paragraphs, qreal pixels) {
   int rows = 0;
-  for (const Paragraph& p : paragraphs) rows += (p.opensSurah ? 2 : 0) + int(BreakLines(p.text, pixels).size());
+  for (const Paragraph& p : paragraphs) rows += (p.opensSurah ? 2 : 0) + int(breakLines(p.text, pixels).size());
   return rows;
 }
 
-void DrawFrame(QPainter& p) {
+void drawFrame(QPainter& p) {
   const QRectF all(0, 0, kPagePictureSize.width(), kPagePictureSize.height());
   p.fillRect(all, kPaper);
   p.setRenderHint(QPainter::Antialiasing);
@@ -214,7 +214,7 @@ void DrawFrame(QPainter& p) {
   }
 }
 
-void DrawTitleBand(QPainter& p, const QRectF& row, const QString& title) {
+void drawTitleBand(QPainter& p, const QRectF& row, const QString& title) {
   const QRectF band(kTextLeft + 2, row.top() + row.height() * 0.08, kTextWidth - 4, row.height() * 0.84);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -239,11 +239,11 @@ void DrawTitleBand(QPainter& p, const QRectF& row, const QString& title) {
     p.drawEllipse(c, r * 0.42, r * 0.42);
   }
   const QRectF words = band.adjusted(band.height() * 1.2, 1, -band.height() * 1.2, -1);
-  DrawArabic(p, words, QStringLiteral("سورة ") + title, kGreen.darker(140), int(band.height() * 0.62));
+  drawArabic(p, words, QStringLiteral("سورة ") + title, kGreen.darker(140), int(band.height() * 0.62));
   p.restore();
 }
 
-void DrawPageNumber(QPainter& p, int page) {
+void drawPageNumber(QPainter& p, int page) {
   const QPointF c(kPagePictureSize.width() / 2.0, (kTextBottom + kPagePictureSize.height() - 13) / 2.0 + 1);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -254,27 +254,27 @@ void DrawPageNumber(QPainter& p, int page) {
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(c, 18, 9);
   p.restore();
-  DrawArabic(p, QRectF(c.x() - 17, c.y() - 11, 34, 22), ArabicDigits(page), kInk, 15, false);
+  drawArabic(p, QRectF(c.x() - 17, c.y() - 11, 34, 22), arabicDigits(page), kInk, 15, false);
 }
 
-int Twips(qreal pixels) { return int(std::lround(pixels * kTwipsPerPixel)); }
+int twips(qreal pixels) { return int(std::lround(pixels * kTwipsPerPixel)); }
 
 }  // namespace
 
-MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala) {
-  const std::vector<Paragraph> paragraphs = Paragraphs(ayas);
+MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala) {
+  const std::vector<Paragraph> paragraphs = paragraphsOf(ayas);
 
   // The largest text whose rows fit the printed area at the tightest pitch.
   qreal pixels = kSmallestText;
   int rows = 0;
   for (qreal size = kLargestText; size >= kSmallestText; size -= 1) {
-    rows = Rows(paragraphs, size);
+    rows = rowsNeeded(paragraphs, size);
     if (rows * kTightRow * size <= kTextHeight) {
       pixels = size;
       break;
     }
   }
-  rows = Rows(paragraphs, pixels);
+  rows = rowsNeeded(paragraphs, pixels);
   const qreal pitch = std::min(kTextHeight / std::max(rows, 1), kLooseRow * pixels);
   const qreal top = kTextTop + (kTextHeight - pitch * rows) / 2;
 
@@ -284,7 +284,7 @@ MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QStr
   out.segments.resize(ayas.size());
   out.picture = QImage(kPagePictureSize, QImage::Format_ARGB32_Premultiplied);
   QPainter p(&out.picture);
-  DrawFrame(p);
+  drawFrame(p);
   p.setPen(kInk);
 
   int row = 0;
@@ -292,20 +292,20 @@ MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QStr
   auto baselineOf = [&](int r) { return top + (r + kBaselineInRow) * pitch; };
   for (const Paragraph& para : paragraphs) {
     if (para.opensSurah) {
-      DrawTitleBand(p, rowRect(row++), para.title);
-      PrintedLine line = LayOutLine(ForDrawing(basmala), pixels, LineFit::Centre);
+      drawTitleBand(p, rowRect(row++), para.title);
+      PrintedLine line = layOutLine(forDrawing(basmala), pixels, LineFit::Centre);
       line.layout->draw(&p, QPointF(kTextLeft, baselineOf(row++) - line.line.ascent()));
     }
-    const auto lines = BreakLines(para.text, pixels);
+    const auto lines = breakLines(para.text, pixels);
     for (size_t li = 0; li < lines.size(); ++li) {
       const auto [from, to] = lines[li];
       const QString text = para.text.mid(from, to - from);
       LineFit fit = LineFit::Justify;
       if (li + 1 == lines.size() && para.closesSurah &&
-          NaturalWidth(text + kRightToLeftMark, QuranFont(pixels)) < 0.8 * kTextWidth) {
+          naturalWidth(text + kRightToLeftMark, quranFont(pixels)) < 0.8 * kTextWidth) {
         fit = LineFit::Centre;
       }
-      PrintedLine line = LayOutLine(text, pixels, fit);
+      PrintedLine line = layOutLine(text, pixels, fit);
       const qreal baseline = baselineOf(row++);
       line.layout->draw(&p, QPointF(kTextLeft, baseline - line.line.ascent()));
       const qreal underline = baseline + kUnderlineBelowBaseline * pixels;
@@ -317,17 +317,17 @@ MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QStr
         const qreal x2 = line.line.cursorToX(end - from);
         auto& segments = out.segments[size_t(para.firstAya) + a];
         if (int(segments.size()) < kMaxSegments) {
-          segments.push_back({Twips(underline), Twips(kTextLeft + std::min(x1, x2)), Twips(std::abs(x2 - x1))});
+          segments.push_back({twips(underline), twips(kTextLeft + std::min(x1, x2)), twips(std::abs(x2 - x1))});
         }
       }
     }
   }
-  DrawPageNumber(p, page);
+  drawPageNumber(p, page);
   p.end();
   return out;
 }
 
-QImage DrawSegmentBands(const MushafPage& page) {
+QImage drawSegmentBands(const MushafPage& page) {
   QImage img = page.picture.copy();
   QPainter p(&img);
   const QColor shades[] = {QColor(0, 120, 255, 70), QColor(255, 140, 0, 80), QColor(0, 170, 60, 70),
@@ -349,4 +349,4 @@ QImage DrawSegmentBands(const MushafPage& page) {
   return img;
 }
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 // The reader shows the page unscaled in a frame of this size (pixels).
 constexpr QSize kPagePictureSize(362, 556);
@@ -47,10 +47,10 @@ struct MushafPage {
 
 // Lays out and draws page `page` holding `ayas` (in reading order). `basmala` is drawn
 // before every surah whose aya 1 is on the page.
-MushafPage DrawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala);
+MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala);
 
 // The page with each aya's click bands (from kClickAbove above to kClickBelow below each
 // underline) shaded in turn and the underlines drawn in red, to check the segments by eye.
-QImage DrawSegmentBands(const MushafPage& page);
+QImage drawSegmentBands(const MushafPage& page);
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

@@ -14,7 +14,7 @@
 #include <map>
 #include <variant>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -46,7 +46,7 @@ struct PartRow {
   AyaStretch stretch;
 };
 
-QByteArray Jpeg(const QImage& image) {
+QByteArray jpeg(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -56,9 +56,9 @@ QByteArray Jpeg(const QImage& image) {
   return bytes;
 }
 
-double Rounded(double seconds) { return std::round(seconds * 10000.0) / 10000.0; }
+double rounded(double seconds) { return std::round(seconds * 10000.0) / 10000.0; }
 
-std::vector<jet::TableData> Tables(const std::vector<PartAya>& ayas, const std::vector<PartRow>& rows) {
+std::vector<jet::TableData> tables(const std::vector<PartAya>& ayas, const std::vector<PartRow>& rows) {
   jet::TableData qrn;
   qrn.name = QStringLiteral("qrn");
   qrn.columns = {{QStringLiteral("soura"), jet::Kind::Text},
@@ -94,8 +94,8 @@ std::vector<jet::TableData> Tables(const std::vector<PartAya>& ayas, const std::
       }
     }
     row.push_back(a.sound);
-    row.push_back(Rounded(r.stretch.start));
-    row.push_back(Rounded(r.stretch.end));
+    row.push_back(rounded(r.stretch.start));
+    row.push_back(rounded(r.stretch.end));
     row.push_back(a.text);
     qrn.rows.push_back(std::move(row));
     if (a.lastOfSurah) counts.rows.push_back({a.soura, qint64(a.aya)});
@@ -105,7 +105,7 @@ std::vector<jet::TableData> Tables(const std::vector<PartAya>& ayas, const std::
 
 // Draws and packs the pages, makes the sound files and writes the database of `ayas`
 // (in reading order).
-std::vector<PartRow> WritePart(Writer& out, const std::vector<PartAya>& ayas, const QString& basmala,
+std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, const QString& basmala,
                                const QString& password, quran::SoundKind kind) {
   std::vector<PartRow> rows(ayas.size());
 
@@ -117,7 +117,7 @@ std::vector<PartRow> WritePart(Writer& out, const std::vector<PartAya>& ayas, co
     for (size_t i = first; i <= last; ++i) {
       onPage.push_back({ayas[i].surah, ayas[i].aya, ayas[i].lastOfSurah, ayas[i].title, ayas[i].text});
     }
-    const quran::MushafPage page = quran::DrawMushafPage(ayas[first].page, onPage, basmala);
+    const quran::MushafPage page = quran::drawMushafPage(ayas[first].page, onPage, basmala);
     for (size_t i = first; i <= last; ++i) {
       rows[i].segments = page.segments[i - first];
       if (rows[i].segments.empty()) {
@@ -125,7 +125,7 @@ std::vector<PartRow> WritePart(Writer& out, const std::vector<PartAya>& ayas, co
       }
     }
     const QString name = QString::number(ayas[first].page) + QStringLiteral(".jpg");
-    out.file(QStringLiteral("m_pic/") + name, MakePack({{name, Jpeg(page.picture)}}));
+    out.file(QStringLiteral("m_pic/") + name, makePack({{name, jpeg(page.picture)}}));
     first = last + 1;
   }
 
@@ -143,14 +143,14 @@ std::vector<PartRow> WritePart(Writer& out, const std::vector<PartAya>& ayas, co
     tracks[found->second].toneSeconds.push_back(ayas[i].toneSeconds);
     members[found->second].push_back(i);
   }
-  const auto stretches = quran::WriteToneTracks(out, tracks);
+  const auto stretches = quran::writeToneTracks(out, tracks);
   for (size_t t = 0; t < tracks.size(); ++t) {
     for (size_t k = 0; k < members[t].size(); ++k) rows[members[t][k]].stretch = stretches[t][k];
   }
 
   // The database.
   QString error;
-  const QByteArray db = jet::WriteJet4(Tables(ayas, rows), password, kDatabaseDate, &error);
+  const QByteArray db = jet::writeJet4(tables(ayas, rows), password, kDatabaseDate, &error);
   if (db.isEmpty()) {
     out.fail(QStringLiteral("the content database was not made: ") + error);
   } else {
@@ -159,7 +159,7 @@ std::vector<PartRow> WritePart(Writer& out, const std::vector<PartAya>& ayas, co
   return rows;
 }
 
-QString SourceNotice() {
+QString sourceNotice() {
   return QStringLiteral(
       "The Quran text of the reader (surahs 78 to 114, the thirtieth part)\n"
       "=================================================================\n"
@@ -187,10 +187,10 @@ QString SourceNotice() {
 
 }  // namespace
 
-void WriteQuranContent(Writer& out) {
+void writeQuranContent(Writer& out) {
   quran::PartText part;
   QString error;
-  if (!quran::LoadPartText(quran::DefaultQuranJsonPath(), &part, &error)) {
+  if (!quran::loadPartText(quran::defaultQuranJsonPath(), &part, &error)) {
     out.fail(error);
     return;
   }
@@ -199,22 +199,22 @@ void WriteQuranContent(Writer& out) {
     const quran::Aya& a = part.ayas[i];
     const int index = a.surah - quran::kFirstSurah;
     PartAya row;
-    row.soura = quran::SelectorNames().at(index);
+    row.soura = quran::selectorNames().at(index);
     row.title = part.printedNames.at(index);
     row.surah = a.surah;
     row.aya = a.number;
-    row.page = quran::PageOf(a.surah, a.number);
+    row.page = quran::pageOf(a.surah, a.number);
     row.lastOfSurah = i + 1 == part.ayas.size() || part.ayas[i + 1].surah != a.surah;
     row.text = a.text;
     row.sound = QStringLiteral("%1.mp3").arg(a.surah, 3, 10, QLatin1Char('0'));
-    row.toneSeconds = quran::ToneSeconds(quran::LetterCount(a.text));
+    row.toneSeconds = quran::toneSeconds(quran::letterCount(a.text));
     ayas.push_back(row);
   }
-  WritePart(out, ayas, part.basmala, QString::fromLatin1(kQuranDbPassword), quran::SoundKind::Mp3);
-  out.text(QStringLiteral("txt/QURAN_TEXT_SOURCE.txt"), SourceNotice());
+  writePart(out, ayas, part.basmala, QString::fromLatin1(kQuranDbPassword), quran::SoundKind::Mp3);
+  out.text(QStringLiteral("txt/QURAN_TEXT_SOURCE.txt"), sourceNotice());
 }
 
-ReaderTestPart SmallReaderTestPart() {
+ReaderTestPart smallReaderTestPart() {
   ReaderTestPart part;
   part.surahs.push_back({QStringLiteral("النبإ"),
                          {QStringLiteral("عَمَّ يَتَسَآءَلُونَ"), QStringLiteral("عَنِ ٱلنَّبَإِ ٱلۡعَظِيمِ"),
@@ -230,7 +230,7 @@ ReaderTestPart SmallReaderTestPart() {
   return part;
 }
 
-std::vector<ReaderTestAya> WriteReaderTestContent(Writer& out, const ReaderTestPart& part) {
+std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestPart& part) {
   std::vector<PartAya> ayas;
   int lastPage = 0;
   for (size_t s = 0; s < part.surahs.size(); ++s) {
@@ -260,16 +260,16 @@ std::vector<ReaderTestAya> WriteReaderTestContent(Writer& out, const ReaderTestP
     return {};
   }
   const std::vector<PartRow> rows =
-      WritePart(out, ayas, kBasmala, part.password, part.mp3 ? quran::SoundKind::Mp3 : quran::SoundKind::Wav);
-  if (part.skin) WriteReaderSkin(out);
+      writePart(out, ayas, kBasmala, part.password, part.mp3 ? quran::SoundKind::Mp3 : quran::SoundKind::Wav);
+  if (part.skin) writeReaderSkin(out);
   std::vector<ReaderTestAya> result;
   for (size_t i = 0; i < ayas.size(); ++i) {
     ReaderTestAya a{ayas[i].soura, ayas[i].aya, ayas[i].page, ayas[i].sound,
-                    Rounded(rows[i].stretch.start), Rounded(rows[i].stretch.end), {}};
+                    rounded(rows[i].stretch.start), rounded(rows[i].stretch.end), {}};
     for (const Segment& s : rows[i].segments) a.segments.push_back({s.top, s.left, s.width});
     result.push_back(a);
   }
   return result;
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -1,7 +1,7 @@
 // The sample content of the Quran reader: the part-30 database, the page picture packs,
 // the recitation timing tracks and the reader's skin, all made by the content builder.
 //
-//   WriteQuranContent(out) writes, below the data folder:
+//   writeQuranContent(out) writes, below the data folder:
 //     txt/dbqrn.mdb          Jet 4 database, password "QLV_5813": table qrn (564 ayas of
 //                            surahs 78 to 114 in reading order) and table ayas (37 surahs
 //                            with their aya counts)
@@ -9,10 +9,10 @@
 //                            (362 x 556 pixels, JPEG), drawn as a printed mushaf page
 //     sNd/078.mp3 .. 114.mp3  one timing track per surah (a soft tone per aya)
 //     txt/QURAN_TEXT_SOURCE.txt  where the text comes from and under which licence
-//   WriteReaderSkin(out) writes graphic/TELAWA/ (MAIN.jpg, 1u.bmp .. 19u.bmp,
+//   writeReaderSkin(out) writes graphic/TELAWA/ (MAIN.jpg, 1u.bmp .. 19u.bmp,
 //     1f.bmp .. 19f.bmp, pic.ini).
 //
-//   WriteReaderTestContent(out, part) writes the same kinds of files for a tiny part that
+//   writeReaderTestContent(out, part) writes the same kinds of files for a tiny part that
 //   the caller gives (for the reader's tests, made in a second or two): txt/dbqrn.mdb,
 //   one pack m_pic/<page>.jpg per page used, one sound file per surah in sNd/ and, unless
 //   told otherwise, the TELAWA skin. Pages are laid out and drawn as in the sample part;
@@ -24,12 +24,12 @@
 
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 
 class Writer;
 
-void WriteQuranContent(Writer& out);
-void WriteReaderSkin(Writer& out);
+void writeQuranContent(Writer& out);
+void writeReaderSkin(Writer& out);
 
 // The content database's password, as the reader's setting has it by default.
 inline constexpr char kQuranDbPassword[] = "QLV_5813";
@@ -53,9 +53,9 @@ struct ReaderTestPart {
 // Two surahs ("النبإ" with three ayas on pages 582 and 583, "الناس" with two ayas on page
 // 583), tones of 0.6 to 0.9 s, MP3 tracks: a recitation over both files and both pages
 // lasts about five seconds.
-ReaderTestPart SmallReaderTestPart();
+ReaderTestPart smallReaderTestPart();
 
-// What WriteReaderTestContent stored for an aya, so that a test knows where to click and
+// What writeReaderTestContent stored for an aya, so that a test knows where to click and
 // what to expect without reading the database.
 struct ReaderTestAya {
   QString surah;
@@ -71,6 +71,6 @@ struct ReaderTestAya {
 
 // Writes the tiny `part`; returns every aya's row in reading order (empty when
 // the part is not usable: no surah, an aya without a page, pages going back).
-std::vector<ReaderTestAya> WriteReaderTestContent(Writer& out, const ReaderTestPart& part);
+std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestPart& part);
 
-}  // namespace content
+}  // namespace zumirel::content

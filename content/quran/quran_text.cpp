@@ -9,7 +9,7 @@
 #include <array>
 #include <utility>
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::array<std::pair<int, int>, kLastPage - kFirstPage + 1> kPageStart
 
 }  // namespace
 
-const QStringList& SelectorNames() {
+const QStringList& selectorNames() {
   static const QStringList names = {
       QStringLiteral("النبإ"),    QStringLiteral("النازعات"), QStringLiteral("عبس"),
       QStringLiteral("التكوير"),  QStringLiteral("الانفطار"), QStringLiteral("المطففين"),
@@ -41,7 +41,7 @@ const QStringList& SelectorNames() {
   return names;
 }
 
-int PageOf(int surah, int aya) {
+int pageOf(int surah, int aya) {
   int page = kFirstPage;
   for (size_t i = 0; i < kPageStarts.size(); ++i) {
     if (std::make_pair(surah, aya) >= kPageStarts[i]) page = kFirstPage + int(i);
@@ -49,7 +49,7 @@ int PageOf(int surah, int aya) {
   return page;
 }
 
-bool LoadPartText(const QString& jsonPath, PartText* part, QString* error) {
+bool loadPartText(const QString& jsonPath, PartText* part, QString* error) {
   QFile file(jsonPath);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("cannot read the Quran text %1 (run scripts/setup.sh: npm ci)").arg(jsonPath);
@@ -91,9 +91,9 @@ bool LoadPartText(const QString& jsonPath, PartText* part, QString* error) {
   return true;
 }
 
-QString DefaultQuranJsonPath() { return QStringLiteral(ZUMIREL_QURAN_JSON); }
+QString defaultQuranJsonPath() { return QStringLiteral(ZUMIREL_QURAN_JSON); }
 
-QString ForDrawing(const QString& text) {
+QString forDrawing(const QString& text) {
   QString out = text;
   for (QChar& c : out) {
     switch (c.unicode()) {
@@ -106,14 +106,14 @@ QString ForDrawing(const QString& text) {
   return out;
 }
 
-QString ArabicDigits(int n) {
+QString arabicDigits(int n) {
   QString digits = QString::number(n);
   for (QChar& c : digits) c = QChar(0x0660 + (c.unicode() - '0'));
   return digits;
 }
 
-int LetterCount(const QString& text) {
+int letterCount(const QString& text) {
   return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }));
 }
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 constexpr int kFirstSurah = 78;
 constexpr int kLastSurah = 114;
@@ -31,27 +31,27 @@ struct PartText {
 };
 
 // The names of the reader's surah selector, surahs 78 .. 114 in order.
-const QStringList& SelectorNames();
+const QStringList& selectorNames();
 
 // The printed page of the Madani mushaf on which surah:aya stands.
-int PageOf(int surah, int aya);
+int pageOf(int surah, int aya);
 
 // Reads the part from quran.json (a list of 114 chapters {id, name, verses: [{id, text}]}).
 // False, with the reason in `error`, when the file is missing or not as expected.
-bool LoadPartText(const QString& jsonPath, PartText* part, QString* error);
+bool loadPartText(const QString& jsonPath, PartText* part, QString* error);
 
 // The path of quran.json in the source tree, fixed when the builder was built.
-QString DefaultQuranJsonPath();
+QString defaultQuranJsonPath();
 
 // The text as Amiri Quran draws it: the open tanween marks of the source (U+0657 open
 // fathatan, U+065E open dammatan, U+0656 open kasratan) become U+08F0, U+08F1 and U+08F2.
 // One character for one, so indexes into the text stay the same.
-QString ForDrawing(const QString& text);
+QString forDrawing(const QString& text);
 
 // Arabic-Indic digits for n (e.g. 14 -> "١٤").
-QString ArabicDigits(int n);
+QString arabicDigits(int n);
 
 // The number of letters of an aya (its marks, spaces and signs not counted).
-int LetterCount(const QString& text);
+int letterCount(const QString& text);
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace content {
+namespace zumirel::content {
 
 namespace {
 
@@ -27,7 +27,7 @@ const QRect kPageFrame(71, 24, 362, 556);
 const QRectF kPanel(441, 88, 352, 288);
 
 // An eight-pointed star (two squares) centred at c.
-QPainterPath Star(QPointF c, qreal r) {
+QPainterPath star(QPointF c, qreal r) {
   QPainterPath path;
   for (int square = 0; square < 2; ++square) {
     QPolygonF poly;
@@ -42,16 +42,16 @@ QPainterPath Star(QPointF c, qreal r) {
   return path;
 }
 
-void DrawSurround(QPainter& p) {
+void drawSurround(QPainter& p) {
   p.fillRect(QRect(0, 0, 800, 600), kDeepGreen);
   p.setRenderHint(QPainter::Antialiasing);
   // A lattice of stars.
   for (int row = 0; row < 14; ++row) {
     for (int col = 0; col < 19; ++col) {
       const QPointF c(col * 44.0 + (row % 2) * 22.0, row * 44.0 + 10);
-      p.fillPath(Star(c, 11), QColor(255, 255, 255, 14));
+      p.fillPath(star(c, 11), QColor(255, 255, 255, 14));
       p.setPen(QPen(QColor(206, 166, 64, 60), 1));
-      p.drawPath(Star(c, 11));
+      p.drawPath(star(c, 11));
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(206, 166, 64, 70));
       p.drawEllipse(c, 2, 2);
@@ -69,29 +69,29 @@ void DrawSurround(QPainter& p) {
   // Left margin: a column of gilded stars.
   for (int k = 0; k < 8; ++k) {
     const QPointF c(33, 50 + k * 71.0);
-    p.fillPath(Star(c, 16), QColor(206, 166, 64, 200));
-    p.fillPath(Star(c, 9), kDeepGreen);
+    p.fillPath(star(c, 16), QColor(206, 166, 64, 200));
+    p.fillPath(star(c, 9), kDeepGreen);
     p.setPen(Qt::NoPen);
     p.setBrush(kGold);
     p.drawEllipse(c, 3, 3);
   }
 }
 
-void DrawPanel(QPainter& p, const QRectF& r, QColor fill) {
-  DrawCard(p, r, 10, fill.lighter(104), fill.darker(106), kGold.darker(120), 2.5);
+void drawPanel(QPainter& p, const QRectF& r, QColor fill) {
+  drawCard(p, r, 10, fill.lighter(104), fill.darker(106), kGold.darker(120), 2.5);
 }
 
-void DrawCaption(QPainter& p, const QRectF& box, const QString& text) {
-  DrawArabic(p, box, text, kCaption, 22, true, Qt::AlignRight | Qt::AlignVCenter);
+void drawCaption(QPainter& p, const QRectF& box, const QString& text) {
+  drawArabic(p, box, text, kCaption, 22, true, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void DrawRightPanel(QPainter& p) {
+void drawRightPanel(QPainter& p) {
   // Title.
-  DrawPanel(p, QRectF(445, 12, 348, 72), kDeepGreen.lighter(135));
-  DrawArabic(p, QRectF(455, 14, 328, 44), QStringLiteral("المصحف المرتَّل"), kGold.lighter(125), 34);
-  DrawArabic(p, QRectF(455, 52, 328, 28), QStringLiteral("جزء عمَّ"), QColor(245, 235, 200), 22);
+  drawPanel(p, QRectF(445, 12, 348, 72), kDeepGreen.lighter(135));
+  drawArabic(p, QRectF(455, 14, 328, 44), QStringLiteral("المصحف المرتَّل"), kGold.lighter(125), 34);
+  drawArabic(p, QRectF(455, 52, 328, 28), QStringLiteral("جزء عمَّ"), QColor(245, 235, 200), 22);
   // Voice name, part, selectors.
-  DrawPanel(p, kPanel, kParchment);
+  drawPanel(p, kPanel, kParchment);
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(kGold, 1.5));
@@ -105,11 +105,11 @@ void DrawRightPanel(QPainter& p) {
   p.setPen(QPen(kGold.darker(110), 1));
   p.drawLine(QPointF(452, 150), QPointF(782, 150));
   p.restore();
-  DrawCaption(p, QRectF(608, 170, 84, 40), QStringLiteral("الجزء"));
-  DrawCaption(p, QRectF(608, 217, 84, 35), QStringLiteral("السورة"));
-  DrawCaption(p, QRectF(594, 275, 98, 35), QStringLiteral("الصفحة"));
-  DrawCaption(p, QRectF(594, 335, 98, 35), QStringLiteral("الآية"));
-  DrawEmoji(p, QRectF(684, 94, 104, 40), QStringLiteral("🎧"), 26);
+  drawCaption(p, QRectF(608, 170, 84, 40), QStringLiteral("الجزء"));
+  drawCaption(p, QRectF(608, 217, 84, 35), QStringLiteral("السورة"));
+  drawCaption(p, QRectF(594, 275, 98, 35), QStringLiteral("الصفحة"));
+  drawCaption(p, QRectF(594, 335, 98, 35), QStringLiteral("الآية"));
+  drawEmoji(p, QRectF(684, 94, 104, 40), QStringLiteral("🎧"), 26);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ struct ToolButton {
   QString caption;
 };
 
-void WriteReaderSkin(Writer& out) {
+void writeReaderSkin(Writer& out) {
   const QColor play(46, 140, 80), move(30, 110, 190), text(214, 120, 20), window(150, 60, 160);
   const QColor quit(200, 50, 50), off(150, 150, 150);
   // The toolbar grid, read from the right: recitation; ayas and surahs; pages and text.
@@ -148,27 +148,27 @@ void WriteReaderSkin(Writer& out) {
       {15, column(2), quit, QStringLiteral("🚪"), QStringLiteral("خروج")},
   };
 
-  QImage background = NewPicture(800, 600, kBack);
+  QImage background = newPicture(800, 600, kBack);
   std::vector<ButtonFace> buttons(19);
   {
     QPainter p(&background);
-    DrawSurround(p);
-    DrawRightPanel(p);
+    drawSurround(p);
+    drawRightPanel(p);
     for (const ToolButton& t : toolbar) {
       buttons[size_t(t.index)] = {t.face, t.color, t.icon, {}, {}};
       const QRectF under(t.face.left() - 2, t.face.bottom() + 1, t.face.width() + 4, 17);
       if (t.face.top() < kPanel.bottom()) {  // on the light panel
-        DrawArabic(p, under, t.caption, kCaption, 15);
+        drawArabic(p, under, t.caption, kCaption, 15);
       } else {
-        DrawArabic(p, under.translated(1, 1), t.caption, QColor(0, 0, 0, 150), 15);
-        DrawArabic(p, under, t.caption, QColor(255, 244, 200), 15);
+        drawArabic(p, under.translated(1, 1), t.caption, QColor(0, 0, 0, 150), 15);
+        drawArabic(p, under, t.caption, QColor(255, 244, 200), 15);
       }
     }
   }
   // Switched off by the reader: plain grey tiles in a strip left of the selectors.
   const int offIndexes[] = {0, 1, 6, 7, 16};
   for (int k = 0; k < 5; ++k) buttons[size_t(offIndexes[k])] = {QRect(446, 166 + k * 42, 50, 38), off, {}, {}, {}};
-  WriteSkin(out, QStringLiteral("TELAWA"), background, buttons);
+  writeSkin(out, QStringLiteral("TELAWA"), background, buttons);
 }
 
-}  // namespace content
+}  // namespace zumirel::content

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <thread>
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 namespace {
 
@@ -24,31 +24,31 @@ constexpr double kVolume = 0.22;
 constexpr double kFadeIn = 0.04;
 constexpr double kFadeOut = 0.09;
 
-qint64 Samples(double seconds) { return qint64(std::llround(seconds * kToneRate)); }
-QString InSamples(qint64 n) { return QString::number(n) + 's'; }
+qint64 samples(double seconds) { return qint64(std::llround(seconds * kToneRate)); }
+QString inSamples(qint64 n) { return QString::number(n) + 's'; }
 
 struct Plan {
   std::vector<qint64> starts, lengths;  // per tone, in samples of the made sound
   qint64 total = 0;
 };
 
-Plan PlanOf(const ToneTrack& track) {
+Plan planOf(const ToneTrack& track) {
   Plan plan;
-  qint64 at = Samples(kLeadSeconds);
+  qint64 at = samples(kLeadSeconds);
   for (double seconds : track.toneSeconds) {
-    const qint64 n = std::max<qint64>(Samples(seconds), Samples(kFadeIn + kFadeOut) + 1);
+    const qint64 n = std::max<qint64>(samples(seconds), samples(kFadeIn + kFadeOut) + 1);
     plan.starts.push_back(at);
     plan.lengths.push_back(n);
-    at += n + Samples(kGapSeconds);
+    at += n + samples(kGapSeconds);
   }
-  plan.total = at + Samples(kTailSeconds);
+  plan.total = at + samples(kTailSeconds);
   return plan;
 }
 
 // sox's arguments for the whole track: one effects chain per tone, the chains joined by
 // ":" so that their sounds follow each other; silences come from padding. The samples go
 // into the file `output`: read back from a file, a track is whole however busy the machine.
-QStringList SoxArguments(const ToneTrack& track, const Plan& plan, const QString& output) {
+QStringList soxArguments(const ToneTrack& track, const Plan& plan, const QString& output) {
   // The null input runs at the output's rate, so that lengths in samples ("Ns") are exact.
   QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-r"),
                       QString::number(kToneRate), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-n"),
@@ -60,18 +60,18 @@ QStringList SoxArguments(const ToneTrack& track, const Plan& plan, const QString
     if (k > 0) args << QStringLiteral(":");
     const qint64 n = plan.lengths[k];
     const qint64 before = k == 0 ? plan.starts[0] : 0;
-    qint64 after = Samples(kGapSeconds);
-    if (k + 1 == plan.starts.size()) after += Samples(kTailSeconds);
-    args << QStringLiteral("synth") << InSamples(n) << QStringLiteral("sine")
-         << QString::number(TonePitch(int(k)), 'f', 2) << QStringLiteral("fade") << QStringLiteral("h")
-         << InSamples(Samples(kFadeIn)) << InSamples(n) << InSamples(Samples(kFadeOut))
-         << QStringLiteral("vol") << QString::number(kVolume) << QStringLiteral("pad") << InSamples(before)
-         << InSamples(after);
+    qint64 after = samples(kGapSeconds);
+    if (k + 1 == plan.starts.size()) after += samples(kTailSeconds);
+    args << QStringLiteral("synth") << inSamples(n) << QStringLiteral("sine")
+         << QString::number(tonePitch(int(k)), 'f', 2) << QStringLiteral("fade") << QStringLiteral("h")
+         << inSamples(samples(kFadeIn)) << inSamples(n) << inSamples(samples(kFadeOut))
+         << QStringLiteral("vol") << QString::number(kVolume) << QStringLiteral("pad") << inSamples(before)
+         << inSamples(after);
   }
   return args;
 }
 
-QStringList LameArguments() {
+QStringList lameArguments() {
   // Raw 16-bit mono in, MPEG-2 layer III at 22050 Hz, 32 kbit/s constant, no tags.
   return {QStringLiteral("-r"),        QStringLiteral("-s"),     QStringLiteral("22.05"),
           QStringLiteral("--bitwidth"), QStringLiteral("16"),    QStringLiteral("--signed"),
@@ -87,7 +87,7 @@ struct Made {
   QString error;
 };
 
-Made Make(const ToneTrack& track, const Plan& plan, const QString& sox, const QString& lame) {
+Made make(const ToneTrack& track, const Plan& plan, const QString& sox, const QString& lame) {
   Made made;
   QTemporaryDir scratch;
   if (!scratch.isValid()) {
@@ -97,7 +97,7 @@ Made Make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
   const QString rawPath = scratch.filePath(QStringLiteral("track.raw"));
   QProcess synth;
   synth.setStandardOutputFile(QProcess::nullDevice());
-  synth.start(sox, SoxArguments(track, plan, rawPath));
+  synth.start(sox, soxArguments(track, plan, rawPath));
   synth.closeWriteChannel();
   if (!synth.waitForFinished(120000) || synth.exitStatus() != QProcess::NormalExit || synth.exitCode() != 0) {
     made.error = QStringLiteral("sox did not make %1: %2").arg(track.file, QString::fromLocal8Bit(synth.readAllStandardError()));
@@ -114,11 +114,11 @@ Made Make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
     for (size_t i = 0; i < samples.size(); ++i) {
       samples[i] = std::int16_t(quint16(quint8(raw[qsizetype(2 * i)])) | quint16(quint8(raw[qsizetype(2 * i + 1)])) << 8);
     }
-    made.bytes = WavFile(samples, kToneRate);
+    made.bytes = wavFile(samples, kToneRate);
     return made;
   }
   QProcess encode;
-  encode.start(lame, LameArguments());
+  encode.start(lame, lameArguments());
   if (!encode.waitForStarted(30000)) {
     made.error = QStringLiteral("lame did not start for %1").arg(track.file);
     return made;
@@ -136,19 +136,19 @@ Made Make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
 
 }  // namespace
 
-double ToneSeconds(int letters) { return std::min(6.0, 0.5 + 0.03 * letters); }
+double toneSeconds(int letters) { return std::min(6.0, 0.5 + 0.03 * letters); }
 
-double TonePitch(int k) {
+double tonePitch(int k) {
   // The D major pentatonic scale from D4 to B4: calm, and no two tones clash.
   static const double scale[] = {293.66, 329.63, 369.99, 440.00, 493.88};
   return scale[k % 5];
 }
 
-std::vector<std::vector<AyaStretch>> WriteToneTracks(Writer& out, const std::vector<ToneTrack>& tracks) {
+std::vector<std::vector<AyaStretch>> writeToneTracks(Writer& out, const std::vector<ToneTrack>& tracks) {
   std::vector<Plan> plans;
   std::vector<std::vector<AyaStretch>> stretches;
   for (const ToneTrack& track : tracks) {
-    plans.push_back(PlanOf(track));
+    plans.push_back(planOf(track));
     const Plan& plan = plans.back();
     const qint64 shift = track.kind == SoundKind::Mp3 ? kMp3DelaySamples : 0;
     std::vector<AyaStretch> list;
@@ -172,7 +172,7 @@ std::vector<std::vector<AyaStretch>> WriteToneTracks(Writer& out, const std::vec
   std::vector<Made> made(tracks.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i = next++; i < tracks.size(); i = next++) made[i] = Make(tracks[i], plans[i], sox, lame);
+    for (size_t i = next++; i < tracks.size(); i = next++) made[i] = make(tracks[i], plans[i], sox, lame);
   };
   const size_t workers = std::min(tracks.size(), size_t(std::max(2, QThread::idealThreadCount())));
   std::vector<std::thread> pool;
@@ -188,4 +188,4 @@ std::vector<std::vector<AyaStretch>> WriteToneTracks(Writer& out, const std::vec
   return stretches;
 }
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

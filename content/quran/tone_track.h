@@ -15,11 +15,11 @@
 
 #include <vector>
 
-namespace content {
+namespace zumirel::content {
 class Writer;
 }
 
-namespace content::quran {
+namespace zumirel::content::quran {
 
 constexpr int kToneRate = 22050;             // samples a second, mono, 16 bits
 constexpr int kMp3DelaySamples = 576 + 529;  // lame's encoder delay + the decoder's
@@ -42,14 +42,14 @@ struct AyaStretch {
 };
 
 // The length of an aya's tone: half a second and 30 ms a letter, at most 6 s.
-double ToneSeconds(int letters);
+double toneSeconds(int letters);
 
 // The pitch of the k-th tone of a track (Hz).
-double TonePitch(int k);
+double tonePitch(int k);
 
 // Makes and writes every track (several at a time) and returns, per track, the stretch of
 // each aya. A track that cannot be made is reported to `out` (and its stretches are still
 // those the file would have).
-std::vector<std::vector<AyaStretch>> WriteToneTracks(Writer& out, const std::vector<ToneTrack>& tracks);
+std::vector<std::vector<AyaStretch>> writeToneTracks(Writer& out, const std::vector<ToneTrack>& tracks);
 
-}  // namespace content::quran
+}  // namespace zumirel::content::quran

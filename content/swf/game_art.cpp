@@ -1,12 +1,12 @@
 #include "game_art.h"
 
-namespace swf::art {
+namespace zumirel::swf::art {
 
-QColor Rgb(unsigned hex, int alpha) {
+QColor rgb(unsigned hex, int alpha) {
   return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF, alpha);
 }
 
-Shape Digit(int d, QColor ink) {
+Shape digit(int d, QColor ink) {
   Shape s;
   s.stroke(7, ink);
   switch (d) {
@@ -44,17 +44,17 @@ Shape Digit(int d, QColor ink) {
   return s;
 }
 
-Actions StopHere() {
+Actions stopHere() {
   Actions a;
   a.stop();
   return a;
 }
 
-int DefineDigits(Movie& m, QColor ink) {
+int defineDigits(Movie& m, QColor ink) {
   int shapes[10];
-  for (int d = 0; d < 10; ++d) shapes[d] = m.defineShape(Digit(d, ink));
+  for (int d = 0; d < 10; ++d) shapes[d] = m.defineShape(digit(d, ink));
   Timeline t;
-  t.doAction(StopHere());
+  t.doAction(stopHere());
   for (int d = 0; d < 10; ++d) {
     if (d > 0) t.remove(1);
     t.place(1, shapes[d]);
@@ -63,16 +63,16 @@ int DefineDigits(Movie& m, QColor ink) {
   return m.defineSprite(t);
 }
 
-void PlaceScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing) {
+void placeScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing) {
   for (int i = 0; i < 3; ++i)
-    m.place(firstDepth + i, digits, Matrix::Translate(x + spacing * i, y), QStringLiteral("d%1").arg(i));
+    m.place(firstDepth + i, digits, Matrix::translate(x + spacing * i, y), QStringLiteral("d%1").arg(i));
 }
 
-void DefineShowScore(Actions& a) {
+void defineShowScore(Actions& a) {
   a.function("showScore", {}, [](Actions& f) {
-    const Expr root = Var("_root");
+    const Expr root = var("_root");
     f.local("n", root["score"] % 1000);
-    const Expr n = Var("n");
+    const Expr n = var("n");
     f.run(root["d2"].call("gotoAndStop", {n % 10 + 1}));
     f.run(root["d1"].call("gotoAndStop", {Int(n / 10) % 10 + 1}));
     f.setMember(root["d1"], "_visible", n >= 10);
@@ -81,4 +81,4 @@ void DefineShowScore(Actions& a) {
   });
 }
 
-}  // namespace swf::art
+}  // namespace zumirel::swf::art

@@ -3,27 +3,27 @@
 
 #include "swf_writer.h"
 
-namespace swf::art {
+namespace zumirel::swf::art {
 
 constexpr double kStageWidth = 798;
 constexpr double kStageHeight = 580;
 constexpr double kFps = 24;
 
-QColor Rgb(unsigned hex, int alpha = 255);
+QColor rgb(unsigned hex, int alpha = 255);
 
 // One digit 0 to 9 drawn with thick round strokes, about 28 x 46 pixels around the origin.
-Shape Digit(int d, QColor ink);
+Shape digit(int d, QColor ink);
 
 // A clip of ten frames showing the digits 0 to 9; it stands still on 0.
-int DefineDigits(Movie& m, QColor ink);
+int defineDigits(Movie& m, QColor ink);
 
 // Three digit clips named d0 (hundreds), d1 (tens) and d2 (ones), left to right from x.
-void PlaceScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing);
+void placeScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing);
 
 // Defines showScore(): shows _root.score on d0..d2 without leading zeros.
-void DefineShowScore(Actions& a);
+void defineShowScore(Actions& a);
 
 // A sprite that stops on its first frame (placed at the start of multi-frame clips).
-Actions StopHere();
+Actions stopHere();
 
-}  // namespace swf::art
+}  // namespace zumirel::swf::art

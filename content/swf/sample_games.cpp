@@ -2,14 +2,14 @@
 
 #include "sample_games_parts.h"
 
-namespace swf {
+namespace zumirel::swf {
 
-std::vector<std::pair<QString, QByteArray>> SampleGames() {
+std::vector<std::pair<QString, QByteArray>> sampleGames() {
   return {
-      {QStringLiteral("games/1.swf"), TargetsGame()},
-      {QStringLiteral("games/2.swf"), FishermanGame()},
-      {QStringLiteral("games/3.swf"), ShapesGame()},
+      {QStringLiteral("games/1.swf"), targetsGame()},
+      {QStringLiteral("games/2.swf"), fishermanGame()},
+      {QStringLiteral("games/3.swf"), shapesGame()},
   };
 }
 
-}  // namespace swf
+}  // namespace zumirel::swf

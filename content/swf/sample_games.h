@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace swf {
+namespace zumirel::swf {
 
 // The movies by their file name below the data folder ("games/1.swf" to "games/3.swf").
-std::vector<std::pair<QString, QByteArray>> SampleGames();
+std::vector<std::pair<QString, QByteArray>> sampleGames();
 
-}  // namespace swf
+}  // namespace zumirel::swf

@@ -3,10 +3,10 @@
 
 #include <QByteArray>
 
-namespace swf {
+namespace zumirel::swf {
 
-QByteArray TargetsGame();    // games/1.swf
-QByteArray FishermanGame();  // games/2.swf
-QByteArray ShapesGame();     // games/3.swf
+QByteArray targetsGame();    // games/1.swf
+QByteArray fishermanGame();  // games/2.swf
+QByteArray shapesGame();     // games/3.swf
 
-}  // namespace swf
+}  // namespace zumirel::swf

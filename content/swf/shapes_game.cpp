@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace swf {
+namespace zumirel::swf {
 
 using namespace art;
 
@@ -21,7 +21,7 @@ const QPointF kSlots[kShapes] = {{510, 120}, {690, 120}, {510, 300}, {690, 300},
 const unsigned kColors[kShapes] = {0xFF3B3B, 0x2F8CFF, 0x35C84A, 0xFFD21F, 0xC04DFF};
 
 // The outline of each shape around (x, y), about 110 pixels across.
-void Outline(Shape& s, int kind, double x = 0, double y = 0) {
+void outline(Shape& s, int kind, double x = 0, double y = 0) {
   switch (kind) {
     case 0:
       s.circle(x, y, 52);
@@ -48,77 +48,77 @@ void Outline(Shape& s, int kind, double x = 0, double y = 0) {
   }
 }
 
-Shape Piece(int kind) {
-  const QColor c = Rgb(kColors[kind]);
+Shape piece(int kind) {
+  const QColor c = rgb(kColors[kind]);
   Shape s;
-  s.fill(Rgb(0x000000, 50));  // a soft shadow below and to the right
-  Outline(s, kind, 6, 7);
-  s.layer(Fill::RadialGradient({-18, -22}, 80, {{0, c.lighter(150)}, {0.5, c}, {1, c.darker(135)}}), 4,
+  s.fill(rgb(0x000000, 50));  // a soft shadow below and to the right
+  outline(s, kind, 6, 7);
+  s.layer(Fill::radialGradient({-18, -22}, 80, {{0, c.lighter(150)}, {0.5, c}, {1, c.darker(135)}}), 4,
           c.darker(170));
-  Outline(s, kind);
+  outline(s, kind);
   return s;
 }
 
-Shape Hole(int kind) {
+Shape hole(int kind) {
   Shape s;
-  s.fill(Rgb(0x6B4A2A, 110), 5, Rgb(0x5A3A1A, 200));
-  Outline(s, kind);
+  s.fill(rgb(0x6B4A2A, 110), 5, rgb(0x5A3A1A, 200));
+  outline(s, kind);
   return s;
 }
 
-Shape Board() {
+Shape boardShape() {
   Shape s;
-  s.layer(Fill::LinearGradient({0, 0}, {0, kStageHeight}, {{0, Rgb(0xFFF4C9)}, {1, Rgb(0xFFDB8A)}}));
+  s.layer(Fill::linearGradient({0, 0}, {0, kStageHeight}, {{0, rgb(0xFFF4C9)}, {1, rgb(0xFFDB8A)}}));
   s.rect(0, 0, kStageWidth, kStageHeight);
   // The wooden board with the holes.
-  s.layer(Fill::LinearGradient({20, 0}, {380, 0}, {{0, Rgb(0xE8B26A)}, {1, Rgb(0xD89A4E)}}), 6,
-          Rgb(0x9A6128));
+  s.layer(Fill::linearGradient({20, 0}, {380, 0}, {{0, rgb(0xE8B26A)}, {1, rgb(0xD89A4E)}}), 6,
+          rgb(0x9A6128));
   s.roundRect(18, 18, 364, 544, 30);
   // The tray where the shapes wait.
-  s.fill(Rgb(0xFFFFFF, 120), 4, Rgb(0xF0B54A, 200)).roundRect(416, 18, 364, 544, 30);
+  s.fill(rgb(0xFFFFFF, 120), 4, rgb(0xF0B54A, 200)).roundRect(416, 18, 364, 544, 30);
   // Little flowers in the corners of the tray.
   for (const QPointF p : {QPointF(438, 40), QPointF(758, 40), QPointF(438, 540), QPointF(758, 540)}) {
-    s.fill(Rgb(0xFF8FC7)).star(p.x(), p.y(), 12, 7, 5);
-    s.fill(Rgb(0xFFE14D)).circle(p.x(), p.y(), 4);
+    s.fill(rgb(0xFF8FC7)).star(p.x(), p.y(), 12, 7, 5);
+    s.fill(rgb(0xFFE14D)).circle(p.x(), p.y(), 4);
   }
   return s;
 }
 
-Shape HappySun() {
+Shape happySun() {
   Shape s;
-  s.fill(Rgb(0xFF9A1F)).star(0, 0, 170, 118, 16, -90);
-  s.layer(Fill::RadialGradient({-30, -40}, 150, {{0, Rgb(0xFFF6A8)}, {1, Rgb(0xFFC81F)}}), 6, Rgb(0xE88A00));
+  s.fill(rgb(0xFF9A1F)).star(0, 0, 170, 118, 16, -90);
+  s.layer(Fill::radialGradient({-30, -40}, 150, {{0, rgb(0xFFF6A8)}, {1, rgb(0xFFC81F)}}), 6, rgb(0xE88A00));
   s.circle(0, 0, 120);
-  s.fill(Rgb(0x4A2A10)).ellipse(-40, -28, 13, 20).ellipse(40, -28, 13, 20);
-  s.fill(Rgb(0xFFFFFF)).circle(-36, -34, 5).circle(44, -34, 5);
-  s.fill(Rgb(0xFF6F91, 150)).ellipse(-72, 22, 20, 13).ellipse(72, 22, 20, 13);
-  s.fill(Rgb(0xC2185B), 6, Rgb(0x7A1038)).moveTo(-58, 20).curveTo(0, 110, 58, 20).curveTo(0, 44, -58, 20).close();
+  s.fill(rgb(0x4A2A10)).ellipse(-40, -28, 13, 20).ellipse(40, -28, 13, 20);
+  s.fill(rgb(0xFFFFFF)).circle(-36, -34, 5).circle(44, -34, 5);
+  s.fill(rgb(0xFF6F91, 150)).ellipse(-72, 22, 20, 13).ellipse(72, 22, 20, 13);
+  s.fill(rgb(0xC2185B), 6, rgb(0x7A1038)).moveTo(-58, 20).curveTo(0, 110, 58, 20).curveTo(0, 44, -58, 20).close();
   const unsigned starColors[4] = {0xFF3B8D, 0x2F8CFF, 0x35C84A, 0xC04DFF};
   for (int i = 0; i < 8; ++i) {
     const double a = i * M_PI / 4 + M_PI / 8;
-    s.fill(Rgb(starColors[i % 4]), 3, Rgb(0xFFFFFF)).star(215 * std::cos(a), 200 * std::sin(a), 28, 12, 5);
+    s.fill(rgb(starColors[i % 4]), 3, rgb(0xFFFFFF)).star(215 * std::cos(a), 200 * std::sin(a), 28, 12, 5);
   }
   return s;
 }
 
-Actions Script() {
+Actions script() {
   Actions a;
-  const Expr root = Var("_root");
-  const Expr self = Var("this");
+  const Expr root = var("_root");
+  const Expr self = var("this");
   a.stop();
   a.setMember(root, "celebrate", 0);
   a.setMember(root, "placedCount", 0);
-  a.setMember(root, "slotX", Array({kSlots[0].x(), kSlots[1].x(), kSlots[2].x(), kSlots[3].x(), kSlots[4].x()}));
-  a.setMember(root, "slotY", Array({kSlots[0].y(), kSlots[1].y(), kSlots[2].y(), kSlots[3].y(), kSlots[4].y()}));
-  a.setProperty(Str("happy"), Property::Visible, false);
+  a.setMember(root, "slotX", array({kSlots[0].x(), kSlots[1].x(), kSlots[2].x(), kSlots[3].x(), kSlots[4].x()}));
+  a.setMember(root, "slotY", array({kSlots[0].y(), kSlots[1].y(), kSlots[2].y(), kSlots[3].y(), kSlots[4].y()}));
+  a.setProperty(str("happy"), Property::Visible, false);
   // Script depths lie above every timeline depth: the sun goes above the lifted shape (200).
-  a.run(Var("happy").call("swapDepths", {1000}));
+  a.run(var("happy").call("swapDepths", {1000}));
 
   // A shape leaves its hole (if it was in one) and flies to a waiting place.
   a.function("sendHome", {"s", "slot"}, [&](Actions& g) {
-    const Expr s = Var("s");
-    g.setMember(s, "homeX", root["slotX"].at(Var("slot")));
-    g.setMember(s, "homeY", root["slotY"].at(Var("slot")));
+    const Expr s = var("s");
+    g.setMember(s, "homeX", root["slotX"].at(var("slot")));
+    g.setMember(s, "homeY", root["slotY"].at(var("slot")));
     g.setMember(s, "placed", false);
     g.setMember(s, "dragging", false);
     g.setMember(s, "returning", true);
@@ -127,24 +127,24 @@ Actions Script() {
 
   // A new round: the waiting places are shuffled.
   a.function("newRound", {}, [&](Actions& g) {
-    g.local("order", Array({0, 1, 2, 3, 4}));
+    g.local("order", array({0, 1, 2, 3, 4}));
     g.local("i", kShapes - 1);
-    const Expr order = Var("order"), i = Var("i");
+    const Expr order = var("order"), i = var("i");
     g.while_(i > 0, [&](Actions& h) {
-      h.local("j", Random(i + 1));
+      h.local("j", random(i + 1));
       h.local("t", order.at(i));
-      h.setAt(order, i, order.at(Var("j")));
-      h.setAt(order, Var("j"), Var("t"));
+      h.setAt(order, i, order.at(var("j")));
+      h.setAt(order, var("j"), var("t"));
       h.set("i", i - 1);
     });
     for (int k = 0; k < kShapes; ++k)
-      g.run(Call("sendHome", {root[QStringLiteral("shape%1").arg(k)], order.at(k)}));
+      g.run(call("sendHome", {root[QStringLiteral("shape%1").arg(k)], order.at(k)}));
     g.setMember(root, "placedCount", 0);
   });
 
   // Pressing a waiting shape picks it up; it follows the mouse above the others.
   a.function("shapePress", {}, [&](Actions& g) {
-    g.if_(Not(self["placed"]) && root["celebrate"] == 0, [&](Actions& h) {
+    g.if_(logicalNot(self["placed"]) && root["celebrate"] == 0, [&](Actions& h) {
       h.setMember(self, "dragging", true);
       h.setMember(self, "returning", false);
       h.run(self.call("swapDepths", {200}));
@@ -166,7 +166,7 @@ Actions Script() {
       h.setMember(self, "_yscale", 100);
       h.local("dx", self["_x"] - self["holeX"]);
       h.local("dy", self["_y"] - self["holeY"]);
-      const Expr dx = Var("dx"), dy = Var("dy");
+      const Expr dx = var("dx"), dy = var("dy");
       h.if_(
           dx * dx + dy * dy < kSnap * kSnap,
           [&](Actions& k) {
@@ -190,7 +190,7 @@ Actions Script() {
       h.setMember(self, "_y", self["_y"] + (self["homeY"] - self["_y"]) * 0.25);
       h.local("dx", self["homeX"] - self["_x"]);
       h.local("dy", self["homeY"] - self["_y"]);
-      h.if_(Var("dx") * Var("dx") + Var("dy") * Var("dy") < 1, [&](Actions& k) {
+      h.if_(var("dx") * var("dx") + var("dy") * var("dy") < 1, [&](Actions& k) {
         k.setMember(self, "_x", self["homeX"]);
         k.setMember(self, "_y", self["homeY"]);
         k.setMember(self, "returning", false);
@@ -204,24 +204,24 @@ Actions Script() {
   });
 
   for (int k = 0; k < kShapes; ++k) {
-    const Expr s = Var(QStringLiteral("shape%1").arg(k));
+    const Expr s = var(QStringLiteral("shape%1").arg(k));
     a.setMember(s, "holeX", kHoles[k].x());
     a.setMember(s, "holeY", kHoles[k].y());
     a.setMember(s, "pulse", 0);
-    a.setMember(s, "onPress", Var("shapePress"));
-    a.setMember(s, "onRelease", Var("shapeRelease"));
-    a.setMember(s, "onReleaseOutside", Var("shapeRelease"));
-    a.setMember(s, "onEnterFrame", Var("shapeStep"));
+    a.setMember(s, "onPress", var("shapePress"));
+    a.setMember(s, "onRelease", var("shapeRelease"));
+    a.setMember(s, "onReleaseOutside", var("shapeRelease"));
+    a.setMember(s, "onEnterFrame", var("shapeStep"));
   }
-  a.run(Call("newRound"));
+  a.run(call("newRound"));
   return a;
 }
 
 // The smiling sun grows in, sways, and starts the next round when its time is over.
-Actions HappyFrame() {
+Actions happyFrame() {
   Actions a;
-  const Expr root = Var("_root");
-  const Expr self = Var("this");
+  const Expr root = var("_root");
+  const Expr self = var("this");
   a.if_(root["celebrate"] > 0, [&](Actions& g) {
     g.setMember(root, "celebrate", root["celebrate"] - 1);
     g.setMember(self, "t", Expr(kCelebrationFrames) - root["celebrate"]);
@@ -229,7 +229,7 @@ Actions HappyFrame() {
     g.setMember(self, "_xscale", self["t"] * 9);
     g.if_(self["_xscale"] > 100, [&](Actions& h) { h.setMember(self, "_xscale", 100); });
     g.setMember(self, "_yscale", self["_xscale"]);
-    g.setMember(self, "_rotation", Var("Math").call("sin", {self["t"] * 0.3}) * 8);
+    g.setMember(self, "_rotation", var("Math").call("sin", {self["t"] * 0.3}) * 8);
     g.if_(root["celebrate"] == 0, [&](Actions& h) {
       h.setMember(self, "_visible", false);
       h.run(root.call("newRound"));
@@ -240,33 +240,33 @@ Actions HappyFrame() {
 
 }  // namespace
 
-QByteArray ShapesGame() {
-  Movie m(kStageWidth, kStageHeight, kFps, Rgb(0xFFF4C9));
-  const int board = m.defineShape(Board());
+QByteArray shapesGame() {
+  Movie m(kStageWidth, kStageHeight, kFps, rgb(0xFFF4C9));
+  const int board = m.defineShape(boardShape());
   m.place(1, board);
-  for (int k = 0; k < kShapes; ++k) m.place(2 + k, m.defineShape(Hole(k)), Matrix::Translate(kHoles[k].x(), kHoles[k].y()));
+  for (int k = 0; k < kShapes; ++k) m.place(2 + k, m.defineShape(hole(k)), Matrix::translate(kHoles[k].x(), kHoles[k].y()));
   for (int k = 0; k < kShapes; ++k) {
-    const int shape = m.defineShape(Piece(k));
+    const int shape = m.defineShape(piece(k));
     Timeline piece;
     piece.place(1, shape);
     piece.showFrame();
-    m.place(20 + k, m.defineSprite(piece), Matrix::Translate(kSlots[k].x(), kSlots[k].y()),
+    m.place(20 + k, m.defineSprite(piece), Matrix::translate(kSlots[k].x(), kSlots[k].y()),
             QStringLiteral("shape%1").arg(k));
   }
-  const int sunShape = m.defineShape(HappySun());
+  const int sunShape = m.defineShape(happySun());
   Timeline sun;
   sun.place(1, sunShape);
   sun.showFrame();
   Placement happy;
   happy.depth = 300;
   happy.character = m.defineSprite(sun);
-  happy.matrix = Matrix::Translate(kStageWidth / 2, kStageHeight / 2);
+  happy.matrix = Matrix::translate(kStageWidth / 2, kStageHeight / 2);
   happy.name = "happy";
-  happy.clipActions.push_back({event::EnterFrame, HappyFrame()});
+  happy.clipActions.push_back({event::EnterFrame, happyFrame()});
   m.place(happy);
-  m.doAction(Script());
+  m.doAction(script());
   m.showFrame();
   return m.bytes(true);
 }
 
-}  // namespace swf
+}  // namespace zumirel::swf

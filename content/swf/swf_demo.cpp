@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  for (const auto& [name, movie] : swf::SampleGames()) {
+  for (const auto& [name, movie] : zumirel::swf::sampleGames()) {
     const QString path = out.filePath(name);
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);

@@ -6,9 +6,9 @@
 #include <limits>
 #include <stdexcept>
 
-namespace swf {
+namespace zumirel::swf {
 
-int Twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
 
 // ---------------------------------------------------------------------------------------
 // Bits and bytes
@@ -30,7 +30,7 @@ void BitWriter::sb(int bits, int32_t value) {
   ub(bits, static_cast<uint32_t>(value));
 }
 
-void BitWriter::fb(int bits, double value) { sb(bits, Fixed(value)); }
+void BitWriter::fb(int bits, double value) { sb(bits, fixed(value)); }
 
 void BitWriter::align() {
   if (used_ > 0) ub(8 - used_, 0);
@@ -69,7 +69,7 @@ QByteArray BitWriter::take() {
   return r;
 }
 
-int BitWriter::UnsignedBits(uint32_t v) {
+int BitWriter::unsignedBits(uint32_t v) {
   int n = 0;
   while (v) {
     ++n;
@@ -78,17 +78,17 @@ int BitWriter::UnsignedBits(uint32_t v) {
   return n;
 }
 
-int BitWriter::SignedBits(int32_t v) {
-  return UnsignedBits(static_cast<uint32_t>(v < 0 ? ~v : v)) + 1;
+int BitWriter::signedBits(int32_t v) {
+  return unsignedBits(static_cast<uint32_t>(v < 0 ? ~v : v)) + 1;
 }
 
-int32_t BitWriter::Fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
+int32_t BitWriter::fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
 
 namespace {
 
-void WriteRect(BitWriter& w, int xmin, int xmax, int ymin, int ymax) {
-  const int n = std::max({BitWriter::SignedBits(xmin), BitWriter::SignedBits(xmax),
-                          BitWriter::SignedBits(ymin), BitWriter::SignedBits(ymax)});
+void writeRect(BitWriter& w, int xmin, int xmax, int ymin, int ymax) {
+  const int n = std::max({BitWriter::signedBits(xmin), BitWriter::signedBits(xmax),
+                          BitWriter::signedBits(ymin), BitWriter::signedBits(ymax)});
   w.ub(5, n);
   w.sb(n, xmin);
   w.sb(n, xmax);
@@ -97,7 +97,7 @@ void WriteRect(BitWriter& w, int xmin, int xmax, int ymin, int ymax) {
   w.align();
 }
 
-void WriteRGBA(BitWriter& w, QColor c) {
+void writeRGBA(BitWriter& w, QColor c) {
   w.u8(c.red());
   w.u8(c.green());
   w.u8(c.blue());
@@ -109,7 +109,7 @@ void WriteRGBA(BitWriter& w, QColor c) {
 // ---------------------------------------------------------------------------------------
 // Matrix and colour transform
 
-Matrix Matrix::Translate(double x, double y) {
+Matrix Matrix::translate(double x, double y) {
   Matrix m;
   m.tx = x;
   m.ty = y;
@@ -129,15 +129,15 @@ Matrix Matrix::Place(double x, double y, double scale, double degrees) {
   return m;
 }
 
-void Matrix::write(BitWriter& w) const { writeRaw(w, Twips(tx), Twips(ty)); }
+void Matrix::write(BitWriter& w) const { writeRaw(w, twips(tx), twips(ty)); }
 
 void Matrix::writeRaw(BitWriter& w, int txTwips, int tyTwips) const {
-  const int32_t fa = BitWriter::Fixed(a), fd = BitWriter::Fixed(d);
-  const int32_t fb = BitWriter::Fixed(b), fc = BitWriter::Fixed(c);
+  const int32_t fa = BitWriter::fixed(a), fd = BitWriter::fixed(d);
+  const int32_t fb = BitWriter::fixed(b), fc = BitWriter::fixed(c);
   const bool hasScale = fa != 65536 || fd != 65536;
   w.ub(1, hasScale);
   if (hasScale) {
-    const int n = std::max(BitWriter::SignedBits(fa), BitWriter::SignedBits(fd));
+    const int n = std::max(BitWriter::signedBits(fa), BitWriter::signedBits(fd));
     w.ub(5, n);
     w.sb(n, fa);
     w.sb(n, fd);
@@ -145,14 +145,14 @@ void Matrix::writeRaw(BitWriter& w, int txTwips, int tyTwips) const {
   const bool hasRotate = fb != 0 || fc != 0;
   w.ub(1, hasRotate);
   if (hasRotate) {
-    const int n = std::max(BitWriter::SignedBits(fb), BitWriter::SignedBits(fc));
+    const int n = std::max(BitWriter::signedBits(fb), BitWriter::signedBits(fc));
     w.ub(5, n);
     w.sb(n, fb);
     w.sb(n, fc);
   }
   const int n = (txTwips == 0 && tyTwips == 0)
                     ? 0
-                    : std::max(BitWriter::SignedBits(txTwips), BitWriter::SignedBits(tyTwips));
+                    : std::max(BitWriter::signedBits(txTwips), BitWriter::signedBits(tyTwips));
   w.ub(5, n);
   if (n > 0) {
     w.sb(n, txTwips);
@@ -169,8 +169,8 @@ void ColorTransform::write(BitWriter& w) const {
   const bool hasAdd = ar || ag || ab || aa;
   int n = 1;
   for (int i = 0; i < 4; ++i) {
-    if (hasMult) n = std::max(n, BitWriter::SignedBits(m[i]));
-    if (hasAdd) n = std::max(n, BitWriter::SignedBits(add[i]));
+    if (hasMult) n = std::max(n, BitWriter::signedBits(m[i]));
+    if (hasAdd) n = std::max(n, BitWriter::signedBits(add[i]));
   }
   w.ub(1, hasAdd);
   w.ub(1, hasMult);
@@ -185,13 +185,13 @@ void ColorTransform::write(BitWriter& w) const {
 // ---------------------------------------------------------------------------------------
 // Fills and shapes
 
-Fill Fill::Color(QColor c) {
+Fill Fill::solid(QColor c) {
   Fill f;
   f.color = c;
   return f;
 }
 
-Fill Fill::LinearGradient(QPointF from, QPointF to, std::vector<Stop> stops) {
+Fill Fill::linearGradient(QPointF from, QPointF to, std::vector<Stop> stops) {
   Fill f;
   f.kind = Linear;
   f.from = from;
@@ -200,7 +200,7 @@ Fill Fill::LinearGradient(QPointF from, QPointF to, std::vector<Stop> stops) {
   return f;
 }
 
-Fill Fill::RadialGradient(QPointF centre, double radius, std::vector<Stop> stops) {
+Fill Fill::radialGradient(QPointF centre, double radius, std::vector<Stop> stops) {
   Fill f;
   f.kind = Radial;
   f.from = centre;
@@ -211,10 +211,10 @@ Fill Fill::RadialGradient(QPointF centre, double radius, std::vector<Stop> stops
 
 namespace {
 
-void WriteFill(BitWriter& w, const Fill& f) {
+void writeFill(BitWriter& w, const Fill& f) {
   if (f.kind == Fill::Solid) {
     w.u8(0x00);
-    WriteRGBA(w, f.color);
+    writeRGBA(w, f.color);
     return;
   }
   w.u8(f.kind == Fill::Linear ? 0x10 : 0x12);
@@ -240,14 +240,14 @@ void WriteFill(BitWriter& w, const Fill& f) {
     m.a = m.d = s;
     m.b = m.c = 0;
   }
-  m.writeRaw(w, Twips(origin.x()), Twips(origin.y()));
+  m.writeRaw(w, twips(origin.x()), twips(origin.y()));
   const int count = std::min<int>(15, static_cast<int>(f.stops.size()));
   w.ub(2, 0);  // pad
   w.ub(2, 0);  // normal RGB interpolation
   w.ub(4, count);
   for (int i = 0; i < count; ++i) {
     w.u8(std::clamp(static_cast<int>(std::lround(f.stops[i].at * 255)), 0, 255));
-    WriteRGBA(w, f.stops[i].color);
+    writeRGBA(w, f.stops[i].color);
   }
 }
 
@@ -256,7 +256,7 @@ void WriteFill(BitWriter& w, const Fill& f) {
 Shape& Shape::layer(std::optional<Fill> fill, double lineWidth, QColor lineColor) {
   Layer l;
   l.fill = std::move(fill);
-  l.lineWidth = lineWidth > 0 ? Twips(lineWidth) : 0;
+  l.lineWidth = lineWidth > 0 ? twips(lineWidth) : 0;
   l.lineColor = lineColor;
   layers_.push_back(std::move(l));
   pathOpen_ = false;
@@ -275,20 +275,20 @@ Shape::Path& Shape::openPath() {
 
 Shape& Shape::moveTo(double x, double y) {
   Path p;
-  p.x0 = Twips(x);
-  p.y0 = Twips(y);
+  p.x0 = twips(x);
+  p.y0 = twips(y);
   current().paths.push_back(std::move(p));
   pathOpen_ = true;
   return *this;
 }
 
 Shape& Shape::lineTo(double x, double y) {
-  openPath().segments.push_back({false, 0, 0, Twips(x), Twips(y)});
+  openPath().segments.push_back({false, 0, 0, twips(x), twips(y)});
   return *this;
 }
 
 Shape& Shape::curveTo(double cx, double cy, double x, double y) {
-  openPath().segments.push_back({true, Twips(cx), Twips(cy), Twips(x), Twips(y)});
+  openPath().segments.push_back({true, twips(cx), twips(cy), twips(x), twips(y)});
   return *this;
 }
 
@@ -399,28 +399,28 @@ QRect Shape::boundsTwips() const {
 
 namespace {
 
-void WriteStyles(BitWriter& w, const std::optional<Fill>& fill, int lineWidth, QColor lineColor) {
+void writeStyles(BitWriter& w, const std::optional<Fill>& fill, int lineWidth, QColor lineColor) {
   w.u8(fill ? 1 : 0);
-  if (fill) WriteFill(w, *fill);
+  if (fill) writeFill(w, *fill);
   w.u8(lineWidth > 0 ? 1 : 0);
   if (lineWidth > 0) {
     w.u16(lineWidth);
-    WriteRGBA(w, lineColor);
+    writeRGBA(w, lineColor);
   }
 }
 
-void WriteLine(BitWriter& w, int dx, int dy) {
+void writeLine(BitWriter& w, int dx, int dy) {
   if (dx == 0 && dy == 0) return;
   w.ub(1, 1);  // edge
   w.ub(1, 1);  // straight
   if (dx == 0 || dy == 0) {
-    const int n = std::max(2, BitWriter::SignedBits(dx == 0 ? dy : dx));
+    const int n = std::max(2, BitWriter::signedBits(dx == 0 ? dy : dx));
     w.ub(4, n - 2);
     w.ub(1, 0);  // not general
     w.ub(1, dx == 0 ? 1 : 0);
     w.sb(n, dx == 0 ? dy : dx);
   } else {
-    const int n = std::max({2, BitWriter::SignedBits(dx), BitWriter::SignedBits(dy)});
+    const int n = std::max({2, BitWriter::signedBits(dx), BitWriter::signedBits(dy)});
     w.ub(4, n - 2);
     w.ub(1, 1);
     w.sb(n, dx);
@@ -428,9 +428,9 @@ void WriteLine(BitWriter& w, int dx, int dy) {
   }
 }
 
-void WriteCurve(BitWriter& w, int cdx, int cdy, int adx, int ady) {
-  const int n = std::max({2, BitWriter::SignedBits(cdx), BitWriter::SignedBits(cdy),
-                          BitWriter::SignedBits(adx), BitWriter::SignedBits(ady)});
+void writeCurve(BitWriter& w, int cdx, int cdy, int adx, int ady) {
+  const int n = std::max({2, BitWriter::signedBits(cdx), BitWriter::signedBits(cdy),
+                          BitWriter::signedBits(adx), BitWriter::signedBits(ady)});
   w.ub(1, 1);  // edge
   w.ub(1, 0);  // curved
   w.ub(4, n - 2);
@@ -446,13 +446,13 @@ QByteArray Shape::body(uint16_t id) const {
   BitWriter w;
   w.u16(id);
   const QRect b = boundsTwips();
-  WriteRect(w, b.left(), b.right(), b.top(), b.bottom());
+  writeRect(w, b.left(), b.right(), b.top(), b.bottom());
   // Every layer has at most one fill and one line style: index 1, or 0 for none.
   constexpr int kFillBits = 1, kLineBits = 1;
   if (layers_.empty()) {
-    WriteStyles(w, std::nullopt, 0, QColor());
+    writeStyles(w, std::nullopt, 0, QColor());
   } else {
-    WriteStyles(w, layers_[0].fill, layers_[0].lineWidth, layers_[0].lineColor);
+    writeStyles(w, layers_[0].fill, layers_[0].lineWidth, layers_[0].lineColor);
   }
   w.ub(4, kFillBits);
   w.ub(4, kLineBits);
@@ -463,7 +463,7 @@ QByteArray Shape::body(uint16_t id) const {
       w.ub(1, 0);
       w.ub(5, 0b10000);
       w.align();
-      WriteStyles(w, l.fill, l.lineWidth, l.lineColor);
+      writeStyles(w, l.fill, l.lineWidth, l.lineColor);
       w.ub(4, kFillBits);
       w.ub(4, kLineBits);
     }
@@ -475,7 +475,7 @@ QByteArray Shape::body(uint16_t id) const {
       w.ub(1, 0);  // fill style 1
       w.ub(1, 1);  // fill style 0
       w.ub(1, 1);  // move to
-      const int n = std::max(BitWriter::SignedBits(p.x0), BitWriter::SignedBits(p.y0));
+      const int n = std::max(BitWriter::signedBits(p.x0), BitWriter::signedBits(p.y0));
       w.ub(5, n);
       w.sb(n, p.x0);
       w.sb(n, p.y0);
@@ -485,14 +485,14 @@ QByteArray Shape::body(uint16_t id) const {
       int x = p.x0, y = p.y0;
       for (const Segment& s : p.segments) {
         if (s.curve) {
-          WriteCurve(w, s.cx - x, s.cy - y, s.x - s.cx, s.y - s.cy);
+          writeCurve(w, s.cx - x, s.cy - y, s.x - s.cx, s.y - s.cy);
         } else {
-          WriteLine(w, s.x - x, s.y - y);
+          writeLine(w, s.x - x, s.y - y);
         }
         x = s.x;
         y = s.y;
       }
-      if (filled && (x != p.x0 || y != p.y0)) WriteLine(w, p.x0 - x, p.y0 - y);
+      if (filled && (x != p.x0 || y != p.y0)) writeLine(w, p.x0 - x, p.y0 - y);
     }
   }
   w.ub(1, 0);
@@ -503,9 +503,9 @@ QByteArray Shape::body(uint16_t id) const {
 // ---------------------------------------------------------------------------------------
 // Push values
 
-Value Value::Reg(int n) { return Value(Register, n); }
-Value Value::MakeNull() { return Value(Null, 0); }
-Value Value::MakeUndefined() { return Value(Undefined, 0); }
+Value Value::reg(int n) { return Value(Register, n); }
+Value Value::makeNull() { return Value(Null, 0); }
+Value Value::makeUndefined() { return Value(Undefined, 0); }
 
 void Value::write(BitWriter& w) const {
   switch (kind_) {
@@ -548,7 +548,7 @@ void Value::write(BitWriter& w) const {
 
 Expr::Expr(int v) : emit_([v](Actions& a) { a.push({v}); }) {}
 Expr::Expr(double v) : emit_([v](Actions& a) { a.push({v}); }) {}
-void Expr::PushBool(Actions& a, bool v) { a.push({v}); }
+void Expr::pushBool(Actions& a, bool v) { a.push({v}); }
 
 Expr Expr::operator[](const QString& member) const {
   Expr obj = *this;
@@ -579,26 +579,26 @@ Expr Expr::call(const QString& method, std::vector<Expr> args) const {
   });
 }
 
-Expr Str(const QString& s) {
+Expr str(const QString& s) {
   return Expr([s](Actions& a) { a.push({s}); });
 }
 
-Expr Var(const QString& name) {
+Expr var(const QString& name) {
   return Expr([name](Actions& a) {
     a.push({name});
     a.getVariable();
   });
 }
 
-Expr Reg(int n) {
-  return Expr([n](Actions& a) { a.push({Value::Reg(n)}); });
+Expr reg(int n) {
+  return Expr([n](Actions& a) { a.push({Value::reg(n)}); });
 }
 
 Expr Null() {
-  return Expr([](Actions& a) { a.push({Value::MakeNull()}); });
+  return Expr([](Actions& a) { a.push({Value::makeNull()}); });
 }
 
-Expr Call(const QString& function, std::vector<Expr> args) {
+Expr call(const QString& function, std::vector<Expr> args) {
   return Expr([function, args](Actions& a) {
     for (auto it = args.rbegin(); it != args.rend(); ++it) it->compile(a);
     a.push({static_cast<int>(args.size())});
@@ -607,7 +607,7 @@ Expr Call(const QString& function, std::vector<Expr> args) {
   });
 }
 
-Expr Random(const Expr& n) {
+Expr random(const Expr& n) {
   return Expr([n](Actions& a) {
     n.compile(a);
     a.randomNumber();
@@ -621,14 +621,14 @@ Expr Int(const Expr& v) {
   });
 }
 
-Expr Not(const Expr& v) {
+Expr logicalNot(const Expr& v) {
   return Expr([v](Actions& a) {
     v.compile(a);
     a.logicalNot();
   });
 }
 
-Expr Prop(const Expr& target, Property p) {
+Expr prop(const Expr& target, Property p) {
   return Expr([target, p](Actions& a) {
     target.compile(a);
     a.push({static_cast<int>(p)});
@@ -636,7 +636,7 @@ Expr Prop(const Expr& target, Property p) {
   });
 }
 
-Expr Array(std::vector<Expr> items) {
+Expr array(std::vector<Expr> items) {
   return Expr([items](Actions& a) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) it->compile(a);
     a.push({static_cast<int>(items.size())});
@@ -644,7 +644,7 @@ Expr Array(std::vector<Expr> items) {
   });
 }
 
-Expr Object(std::vector<std::pair<QString, Expr>> members) {
+Expr object(std::vector<std::pair<QString, Expr>> members) {
   return Expr([members](Actions& a) {
     for (const auto& [name, value] : members) {
       a.push({name});
@@ -655,7 +655,7 @@ Expr Object(std::vector<std::pair<QString, Expr>> members) {
   });
 }
 
-Expr Fn(QStringList params, std::function<void(Actions&)> body) {
+Expr fn(QStringList params, std::function<void(Actions&)> body) {
   return Expr([params, body](Actions& a) {
     Actions b;
     body(b);
@@ -665,7 +665,7 @@ Expr Fn(QStringList params, std::function<void(Actions&)> body) {
 
 namespace {
 
-Expr Binary(const Expr& x, const Expr& y, int code, bool negate = false) {
+Expr binary(const Expr& x, const Expr& y, int code, bool negate = false) {
   return Expr([x, y, code, negate](Actions& a) {
     x.compile(a);
     y.compile(a);
@@ -676,27 +676,27 @@ Expr Binary(const Expr& x, const Expr& y, int code, bool negate = false) {
 
 }  // namespace
 
-Expr operator+(const Expr& a, const Expr& b) { return Binary(a, b, 0x47); }
-Expr operator-(const Expr& a, const Expr& b) { return Binary(a, b, 0x0B); }
-Expr operator-(const Expr& a) { return Binary(Expr(0), a, 0x0B); }
-Expr operator*(const Expr& a, const Expr& b) { return Binary(a, b, 0x0C); }
-Expr operator/(const Expr& a, const Expr& b) { return Binary(a, b, 0x0D); }
-Expr operator%(const Expr& a, const Expr& b) { return Binary(a, b, 0x3F); }
-Expr operator<(const Expr& a, const Expr& b) { return Binary(a, b, 0x48); }
-Expr operator>(const Expr& a, const Expr& b) { return Binary(a, b, 0x67); }
-Expr operator<=(const Expr& a, const Expr& b) { return Binary(a, b, 0x67, true); }
-Expr operator>=(const Expr& a, const Expr& b) { return Binary(a, b, 0x48, true); }
-Expr operator==(const Expr& a, const Expr& b) { return Binary(a, b, 0x49); }
-Expr operator!=(const Expr& a, const Expr& b) { return Binary(a, b, 0x49, true); }
-Expr operator&&(const Expr& a, const Expr& b) { return Binary(a, b, 0x10); }
-Expr operator||(const Expr& a, const Expr& b) { return Binary(a, b, 0x11); }
+Expr operator+(const Expr& a, const Expr& b) { return binary(a, b, 0x47); }
+Expr operator-(const Expr& a, const Expr& b) { return binary(a, b, 0x0B); }
+Expr operator-(const Expr& a) { return binary(Expr(0), a, 0x0B); }
+Expr operator*(const Expr& a, const Expr& b) { return binary(a, b, 0x0C); }
+Expr operator/(const Expr& a, const Expr& b) { return binary(a, b, 0x0D); }
+Expr operator%(const Expr& a, const Expr& b) { return binary(a, b, 0x3F); }
+Expr operator<(const Expr& a, const Expr& b) { return binary(a, b, 0x48); }
+Expr operator>(const Expr& a, const Expr& b) { return binary(a, b, 0x67); }
+Expr operator<=(const Expr& a, const Expr& b) { return binary(a, b, 0x67, true); }
+Expr operator>=(const Expr& a, const Expr& b) { return binary(a, b, 0x48, true); }
+Expr operator==(const Expr& a, const Expr& b) { return binary(a, b, 0x49); }
+Expr operator!=(const Expr& a, const Expr& b) { return binary(a, b, 0x49, true); }
+Expr operator&&(const Expr& a, const Expr& b) { return binary(a, b, 0x10); }
+Expr operator||(const Expr& a, const Expr& b) { return binary(a, b, 0x11); }
 
 // ---------------------------------------------------------------------------------------
 // The assembler
 
 namespace {
 
-void AppendAction(QByteArray& code, int op, const QByteArray& data) {
+void appendAction(QByteArray& code, int op, const QByteArray& data) {
   code.append(static_cast<char>(op));
   if (op >= 0x80) {
     if (data.size() > 0xFFFF) throw std::logic_error("swf: action data too long");
@@ -725,34 +725,34 @@ Actions& Actions::push(std::initializer_list<Value> values) {
 Actions& Actions::push(const std::vector<Value>& values) {
   BitWriter w;
   for (const Value& v : values) v.write(w);
-  AppendAction(code_, 0x96, w.take());
+  appendAction(code_, 0x96, w.take());
   return *this;
 }
 
 Actions& Actions::op(int code) {
   if (code >= 0x80) throw std::logic_error("swf: this action carries data");
-  AppendAction(code_, code, {});
+  appendAction(code_, code, {});
   return *this;
 }
 
 Actions& Actions::gotoFrame(int frameIndex) {
   BitWriter w;
   w.u16(frameIndex);
-  AppendAction(code_, 0x81, w.take());
+  appendAction(code_, 0x81, w.take());
   return *this;
 }
 
 Actions& Actions::gotoLabel(const QString& label) {
   BitWriter w;
   w.string(label);
-  AppendAction(code_, 0x8C, w.take());
+  appendAction(code_, 0x8C, w.take());
   return *this;
 }
 
 Actions& Actions::storeRegister(int n) {
   BitWriter w;
   w.u8(n);
-  AppendAction(code_, 0x87, w.take());
+  appendAction(code_, 0x87, w.take());
   return *this;
 }
 
@@ -760,18 +760,18 @@ Actions& Actions::constantPool(const QStringList& strings) {
   BitWriter w;
   w.u16(static_cast<int>(strings.size()));
   for (const QString& s : strings) w.string(s);
-  AppendAction(code_, 0x88, w.take());
+  appendAction(code_, 0x88, w.take());
   return *this;
 }
 
 Actions& Actions::jump(Label to) {
-  AppendAction(code_, 0x99, QByteArray(2, '\0'));
+  appendAction(code_, 0x99, QByteArray(2, '\0'));
   fixups_.push_back({static_cast<int>(code_.size()) - 2, static_cast<int>(code_.size()), to.id});
   return *this;
 }
 
 Actions& Actions::branchIfTrue(Label to) {
-  AppendAction(code_, 0x9D, QByteArray(2, '\0'));
+  appendAction(code_, 0x9D, QByteArray(2, '\0'));
   fixups_.push_back({static_cast<int>(code_.size()) - 2, static_cast<int>(code_.size()), to.id});
   return *this;
 }
@@ -784,7 +784,7 @@ Actions& Actions::defineFunction(const QString& name, const QStringList& params,
   w.u16(static_cast<int>(params.size()));
   for (const QString& p : params) w.string(p);
   w.u16(static_cast<int>(code.size()));
-  AppendAction(code_, 0x9B, w.take());
+  appendAction(code_, 0x9B, w.take());
   code_.append(code);  // the body follows the action
   return *this;
 }
@@ -986,7 +986,7 @@ int Movie::defineSprite(const Timeline& t) {
 
 QByteArray Movie::bytes(bool compressed) const {
   BitWriter rest;
-  WriteRect(rest, 0, Twips(width_), 0, Twips(height_));
+  writeRect(rest, 0, twips(width_), 0, twips(height_));
   rest.u16(static_cast<int>(std::lround(fps_ * 256)));
   rest.u16(std::max(1, frames_));
   if (version_ >= 8) {
@@ -1016,4 +1016,4 @@ QByteArray Movie::bytes(bool compressed) const {
   return out;
 }
 
-}  // namespace swf
+}  // namespace zumirel::swf

@@ -23,10 +23,10 @@
 #include <type_traits>
 #include <vector>
 
-namespace swf {
+namespace zumirel::swf {
 
 constexpr int kTwipsPerPixel = 20;
-int Twips(double pixels);
+int twips(double pixels);
 
 // Tag codes of the tags this writer produces or a reader of its output meets.
 namespace tag {
@@ -58,9 +58,9 @@ class BitWriter {
   void string(const QString& s);  // UTF-8, ended by a zero byte
   QByteArray take();
 
-  static int SignedBits(int32_t v);
-  static int UnsignedBits(uint32_t v);
-  static int32_t Fixed(double v);  // 16.16
+  static int signedBits(int32_t v);
+  static int unsignedBits(uint32_t v);
+  static int32_t fixed(double v);  // 16.16
 
  private:
   QByteArray out_;
@@ -73,7 +73,7 @@ struct Matrix {
   double a = 1, b = 0, c = 0, d = 1;
   double tx = 0, ty = 0;
 
-  static Matrix Translate(double x, double y);
+  static Matrix translate(double x, double y);
   // Scale, then turn by degrees clockwise on the screen, then move to (x, y).
   static Matrix Place(double x, double y, double scale = 1, double degrees = 0);
   void write(BitWriter& w) const;  // translation written in twips
@@ -99,9 +99,9 @@ struct Fill {
   std::vector<Stop> stops;
   QPointF from, to;  // linear: from stop 0 to stop 1; radial: centre and a point on the rim
 
-  static Fill Color(QColor c);
-  static Fill LinearGradient(QPointF from, QPointF to, std::vector<Stop> stops);
-  static Fill RadialGradient(QPointF centre, double radius, std::vector<Stop> stops);
+  static Fill solid(QColor c);
+  static Fill linearGradient(QPointF from, QPointF to, std::vector<Stop> stops);
+  static Fill radialGradient(QPointF centre, double radius, std::vector<Stop> stops);
 };
 
 // A shape of layers painted in order; each layer has at most one fill and one line style
@@ -110,8 +110,8 @@ struct Fill {
 class Shape {
  public:
   Shape& layer(std::optional<Fill> fill, double lineWidth = 0, QColor lineColor = QColor());
-  Shape& fill(QColor c) { return layer(Fill::Color(c)); }
-  Shape& fill(QColor c, double lineWidth, QColor lineColor) { return layer(Fill::Color(c), lineWidth, lineColor); }
+  Shape& fill(QColor c) { return layer(Fill::solid(c)); }
+  Shape& fill(QColor c, double lineWidth, QColor lineColor) { return layer(Fill::solid(c), lineWidth, lineColor); }
   Shape& stroke(double width, QColor c) { return layer(std::nullopt, width, c); }
 
   Shape& moveTo(double x, double y);
@@ -172,9 +172,9 @@ class Value {
   Value(int v) : kind_(Number), n_(v) {}
   Value(double v) : kind_(Number), n_(v) {}
   Value(bool v) : kind_(Boolean), n_(v ? 1 : 0) {}
-  static Value Reg(int n);
-  static Value MakeNull();
-  static Value MakeUndefined();
+  static Value reg(int n);
+  static Value makeNull();
+  static Value makeUndefined();
   void write(BitWriter& w) const;
 
  private:
@@ -193,32 +193,32 @@ class Expr {
   Expr(int v);
   Expr(double v);
   template <typename B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
-  Expr(B v) : Expr(Emitter([v](Actions& a) { PushBool(a, v); })) {}
+  Expr(B v) : Expr(Emitter([v](Actions& a) { pushBool(a, v); })) {}
   Expr(const char*) = delete;  // strings are Str("...") and variables Var("...")
   explicit Expr(Emitter e) : emit_(std::move(e)) {}
 
   void compile(Actions& a) const { emit_(a); }
   Expr operator[](const QString& member) const;                        // obj.member
   Expr at(const Expr& key) const;
-  static void PushBool(Actions& a, bool v);                                      // obj[key]
+  static void pushBool(Actions& a, bool v);                                      // obj[key]
   Expr call(const QString& method, std::vector<Expr> args = {}) const;  // obj.method(...)
 
  private:
   Emitter emit_;
 };
 
-Expr Str(const QString& s);
-Expr Var(const QString& name);        // a variable by name ("this", "_root", "Math" too)
-Expr Reg(int n);
+Expr str(const QString& s);
+Expr var(const QString& name);        // a variable by name ("this", "_root", "Math" too)
+Expr reg(int n);
 Expr Null();
-Expr Call(const QString& function, std::vector<Expr> args = {});
-Expr Random(const Expr& n);           // whole number 0 to n - 1
+Expr call(const QString& function, std::vector<Expr> args = {});
+Expr random(const Expr& n);           // whole number 0 to n - 1
 Expr Int(const Expr& v);              // toward zero
-Expr Not(const Expr& v);
-Expr Prop(const Expr& target, Property p);  // GetProperty; target is a path or a clip
-Expr Array(std::vector<Expr> items);
-Expr Object(std::vector<std::pair<QString, Expr>> members);
-Expr Fn(QStringList params, std::function<void(Actions&)> body);  // an anonymous function
+Expr logicalNot(const Expr& v);
+Expr prop(const Expr& target, Property p);  // GetProperty; target is a path or a clip
+Expr array(std::vector<Expr> items);
+Expr object(std::vector<std::pair<QString, Expr>> members);
+Expr fn(QStringList params, std::function<void(Actions&)> body);  // an anonymous function
 Expr operator+(const Expr& a, const Expr& b);
 Expr operator-(const Expr& a, const Expr& b);
 Expr operator-(const Expr& a);
@@ -326,9 +326,9 @@ class Actions {
 
 // Clip events of PlaceObject2's clip actions (SWF 6 and later: 32 bits).
 namespace event {
-constexpr uint32_t Load = 0x1, EnterFrame = 0x2, Unload = 0x4, MouseMove = 0x8,
+constexpr uint32_t load = 0x1, EnterFrame = 0x2, Unload = 0x4, MouseMove = 0x8,
                    MouseDown = 0x10, MouseUp = 0x20, KeyDown = 0x40, KeyUp = 0x80,
-                   Data = 0x100, Initialize = 0x200, Press = 0x400, Release = 0x800,
+                   data = 0x100, Initialize = 0x200, press = 0x400, release = 0x800,
                    ReleaseOutside = 0x1000, RollOver = 0x2000, RollOut = 0x4000,
                    DragOver = 0x8000, DragOut = 0x10000, KeyPress = 0x20000,
                    Construct = 0x40000;
@@ -383,4 +383,4 @@ class Movie : public Timeline {
   int version_;
 };
 
-}  // namespace swf
+}  // namespace zumirel::swf

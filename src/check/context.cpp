@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace check {
+namespace zumirel::check {
 
 Context::Context(QString root, Progress& progress) : root_(std::move(root)), progress_(progress) {}
 
-QString Context::resolve(const QString& relative) const { return platform::ResolvePath(root_ + relative); }
+QString Context::resolve(const QString& relative) const { return platform::resolvePath(root_ + relative); }
 
 bool Context::folderExists(const QString& relative) const {
   const QString found = resolve(relative);
@@ -40,8 +40,8 @@ QString Context::requireFile(Screen screen, const QString& relative, const QStri
   return found;
 }
 
-std::optional<QSize> Context::DecodePicture(const QString& path, QString* why) {
-  const QPixmap picture = platform::LoadPictureFile(path, why);
+std::optional<QSize> Context::decodePicture(const QString& path, QString* why) {
+  const QPixmap picture = platform::loadPictureFile(path, why);
   if (picture.isNull()) return std::nullopt;
   return picture.size();
 }
@@ -51,11 +51,11 @@ std::optional<QSize> Context::checkPicture(Screen screen, const QString& relativ
   progress_.step(relative);
   if (found.isEmpty()) return std::nullopt;
   QString why;
-  const std::optional<QSize> size = DecodePicture(found, &why);
+  const std::optional<QSize> size = decodePicture(found, &why);
   if (!size)
     findings_.damaged(screen, relativeOf(found),
                       QStringLiteral("The picture cannot be read (%1).").arg(why.isEmpty() ? QStringLiteral("no reason given") : why));
   return size;
 }
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace check {
+namespace zumirel::check {
 
 class Context {
  public:
@@ -39,7 +39,7 @@ class Context {
 
   // Decodes the picture file at `path` (on disk); gives its size, or nothing and the
   // reason in `why`.
-  static std::optional<QSize> DecodePicture(const QString& path, QString* why);
+  static std::optional<QSize> decodePicture(const QString& path, QString* why);
 
  private:
   QString root_;
@@ -47,4 +47,4 @@ class Context {
   Progress& progress_;
 };
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
-namespace check {
+namespace zumirel::check {
 
-QString ScreenId(Screen screen) {
+QString screenId(Screen screen) {
   switch (screen) {
     case Screen::MainMenu: return QStringLiteral("main_menu");
     case Screen::Letters: return QStringLiteral("letters");
@@ -19,7 +19,7 @@ QString ScreenId(Screen screen) {
   return {};
 }
 
-QString ScreenTitle(Screen screen) {
+QString screenTitle(Screen screen) {
   switch (screen) {
     case Screen::MainMenu: return QStringLiteral("Main menu");
     case Screen::Letters: return QStringLiteral("Letters lesson");
@@ -32,7 +32,7 @@ QString ScreenTitle(Screen screen) {
   return {};
 }
 
-QString ProblemId(Problem problem) {
+QString problemId(Problem problem) {
   return problem == Problem::Missing ? QStringLiteral("missing") : QStringLiteral("damaged");
 }
 
@@ -89,4 +89,4 @@ void RowFindings::add(const QString& detail) {
   if (++count_ <= limit_) findings_.damaged(screen_, file_, detail);
 }
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace check {
+namespace zumirel::check {
 
 // The screens of learn, in the order the report lists them.
 enum class Screen { MainMenu, Letters, Numbers, Reader, Puzzle, ShadowGame, GamesMenu };
@@ -15,11 +15,11 @@ inline constexpr Screen kAllScreens[] = {Screen::MainMenu, Screen::Letters,    S
                                          Screen::Puzzle,   Screen::ShadowGame, Screen::GamesMenu};
 
 // A name for tools ("main_menu") and a heading for people ("Main menu").
-QString ScreenId(Screen screen);
-QString ScreenTitle(Screen screen);
+QString screenId(Screen screen);
+QString screenTitle(Screen screen);
 
 enum class Problem { Missing, Damaged };
-QString ProblemId(Problem problem);
+QString problemId(Problem problem);
 
 struct Finding {
   Screen screen;
@@ -89,4 +89,4 @@ void Findings::gatherMissingFolders(Exists folderExists) {
   replaceMissing(folderOf);
 }
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -32,16 +32,16 @@ const char kUsage[] =
     "Exit code: 0 all is well, 1 something is wrong, 2 usage error.\n";
 
 // Qt's own notes (a missing runtime folder and the like) are no part of the report.
-void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-int UsageError(const QString& message) {
+int usageError(const QString& message) {
   std::fprintf(stderr, "zumirel-check: %s\n\n%s", message.toLocal8Bit().constData(), kUsage);
   return 2;
 }
 
-void Print(const QByteArray& bytes) {
+void print(const QByteArray& bytes) {
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
   std::fflush(stdout);
 }
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   // Pictures are decoded with the programs' own loader, which needs a GUI application;
   // the check shows nothing, so it never needs a display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(QuietQt);
+  qInstallMessageHandler(quietQt);
   QGuiApplication app(argc, argv);
 
   bool json = false;
@@ -65,58 +65,58 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (argument.startsWith('-') && argument.size() > 1) {
-      return UsageError(QStringLiteral("unknown option %1").arg(argument));
+      return usageError(QStringLiteral("unknown option %1").arg(argument));
     } else if (!folder.isEmpty()) {
-      return UsageError(QStringLiteral("give one content folder, not several"));
+      return usageError(QStringLiteral("give one content folder, not several"));
     } else {
       folder = argument;
     }
   }
-  if (folder.isEmpty()) return UsageError(QStringLiteral("no content folder given"));
+  if (folder.isEmpty()) return usageError(QStringLiteral("no content folder given"));
   const QFileInfo info(folder);
-  if (!info.isDir()) return UsageError(QStringLiteral("%1 is not a folder").arg(folder));
+  if (!info.isDir()) return usageError(QStringLiteral("%1 is not a folder").arg(folder));
   QString root = QDir::cleanPath(info.absoluteFilePath());
   if (!root.endsWith('/')) root += '/';
 
-  check::Progress progress(check::StderrIsTerminal());
-  check::Context context(root, progress);
+  zumirel::check::Progress progress(zumirel::check::stderrIsTerminal());
+  zumirel::check::Context context(root, progress);
   if (!context.folderExists(QStringLiteral("graphic")) && !context.folderExists(QStringLiteral("txt")) &&
       context.folderExists(QStringLiteral("data")))
-    return UsageError(QStringLiteral("%1 holds a folder \"data\": give that one, the content folder itself")
+    return usageError(QStringLiteral("%1 holds a folder \"data\": give that one, the content folder itself")
                           .arg(QDir::cleanPath(folder)));
 
-  check::PlanScreenChecks(context);
-  check::QuranCheck quran(context);
+  zumirel::check::planScreenChecks(context);
+  zumirel::check::QuranCheck quran(context);
   quran.checkDatabase();
 
-  check::CheckSkins(context);
-  const std::vector<check::SoundFile> screenSounds = check::CheckScreenFiles(context);
+  zumirel::check::checkSkins(context);
+  const std::vector<zumirel::check::SoundFile> screenSounds = zumirel::check::checkScreenFiles(context);
 
   // The sounds decode on threads of their own while the pictures and packs are checked.
   QStringList sounds;
-  for (const check::SoundFile& s : screenSounds) sounds << s.path;
+  for (const zumirel::check::SoundFile& s : screenSounds) sounds << s.path;
   sounds += quran.soundFiles();
   auto decoded = std::async(std::launch::async, [&] {
-    return check::DecodeSounds(sounds, kSoundLimitMs, [&](int i) { progress.step(context.relativeOf(sounds[i])); });
+    return zumirel::check::decodeSounds(sounds, kSoundLimitMs, [&](int i) { progress.step(context.relativeOf(sounds[i])); });
   });
 
-  check::CheckMovies(context);
+  zumirel::check::checkMovies(context);
   quran.checkPages();
 
-  const std::vector<check::SoundResult> results = decoded.get();
+  const std::vector<zumirel::check::SoundResult> results = decoded.get();
   for (size_t i = 0; i < screenSounds.size(); ++i) {
     if (results[i].ok) continue;
     context.findings().damaged(screenSounds[i].screen, context.relativeOf(screenSounds[i].path),
                                results[i].why + QStringLiteral(" The screen plays nothing in its place."));
   }
-  quran.checkRecitation(std::vector<check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
+  quran.checkRecitation(std::vector<zumirel::check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
   progress.finish();
 
   context.findings().gatherMissingFolders([&](const QString& relative) { return context.folderExists(relative); });
-  check::Report report;
+  zumirel::check::Report report;
   report.folder = QDir::cleanPath(root);
   report.checked = progress.done();
   report.findings = context.findings().sorted();
-  Print(json ? check::ReportJson(report) : check::ReportText(report).toUtf8());
+  print(json ? zumirel::check::reportJson(report) : zumirel::check::reportText(report).toUtf8());
   return report.findings.empty() ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace check {
+namespace zumirel::check {
 
 namespace {
 constexpr int kBarWidth = 30;
@@ -12,7 +12,7 @@ constexpr int kNameWidth = 36;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(40);
 }  // namespace
 
-bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 Progress::Progress(bool shown) : shown_(shown) {}
 
@@ -53,4 +53,4 @@ void Progress::finish() {
   std::fflush(stderr);
 }
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <mutex>
 
-namespace check {
+namespace zumirel::check {
 
 class Progress {
  public:
@@ -36,6 +36,6 @@ class Progress {
 };
 
 // True when file descriptor 2 is a terminal.
-bool StderrIsTerminal();
+bool stderrIsTerminal();
 
-}  // namespace check
+}  // namespace zumirel::check

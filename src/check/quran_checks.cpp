@@ -3,7 +3,7 @@
 #include "platform/ini.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db.h"
 
@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-namespace check {
+namespace zumirel::check {
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr double kEndTolerance = 0.02;
 // No page pack is anywhere near this size; a bigger file is not read whole.
 constexpr qint64 kLargestPack = 64 * 1024 * 1024;
 
-QStringList QrnColumns() {
+QStringList qrnColumns() {
   QStringList columns = {QStringLiteral("soura"), QStringLiteral("aya"), QStringLiteral("pic"), QStringLiteral("qpic_pos")};
   for (int k = 1; k <= kSegments; ++k)
     for (const char* what : {"top", "left", "width"}) columns << QStringLiteral("rect%1_%2").arg(k).arg(QLatin1String(what));
@@ -43,21 +43,21 @@ QStringList QrnColumns() {
 
 const QStringList kAyasColumns = {QStringLiteral("soura"), QStringLiteral("aya_count")};
 
-const QStringList& Surahs() { return zumirel::frm_quran::SurahNames(); }
+const QStringList& surahNames() { return zumirel::QuranReader::surahNames(); }
 
-int SurahIndex(const QString& name) {
-  const QStringList& surahs = Surahs();
+int surahIndex(const QString& name) {
+  const QStringList& surahs = surahNames();
   for (int i = 0; i < surahs.size(); ++i)
     if (surahs[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
-bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString Seconds(double s) { return QString::number(s, 'f', 2) + QStringLiteral(" s"); }
+QString seconds(double s) { return QString::number(s, 'f', 2) + QStringLiteral(" s"); }
 
-// Why ReadPackIndex refuses a pack, in words.
-QString PackTrouble(const QByteArray& bytes) {
+// Why readPackIndex refuses a pack, in words.
+QString packTrouble(const QByteArray& bytes) {
   const qsizetype length = bytes.size();
   if (length < 6) return QStringLiteral("It is only %1 bytes long, too short for a page pack's header.").arg(length);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -79,7 +79,7 @@ QString PackTrouble(const QByteArray& bytes) {
 
 // The name of a sound file as the reader takes it from a row: a path inside the sound
 // folder, or empty when the name would leave it.
-QString SoundRelative(const QString& name) {
+QString soundRelative(const QString& name) {
   QString relative = name;
   relative.replace('\\', '/');
   const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
@@ -120,8 +120,8 @@ bool QuranCheck::openTables() {
                                                             "cannot open."));
   if (found.isEmpty()) return false;
   database_ = context_.relativeOf(found);
-  const QString password = reader::ContentDatabasePassword();
-  platform::JetResult result = platform::LoadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  const QString password = reader::contentDatabasePassword();
+  platform::JetResult result = platform::loadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   Findings& findings = context_.findings();
   switch (result.error) {
     case platform::JetError::None:
@@ -156,7 +156,7 @@ bool QuranCheck::openTables() {
   }
   // One of the tables is missing: tell which, and check the other on its own.
   for (const QString& name : {QStringLiteral("qrn"), QStringLiteral("ayas")}) {
-    platform::JetResult one = platform::LoadJetTables(found, password, {name});
+    platform::JetResult one = platform::loadJetTables(found, password, {name});
     if (one.error == platform::JetError::None) {
       (name == QLatin1String("qrn") ? qrn_ : ayas_) = std::make_shared<const platform::Table>(std::move(one.tables.at(0)));
     } else {
@@ -174,7 +174,7 @@ void QuranCheck::checkColumns() {
       if (table.column(c) < 0) missing << c;
     return missing;
   };
-  for (const auto& [table, wanted] : {std::pair{qrn_, QrnColumns()}, std::pair{ayas_, kAyasColumns}}) {
+  for (const auto& [table, wanted] : {std::pair{qrn_, qrnColumns()}, std::pair{ayas_, kAyasColumns}}) {
     if (!table) continue;
     const QStringList missing = missingOf(*table, wanted);
     if (!missing.isEmpty())
@@ -213,7 +213,7 @@ void QuranCheck::checkOrder() {
   };
   for (size_t row = 0; row < qrn_->rows.size(); ++row) {
     const QString name = qrn_->value(row, QStringLiteral("soura")).text();
-    const int index = SurahIndex(name);
+    const int index = surahIndex(name);
     if (index < 0) {
       unknown.add(QStringLiteral("In table \"qrn\", %1 names the surah \"%2\", which the surah selector does not list: "
                                  "the reader never finds this aya by its surah.")
@@ -225,11 +225,11 @@ void QuranCheck::checkOrder() {
       if (seen.count(index))
         order.add(QStringLiteral("In table \"qrn\", %1: surah %2 begins again after surah %3; the rows of a surah must "
                                  "stand together, in reading order.")
-                      .arg(rowName(row), name, Surahs()[surah]));
+                      .arg(rowName(row), name, surahNames()[surah]));
       else if (surah >= 0 && index < surah)
         order.add(QStringLiteral("In table \"qrn\", %1: surah %2 comes after surah %3, which the surah selector lists "
                                  "after it; the recitation would run in the wrong order.")
-                      .arg(rowName(row), name, Surahs()[surah]));
+                      .arg(rowName(row), name, surahNames()[surah]));
       seen.insert(index);
       surah = index;
       lastAya = 0;
@@ -260,8 +260,8 @@ void QuranCheck::checkOrder() {
   }
   tellBreaks();
   QStringList absent;
-  for (int i = 0; i < Surahs().size(); ++i)
-    if (!seen.count(i)) absent << Surahs()[i];
+  for (int i = 0; i < surahNames().size(); ++i)
+    if (!seen.count(i)) absent << surahNames()[i];
   if (!absent.isEmpty())
     findings.damaged(Screen::Reader, database_,
                      QStringLiteral("Table \"qrn\" has no rows for %1: %2. Choosing %3 in the surah selector finds nothing.")
@@ -276,24 +276,24 @@ void QuranCheck::checkCounts() {
   std::map<int, double> lastAya;
   if (has(QStringLiteral("soura")) && has(QStringLiteral("aya"))) {
     for (size_t row = 0; row < qrn_->rows.size(); ++row) {
-      const int index = SurahIndex(qrn_->value(row, QStringLiteral("soura")).text());
+      const int index = surahIndex(qrn_->value(row, QStringLiteral("soura")).text());
       if (index < 0) continue;
       const double n = qrn_->value(row, QStringLiteral("aya")).number();
       lastAya[index] = std::max(lastAya[index], n);
     }
   }
   QStringList absent;
-  for (int i = 0; i < Surahs().size(); ++i) {
-    const QString& surah = Surahs()[i];
+  for (int i = 0; i < surahNames().size(); ++i) {
+    const QString& surah = surahNames()[i];
     std::optional<size_t> found;
     for (size_t row = 0; row < ayas_->rows.size() && !found; ++row)
-      if (SameText(ayas_->value(row, QStringLiteral("soura")).text(), surah)) found = row;
+      if (sameText(ayas_->value(row, QStringLiteral("soura")).text(), surah)) found = row;
     if (!found) {
       absent << surah;
       continue;
     }
     const QString text = ayas_->value(*found, QStringLiteral("aya_count")).text();
-    const double count = platform::LeadingNumber(text);
+    const double count = platform::leadingNumber(text);
     const auto inQrn = lastAya.find(i);
     if (inQrn == lastAya.end()) continue;  // told with the order of qrn
     if (count != inQrn->second)
@@ -317,7 +317,7 @@ void QuranCheck::notePagesAndSounds() {
     std::map<QString, size_t> index;
     for (size_t row = 0; row < qrn_->rows.size(); ++row) {
       const QString page = qrn_->value(row, QStringLiteral("pic")).text();
-      if (page.isEmpty() || !platform::IsPlainFileName(page + QStringLiteral(".jpg"))) {
+      if (page.isEmpty() || !platform::isPlainFileName(page + QStringLiteral(".jpg"))) {
         bad.add(QStringLiteral("In table \"qrn\", %1 has the page \"%2\", which names no page pack: the reader cannot "
                                "show its page.")
                     .arg(rowName(row), page));
@@ -333,7 +333,7 @@ void QuranCheck::notePagesAndSounds() {
     QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
       const QString page = name.left(name.size() - 4);
-      const bool known = std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return SameText(p.page, page); });
+      const bool known = std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return sameText(p.page, page); });
       if (!known) pages_.push_back({page, {}, false, std::nullopt});
     }
   }
@@ -343,7 +343,7 @@ void QuranCheck::notePagesAndSounds() {
     std::map<QString, size_t> index;
     for (size_t row = 0; row < qrn_->rows.size(); ++row) {
       const QString name = qrn_->value(row, QStringLiteral("sound_ZRQ")).text();
-      const QString relative = SoundRelative(name);
+      const QString relative = soundRelative(name);
       if (relative.isEmpty()) {
         bad.add(name.isEmpty() ? QStringLiteral("In table \"qrn\", %1 names no sound file: the aya cannot be recited.")
                                      .arg(rowName(row))
@@ -425,13 +425,13 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
   }
   const QByteArray bytes = file.readAll();
   std::vector<reader::PackEntry> entries;
-  if (!reader::ReadPackIndex(bytes, &entries)) {
-    findings.damaged(Screen::Reader, name, PackTrouble(bytes));
+  if (!reader::readPackIndex(bytes, &entries)) {
+    findings.damaged(Screen::Reader, name, packTrouble(bytes));
     return;
   }
   const QString picture = page.page + QStringLiteral(".jpg");
   const auto entry =
-      std::find_if(entries.begin(), entries.end(), [&](const reader::PackEntry& e) { return SameText(e.name, picture); });
+      std::find_if(entries.begin(), entries.end(), [&](const reader::PackEntry& e) { return sameText(e.name, picture); });
   if (entry == entries.end()) {
     QStringList held;
     for (const reader::PackEntry& e : entries) held << e.name;
@@ -449,7 +449,7 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
   }
   out.close();
   QString why;
-  page.size = Context::DecodePicture(out.fileName(), &why);
+  page.size = Context::decodePicture(out.fileName(), &why);
   if (!page.size)
     findings.damaged(Screen::Reader, name,
                      QStringLiteral("Its page picture \"%1\" cannot be read (%2): the reader cannot show page %3.")
@@ -512,15 +512,15 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
     for (size_t row : sound.rows) {
       const QString startText = qrn_->value(row, QStringLiteral("pos_start_ZRQ_MO")).text();
       const QString endText = qrn_->value(row, QStringLiteral("pos_end_ZRQ_MO")).text();
-      const double start = platform::LeadingNumber(startText);
-      const double end = platform::LeadingNumber(endText);
+      const double start = platform::leadingNumber(startText);
+      const double end = platform::leadingNumber(endText);
       if (start < 0)
         stretches.add(QStringLiteral("In table \"qrn\", %1 starts at %2, before the beginning of %3.")
-                          .arg(rowName(row), Seconds(start), name));
+                          .arg(rowName(row), seconds(start), name));
       else if (!(start < end))
         stretches.add(QStringLiteral("In table \"qrn\", %1 starts at %2 and ends at %3 (\"%4\") in %5: it ends before it "
                                      "begins, so the reader moves on at once.")
-                          .arg(rowName(row), Seconds(start), Seconds(end), endText, name));
+                          .arg(rowName(row), seconds(start), seconds(end), endText, name));
       else if (end > result.seconds + kEndTolerance)
         pastTheEnd.push_back(row);
     }
@@ -528,8 +528,8 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
       const size_t row = pastTheEnd.front();
       stretches.add(QStringLiteral("In table \"qrn\", %1 ends at %2, past the end of %3, which is %4 long: the "
                                    "recitation stops at this aya and never goes on.")
-                        .arg(rowName(row), Seconds(qrn_->value(row, QStringLiteral("pos_end_ZRQ_MO")).number()), name,
-                             Seconds(result.seconds)));
+                        .arg(rowName(row), seconds(qrn_->value(row, QStringLiteral("pos_end_ZRQ_MO")).number()), name,
+                             seconds(result.seconds)));
     } else if (pastTheEnd.size() > 1) {
       // Several ayas beyond the end: the sound file is more likely cut off than every one
       // of their rows wrong.
@@ -537,11 +537,11 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
           Screen::Reader, name,
           QStringLiteral("It is %1 long, but in table \"qrn\" of %2, %3 ayas recited from it (%4) end after that, the first "
                          "at %5: it seems to be cut off. The recitation stops at %6 and never goes on.")
-              .arg(Seconds(result.seconds), database_, QString::number(pastTheEnd.size()), rowSpan(pastTheEnd),
-                   Seconds(qrn_->value(pastTheEnd.front(), QStringLiteral("pos_end_ZRQ_MO")).number()),
+              .arg(seconds(result.seconds), database_, QString::number(pastTheEnd.size()), rowSpan(pastTheEnd),
+                   seconds(qrn_->value(pastTheEnd.front(), QStringLiteral("pos_end_ZRQ_MO")).number()),
                    rowSpan({pastTheEnd.front()})));
     }
   }
 }
 
-}  // namespace check
+}  // namespace zumirel::check

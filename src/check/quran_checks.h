@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace check {
+namespace zumirel::check {
 
 class QuranCheck {
  public:
@@ -75,4 +75,4 @@ class QuranCheck {
   QTemporaryDir unpacked_;  // where page pictures are unpacked to be decoded
 };
 
-}  // namespace check
+}  // namespace zumirel::check

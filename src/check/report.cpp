@@ -4,9 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace check {
+namespace zumirel::check {
 
-QString ReportText(const Report& report) {
+QString reportText(const Report& report) {
   if (report.findings.empty())
     return QStringLiteral("%1: all is well. Every file the programs name is there and sound (%2 checks).\n")
         .arg(report.folder)
@@ -17,12 +17,12 @@ QString ReportText(const Report& report) {
   Screen screen{};
   for (const Finding& f : report.findings) {
     if (first || f.screen != screen) {
-      text += '\n' + ScreenTitle(f.screen) + '\n';
+      text += '\n' + screenTitle(f.screen) + '\n';
       screen = f.screen;
       first = false;
     }
     if (f.problem == Problem::Missing) ++missing;
-    text += QStringLiteral("  %1 %2: %3\n").arg(ProblemId(f.problem), -8).arg(f.file, f.detail);
+    text += QStringLiteral("  %1 %2: %3\n").arg(problemId(f.problem), -8).arg(f.file, f.detail);
   }
   const int damaged = int(report.findings.size()) - missing;
   text += QStringLiteral("\n%1 problem%2: %3 missing, %4 damaged.\n")
@@ -33,12 +33,12 @@ QString ReportText(const Report& report) {
   return text;
 }
 
-QByteArray ReportJson(const Report& report) {
+QByteArray reportJson(const Report& report) {
   QJsonArray findings;
   for (const Finding& f : report.findings)
-    findings.append(QJsonObject{{QStringLiteral("screen"), ScreenId(f.screen)},
-                                {QStringLiteral("screen_title"), ScreenTitle(f.screen)},
-                                {QStringLiteral("problem"), ProblemId(f.problem)},
+    findings.append(QJsonObject{{QStringLiteral("screen"), screenId(f.screen)},
+                                {QStringLiteral("screen_title"), screenTitle(f.screen)},
+                                {QStringLiteral("problem"), problemId(f.problem)},
                                 {QStringLiteral("file"), f.file},
                                 {QStringLiteral("detail"), f.detail}});
   const QJsonObject root{{QStringLiteral("folder"), report.folder},
@@ -48,4 +48,4 @@ QByteArray ReportJson(const Report& report) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-}  // namespace check
+}  // namespace zumirel::check

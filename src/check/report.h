@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace check {
+namespace zumirel::check {
 
 struct Report {
   QString folder;  // the content folder checked
@@ -16,7 +16,7 @@ struct Report {
   std::vector<Finding> findings;  // in screen order
 };
 
-QString ReportText(const Report& report);
-QByteArray ReportJson(const Report& report);
+QString reportText(const Report& report);
+QByteArray reportJson(const Report& report);
 
-}  // namespace check
+}  // namespace zumirel::check

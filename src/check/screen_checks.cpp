@@ -1,8 +1,8 @@
 #include "check/screen_checks.h"
 
-#include "games/frm_zell_game.h"
-#include "lessons/letters/frm_learn_l.h"
-#include "lessons/numbers/frm_learn_n.h"
+#include "games/shadow_game.h"
+#include "lessons/letters/letters_lesson.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace check {
+namespace zumirel::check {
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Skin {
   bool plural = false;  // `who` names two screens
 };
 
-const std::vector<Skin>& Skins() {
+const std::vector<Skin>& skins() {
   static const std::vector<Skin> skins = {
       {Screen::MainMenu, QStringLiteral("main"), 7, QStringLiteral("the main menu")},
       {Screen::Letters, QStringLiteral("learn"), 3, QStringLiteral("the letters and numbers lessons, which share this skin,"), true},
@@ -37,28 +37,28 @@ const std::vector<Skin>& Skins() {
   return skins;
 }
 
-QString Sentence(QString text) {
+QString sentence(QString text) {
   if (!text.isEmpty()) text[0] = text[0].toUpper();
   return text;
 }
 
-QString SkinFolder(const Skin& skin) { return QStringLiteral("graphic/") + skin.tag + '/'; }
+QString skinFolder(const Skin& skin) { return QStringLiteral("graphic/") + skin.tag + '/'; }
 
 // The buttons the screen counts: 1u.bmp, 2u.bmp, ... up to the first one missing, as
 // the skin loader counts them.
-int CountedButtons(const Context& context, const Skin& skin) {
-  const QString folder = context.root() + SkinFolder(skin);
+int countedButtons(const Context& context, const Skin& skin) {
+  const QString folder = context.root() + skinFolder(skin);
   int n = 1;
   while (n <= std::numeric_limits<int16_t>::max() &&
-         platform::PlainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
+         platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   return n - 1;
 }
 
 // Numbers above `after` of the "u" pictures in the skin folder.
-std::vector<int> ButtonPicturesAfter(const Context& context, const Skin& skin, int after) {
+std::vector<int> buttonPicturesAfter(const Context& context, const Skin& skin, int after) {
   std::vector<int> numbers;
-  const QString folder = context.resolve(SkinFolder(skin));
+  const QString folder = context.resolve(skinFolder(skin));
   if (folder.isEmpty()) return numbers;
   static const QRegularExpression name(QStringLiteral("^([0-9]{1,5})u\\.bmp$"), QRegularExpression::CaseInsensitiveOption);
   for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -72,7 +72,7 @@ std::vector<int> ButtonPicturesAfter(const Context& context, const Skin& skin, i
   return numbers;
 }
 
-QString NumberList(const std::vector<int>& numbers) {
+QString numberList(const std::vector<int>& numbers) {
   if (numbers.size() > 2 && numbers.back() - numbers.front() + 1 == int(numbers.size()))
     return QStringLiteral("%1 to %2").arg(numbers.front()).arg(numbers.back());
   QStringList words;
@@ -82,9 +82,9 @@ QString NumberList(const std::vector<int>& numbers) {
   return words.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-void CheckButtonCount(Context& context, const Skin& skin, int counted) {
+void checkButtonCount(Context& context, const Skin& skin, int counted) {
   const int firstMissing = counted + 1;
-  std::vector<int> hidden = ButtonPicturesAfter(context, skin, firstMissing);
+  std::vector<int> hidden = buttonPicturesAfter(context, skin, firstMissing);
   if (hidden.empty() && counted >= skin.buttons) return;
   QString detail = counted == 0 ? QStringLiteral("Button 1's picture is not there, so the screen has no buttons at all")
                                 : QStringLiteral("Button %1's picture is not there, so the screen counts only %2 button%3")
@@ -95,23 +95,23 @@ void CheckButtonCount(Context& context, const Skin& skin, int counted) {
     detail += hidden.size() == 1
                   ? QStringLiteral("; this gap hides button %1, whose picture is there but is never used").arg(hidden.front())
                   : QStringLiteral("; this gap hides buttons %1, whose pictures are there but are never used")
-                        .arg(NumberList(hidden));
+                        .arg(numberList(hidden));
   detail += '.';
   if (counted < skin.buttons)
     detail += QStringLiteral(" %1 %2 %3 buttons.")
-                  .arg(Sentence(skin.who), skin.plural ? QStringLiteral("use") : QStringLiteral("uses"))
+                  .arg(sentence(skin.who), skin.plural ? QStringLiteral("use") : QStringLiteral("uses"))
                   .arg(skin.buttons);
-  context.findings().missing(skin.screen, SkinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp"),
+  context.findings().missing(skin.screen, skinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp"),
                              detail);
 }
 
-bool BeginsWithNumber(const QString& text) {
+bool beginsWithNumber(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^\\s*[+-]?([0-9]|\\.[0-9])"));
   return number.match(text).hasMatch();
 }
 
-void CheckPlaces(Context& context, const Skin& skin, int counted) {
-  const QString relative = SkinFolder(skin) + QStringLiteral("pic.ini");
+void checkPlaces(Context& context, const Skin& skin, int counted) {
+  const QString relative = skinFolder(skin) + QStringLiteral("pic.ini");
   context.progress().step(relative);
   if (counted == 0) return;
   const QString ini = context.requireFile(
@@ -124,10 +124,10 @@ void CheckPlaces(Context& context, const Skin& skin, int counted) {
   for (int n = 1; n <= counted; ++n) {
     for (const char* edge : {"l", "t"}) {
       const QString key = QString::number(n) + QLatin1String(edge);
-      const QString value = platform::ProfileString(QStringLiteral("xy"), key, ini, absent);
+      const QString value = platform::profileString(QStringLiteral("xy"), key, ini, absent);
       if (value == absent)
         missingKeys << key;
-      else if (!BeginsWithNumber(value))
+      else if (!beginsWithNumber(value))
         notNumbers << QStringLiteral("%1 holds \"%2\"").arg(key, value);
     }
   }
@@ -141,18 +141,18 @@ void CheckPlaces(Context& context, const Skin& skin, int counted) {
                  .arg(notNumbers.join(QStringLiteral(", ")), notNumbers.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
   context.findings().damaged(
       skin.screen, context.relativeOf(ini),
-      Sentence(parts.join(QStringLiteral("; ")) +
+      sentence(parts.join(QStringLiteral("; ")) +
                QStringLiteral(": those buttons are put at the left or top edge of the screen instead of their place.")));
 }
 
-void CheckSkin(Context& context, const Skin& skin) {
-  const QString folder = SkinFolder(skin);
+void checkSkin(Context& context, const Skin& skin) {
+  const QString folder = skinFolder(skin);
   context.checkPicture(skin.screen, folder + QStringLiteral("MAIN.jpg"),
                        QStringLiteral("The background picture of %1 is not there: %2 no background, and none of the buttons "
                                       "can be seen.")
                            .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
-  const int counted = CountedButtons(context, skin);
-  CheckButtonCount(context, skin, counted);
+  const int counted = countedButtons(context, skin);
+  checkButtonCount(context, skin, counted);
   for (int n = 1; n <= counted; ++n) {
     const QString number = QString::number(n);
     context.checkPicture(skin.screen, folder + number + QStringLiteral("u.bmp"), QString());
@@ -160,10 +160,10 @@ void CheckSkin(Context& context, const Skin& skin) {
                          QStringLiteral("Button %1's highlight picture is not there: pointing at the button shows nothing.")
                              .arg(n));
   }
-  CheckPlaces(context, skin, counted);
+  checkPlaces(context, skin, counted);
 }
 
-bool IsSound(const QString& name) {
+bool isSound(const QString& name) {
   const QString lower = name.toLower();
   return lower.endsWith(QLatin1String(".wav")) || lower.endsWith(QLatin1String(".mp3")) ||
          lower.endsWith(QLatin1String(".wma"));
@@ -175,38 +175,38 @@ struct NamedFiles {
   QStringList files;
 };
 
-std::vector<NamedFiles> ScreenFiles() {
+std::vector<NamedFiles> screenFiles() {
   QStringList puzzle;
   for (int i = 0; i < 12; ++i) puzzle << QStringLiteral("pic_puzzle/%1.JPG").arg(i);
   return {
-      {Screen::Letters, QStringLiteral("letters lesson"), zumirel::frm_learn_l::ContentFiles()},
-      {Screen::Numbers, QStringLiteral("numbers lesson"), zumirel::frm_learn_n::ContentFiles()},
-      {Screen::ShadowGame, QStringLiteral("shadow game"), zumirel::FRM_ZELL_GAME::ContentFiles()},
+      {Screen::Letters, QStringLiteral("letters lesson"), zumirel::LettersLesson::contentFiles()},
+      {Screen::Numbers, QStringLiteral("numbers lesson"), zumirel::NumbersLesson::contentFiles()},
+      {Screen::ShadowGame, QStringLiteral("shadow game"), zumirel::ShadowGame::contentFiles()},
       {Screen::Puzzle, QStringLiteral("picture puzzle"), puzzle},
   };
 }
 
-QString MovieName(int game) { return QStringLiteral("games/%1.swf").arg(game); }
+QString movieName(int game) { return QStringLiteral("games/%1.swf").arg(game); }
 
 }  // namespace
 
-void PlanScreenChecks(Context& context) {
+void planScreenChecks(Context& context) {
   int steps = 0;
-  for (const Skin& skin : Skins()) steps += 2 + 2 * CountedButtons(context, skin);
-  for (const NamedFiles& named : ScreenFiles()) steps += int(named.files.size());
+  for (const Skin& skin : skins()) steps += 2 + 2 * countedButtons(context, skin);
+  for (const NamedFiles& named : screenFiles()) steps += int(named.files.size());
   steps += 3;  // movies
   context.progress().addTotal(steps);
 }
 
-void CheckSkins(Context& context) {
-  for (const Skin& skin : Skins()) CheckSkin(context, skin);
+void checkSkins(Context& context) {
+  for (const Skin& skin : skins()) checkSkin(context, skin);
 }
 
-std::vector<SoundFile> CheckScreenFiles(Context& context) {
+std::vector<SoundFile> checkScreenFiles(Context& context) {
   std::vector<SoundFile> sounds;
-  for (const NamedFiles& named : ScreenFiles()) {
+  for (const NamedFiles& named : screenFiles()) {
     for (const QString& file : named.files) {
-      if (IsSound(file)) {
+      if (isSound(file)) {
         const QString found = context.requireFile(
             named.screen, file, QStringLiteral("The %1 plays this sound; without it the child hears nothing.").arg(named.who));
         if (found.isEmpty())
@@ -221,9 +221,9 @@ std::vector<SoundFile> CheckScreenFiles(Context& context) {
   return sounds;
 }
 
-void CheckMovies(Context& context) {
+void checkMovies(Context& context) {
   for (int game = 1; game <= 3; ++game) {
-    const QString name = MovieName(game);
+    const QString name = movieName(game);
     context.progress().step(name);
     const QString found = context.requireFile(
         Screen::GamesMenu, name,
@@ -244,4 +244,4 @@ void CheckMovies(Context& context) {
   }
 }
 
-}  // namespace check
+}  // namespace zumirel::check

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace check {
+namespace zumirel::check {
 
 // A sound a screen plays, found on disk, waiting to be decoded.
 struct SoundFile {
@@ -17,16 +17,16 @@ struct SoundFile {
 };
 
 // Plans the steps of the checks below on the progress bar.
-void PlanScreenChecks(Context& context);
+void planScreenChecks(Context& context);
 
 // Every skin of every screen.
-void CheckSkins(Context& context);
+void checkSkins(Context& context);
 
 // The lessons', the shadow game's and the puzzle's pictures (decoded here) and sounds
 // (only looked for here; returned to be decoded), by the names the screens give.
-std::vector<SoundFile> CheckScreenFiles(Context& context);
+std::vector<SoundFile> checkScreenFiles(Context& context);
 
 // The three Flash movies.
-void CheckMovies(Context& context);
+void checkMovies(Context& context);
 
-}  // namespace check
+}  // namespace zumirel::check

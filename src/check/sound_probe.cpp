@@ -12,11 +12,11 @@
 #include <mutex>
 #include <thread>
 
-namespace check {
+namespace zumirel::check {
 
 namespace {
 
-bool StartEngine(QString* why) {
+bool startEngine(QString* why) {
   static std::once_flag once;
   static bool started = false;
   static QString failure;
@@ -44,7 +44,7 @@ struct Decoding {
 
 constexpr const char* kNoAudioMessage = "zumirel-check-no-audio";
 
-void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
+void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* d = static_cast<Decoding*>(data);
   GstCaps* caps = gst_pad_get_current_caps(pad);
   if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
@@ -70,7 +70,7 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
   gst_object_unref(target);
 }
 
-void OnNoMorePads(GstElement*, gpointer data) {
+void onNoMorePads(GstElement*, gpointer data) {
   auto* d = static_cast<Decoding*>(data);
   if (d->audioLinked) return;
   GstStructure* s = gst_structure_new_empty(kNoAudioMessage);
@@ -78,7 +78,7 @@ void OnNoMorePads(GstElement*, gpointer data) {
 }
 
 // Counts the decoded samples as they pass into the converter.
-GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+GstPadProbeReturn onData(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto* d = static_cast<Decoding*>(data);
   if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -99,7 +99,7 @@ GstPadProbeReturn OnData(GstPad*, GstPadProbeInfo* info, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
-QString Explain(GError* error, const QString& detail) {
+QString explain(GError* error, const QString& detail) {
   QString words;
   if (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND)
     words = QStringLiteral("It is not a sound of any kind that can be recognised");
@@ -119,9 +119,9 @@ QString Explain(GError* error, const QString& detail) {
 
 }  // namespace
 
-SoundResult DecodeSound(const QString& path, int limitMs) {
+SoundResult decodeSound(const QString& path, int limitMs) {
   SoundResult result;
-  if (!StartEngine(&result.why)) {
+  if (!startEngine(&result.why)) {
     result.why = QStringLiteral("Sounds cannot be decoded on this machine: ") + result.why;
     return result;
   }
@@ -148,11 +148,11 @@ SoundResult DecodeSound(const QString& path, int limitMs) {
   g_object_set(sink, "sync", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(d.pipeline), source, d.convert, sink, nullptr);
   gst_element_link(d.convert, sink);
-  g_signal_connect(source, "pad-added", G_CALLBACK(OnPadAdded), &d);
-  g_signal_connect(source, "no-more-pads", G_CALLBACK(OnNoMorePads), &d);
+  g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &d);
+  g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &d);
   GstPad* counted = gst_element_get_static_pad(d.convert, "sink");
   gst_pad_add_probe(counted, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                    &OnData, &d, nullptr);
+                    &onData, &d, nullptr);
   gst_object_unref(counted);
 
   GstBus* bus = gst_element_get_bus(d.pipeline);
@@ -176,7 +176,7 @@ SoundResult DecodeSound(const QString& path, int limitMs) {
       GError* error = nullptr;
       gchar* debug = nullptr;
       gst_message_parse_error(message, &error, &debug);
-      result.why = Explain(error, QString::fromUtf8(debug ? debug : ""));
+      result.why = explain(error, QString::fromUtf8(debug ? debug : ""));
       g_error_free(error);
       g_free(debug);
     } else if (gst_message_has_name(message, kNoAudioMessage)) {
@@ -205,17 +205,17 @@ SoundResult DecodeSound(const QString& path, int limitMs) {
   return result;
 }
 
-std::vector<SoundResult> DecodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done) {
+std::vector<SoundResult> decodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done) {
   std::vector<SoundResult> results(size_t(paths.size()));
   if (paths.isEmpty()) return results;
-  StartEngine(nullptr);
+  startEngine(nullptr);
   std::atomic<int> next{0};
   const int workers = std::clamp(QThread::idealThreadCount(), 2, 16);
   std::vector<std::thread> threads;
   for (int w = 0; w < std::min<int>(workers, int(paths.size())); ++w) {
     threads.emplace_back([&] {
       for (int i = next++; i < paths.size(); i = next++) {
-        results[size_t(i)] = DecodeSound(paths[i], limitMs);
+        results[size_t(i)] = decodeSound(paths[i], limitMs);
         if (done) done(i);
       }
     });
@@ -224,4 +224,4 @@ std::vector<SoundResult> DecodeSounds(const QStringList& paths, int limitMs, con
   return results;
 }
 
-}  // namespace check
+}  // namespace zumirel::check

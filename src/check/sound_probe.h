@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace check {
+namespace zumirel::check {
 
 struct SoundResult {
   bool ok = false;
@@ -19,10 +19,10 @@ struct SoundResult {
 };
 
 // Decodes the file at `path` (on disk) to its end, giving up after `limitMs`.
-SoundResult DecodeSound(const QString& path, int limitMs);
+SoundResult decodeSound(const QString& path, int limitMs);
 
 // Decodes all `paths`, several at a time, on threads of its own; `done(i)` is called on
 // those threads as each one ends. Returns the results in the order of `paths`.
-std::vector<SoundResult> DecodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done);
+std::vector<SoundResult> decodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done);
 
-}  // namespace check
+}  // namespace zumirel::check

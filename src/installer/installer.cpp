@@ -21,16 +21,16 @@ namespace zumirel::installer {
 
 namespace {
 
-QString SystemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-bool IsRightsError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+bool isRightsError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
 Outcome Failed(const QString& text, bool needsAdministrator = false) {
   return Outcome{false, text, needsAdministrator};
 }
 
 // Makes `folder` and the folders above it that are missing, as mkdir -p does.
-bool MakeFolders(const QString& folder, int* err) {
+bool makeFolders(const QString& folder, int* err) {
   const QByteArray path = QFile::encodeName(folder);
   for (int i = 1; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '/') continue;
@@ -45,7 +45,7 @@ bool MakeFolders(const QString& folder, int* err) {
 }
 
 // Runs a program (no shell) to its end; its output goes to `output`.
-int RunToEnd(const QStringList& command, QString* output = nullptr,
+int runToEnd(const QStringList& command, QString* output = nullptr,
              const QStringList& extraEnvironment = {}) {
   if (command.isEmpty()) return -1;
   QProcess process;
@@ -69,33 +69,33 @@ int RunToEnd(const QStringList& command, QString* output = nullptr,
   return process.exitCode();
 }
 
-bool QueryNotInstalled(QStringList* missing) {
+bool queryNotInstalled(QStringList* missing) {
   const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
   if (dpkgQuery.isEmpty()) return false;
-  const QStringList wanted = RuntimePackages();
+  const QStringList wanted = runtimePackages();
   QString output;
-  RunToEnd(QStringList{dpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${db:Status-Status}\n")} +
+  runToEnd(QStringList{dpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${db:Status-Status}\n")} +
                wanted,
            &output);
-  *missing = NotInstalled(wanted, output);
+  *missing = notInstalled(wanted, output);
   return true;
 }
 
-Outcome InstallPackages(const QStringList& missing) {
+Outcome installPackages(const QStringList& missing) {
   const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
   if (aptGet.isEmpty()) return Failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
   const QStringList env{QStringLiteral("DEBIAN_FRONTEND=noninteractive")};
   const QStringList install = QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"),
                                           QStringLiteral("--no-install-recommends")} +
                               missing;
-  if (RunToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
+  if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
   // The package lists may be old or missing: fetch them once and try again.
-  RunToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
-  if (RunToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
+  runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
+  if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
   return Failed(QStringLiteral("تعذّر تثبيت الحزم: %1").arg(missing.join(' ')));
 }
 
-Elevation ThisMachine() {
+Elevation thisMachine() {
   Elevation how;
   how.isAdministrator = ::geteuid() == 0;
   how.pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
@@ -104,15 +104,15 @@ Elevation ThisMachine() {
   return how;
 }
 
-Outcome InstallAsAdministrator(const Options& options, const QString& selfPath) {
+Outcome installAsAdministrator(const Options& options, const QString& selfPath) {
   QStringList self{selfPath, QStringLiteral("--as-administrator")};
   if (!options.installPackages) self << QStringLiteral("--no-packages");
-  const QStringList command = AsAdministrator(self, ThisMachine());
+  const QStringList command = asAdministrator(self, thisMachine());
   if (command.isEmpty() || selfPath.isEmpty()) {
     return Failed(QStringLiteral("التثبيت يحتاج إلى صلاحيات المدير، ولا توجد وسيلة للحصول عليها (pkexec أو sudo)."));
   }
   QString output;
-  const int code = RunToEnd(command, &output);
+  const int code = runToEnd(command, &output);
   if (code == 0) return Outcome{true, output.trimmed(), false};
   if (!output.trimmed().isEmpty()) return Failed(output.trimmed());
   return Failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
@@ -120,7 +120,7 @@ Outcome InstallAsAdministrator(const Options& options, const QString& selfPath) 
 
 }  // namespace
 
-QStringList RuntimePackages() {
+QStringList runtimePackages() {
   return {
       QStringLiteral("libqt6widgets6"),
       QStringLiteral("libqt6printsupport6"),
@@ -140,7 +140,7 @@ QStringList RuntimePackages() {
   };
 }
 
-QStringList NotInstalled(const QStringList& wanted, const QString& dpkgQueryOutput) {
+QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput) {
   QStringList installed;
   for (const QString& line : dpkgQueryOutput.split('\n', Qt::SkipEmptyParts)) {
     const QStringList fields = line.split('\t');
@@ -154,62 +154,62 @@ QStringList NotInstalled(const QStringList& wanted, const QString& dpkgQueryOutp
   return missing;
 }
 
-QStringList AsAdministrator(const QStringList& command, const Elevation& how) {
+QStringList asAdministrator(const QStringList& command, const Elevation& how) {
   if (how.isAdministrator) return command;
   if (!how.pkexec.isEmpty() && how.display) return QStringList{how.pkexec} + command;
   if (!how.sudo.isEmpty()) return QStringList{how.sudo, QStringLiteral("--")} + command;
   return {};
 }
 
-Outcome WriteInstallMarker(const QString& installFolder) {
+Outcome writeInstallMarker(const QString& installFolder) {
   const QString marker = installFolder + QLatin1String(kInstallMarker);
-  if (FileCanBeOpened(marker)) return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
+  if (fileCanBeOpened(marker)) return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
   struct stat st;
   if (::lstat(QFile::encodeName(marker).constData(), &st) == 0) {
     return Failed(QStringLiteral("الملف %1 موجود ولا يمكن قراءته.").arg(marker));
   }
   int err = 0;
-  if (!MakeFolders(installFolder, &err)) {
-    return Failed(QStringLiteral("تعذّر إنشاء المجلد %1: %2").arg(installFolder, SystemReport(err)), IsRightsError(err));
+  if (!makeFolders(installFolder, &err)) {
+    return Failed(QStringLiteral("تعذّر إنشاء المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
   }
   if (::access(QFile::encodeName(installFolder).constData(), W_OK) != 0) {
     err = errno;
-    return Failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, SystemReport(err)), IsRightsError(err));
+    return Failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
   }
   const jet::TableData users{QStringLiteral("users"),
                              {{QStringLiteral("id"), jet::Kind::Long}, {QStringLiteral("name"), jet::Kind::Text}},
                              {}};
   const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
   QString why;
-  if (!jet::WriteJet4File(marker, {users}, QString(), today, &why)) {
+  if (!jet::writeJet4File(marker, {users}, QString(), today, &why)) {
     return Failed(QStringLiteral("تعذّر كتابة الملف %1: %2").arg(marker, why));
   }
   ::chmod(QFile::encodeName(marker).constData(), 0644);
   return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
 }
 
-Outcome Install(const Options& options, const QString& selfPath) {
+Outcome install(const Options& options, const QString& selfPath) {
   QStringList missing;
-  if (options.installPackages && !QueryNotInstalled(&missing)) {
+  if (options.installPackages && !queryNotInstalled(&missing)) {
     return Failed(QStringLiteral("هذا المثبّت يحتاج إلى مدير الحزم في دبيان (dpkg و apt-get)."));
   }
   if (::geteuid() != 0) {
     if (options.asAdministrator) return Failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
     if (missing.isEmpty()) {
-      const Outcome marker = WriteInstallMarker(InstallFolder());
+      const Outcome marker = writeInstallMarker(installFolder());
       if (marker.ok || !marker.needsAdministrator) return marker;
     }
-    return InstallAsAdministrator(options, selfPath);
+    return installAsAdministrator(options, selfPath);
   }
   if (!missing.isEmpty()) {
-    const Outcome packages = InstallPackages(missing);
+    const Outcome packages = installPackages(missing);
     if (!packages.ok) return packages;
   }
-  return WriteInstallMarker(InstallFolder());
+  return writeInstallMarker(installFolder());
 }
 
-void CloseInstallerFront() {
-  const qint64 pid = platform::SingleInstanceLock::Holder(QString::fromLatin1(kSetupLockName));
+void closeInstallerFront() {
+  const qint64 pid = platform::SingleInstanceLock::holder(QString::fromLatin1(kSetupLockName));
   if (pid <= 0 || pid == qint64(::getpid())) return;
   // Only the installer front itself: the process must still be running the setup program.
   const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();

@@ -11,12 +11,12 @@ namespace zumirel::installer {
 
 // The Debian packages the programs need at run time (the libraries they link, the Flash
 // player's web engine, the GStreamer decoders and the fonts they name).
-QStringList RuntimePackages();
+QStringList runtimePackages();
 
 // The packages of `wanted` that are not installed, given the output of
 // dpkg-query -W -f '${Package}\t${db:Status-Status}\n' for them (a package that dpkg does
 // not know is missing from that output).
-QStringList NotInstalled(const QStringList& wanted, const QString& dpkgQueryOutput);
+QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput);
 
 // The ways this machine offers to run a command as the administrator.
 struct Elevation {
@@ -29,7 +29,7 @@ struct Elevation {
 // The command line that runs `command` (a program's absolute path and its arguments) as
 // the administrator: as it is when already root, else through pkexec (on a display),
 // else through sudo; empty when there is no way.
-QStringList AsAdministrator(const QStringList& command, const Elevation& how);
+QStringList asAdministrator(const QStringList& command, const Elevation& how);
 
 struct Outcome {
   bool ok = false;
@@ -39,7 +39,7 @@ struct Outcome {
 
 // Creates `installFolder` (ending in '/') and writes an empty Jet database "user.mdb"
 // into it. A readable "user.mdb" that is there already is kept as it is.
-Outcome WriteInstallMarker(const QString& installFolder);
+Outcome writeInstallMarker(const QString& installFolder);
 
 struct Options {
   bool installPackages = true;  // off: the package step is skipped (tests)
@@ -50,10 +50,10 @@ struct Options {
 // and runs `selfPath` once as the administrator for the rest (the packages, or a marker
 // in a folder closed to the user): that run works out everything again by itself and
 // takes no paths or names from this one.
-Outcome Install(const Options& options, const QString& selfPath);
+Outcome install(const Options& options, const QString& selfPath);
 
 // Closes the window of the running setup (the installer front), if there is one of the
 // user's own.
-void CloseInstallerFront();
+void closeInstallerFront();
 
 }  // namespace zumirel::installer

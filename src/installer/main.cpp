@@ -13,7 +13,7 @@
 
 namespace {
 
-bool HasVisibleDisplay() {
+bool hasVisibleDisplay() {
   const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
   if (qpa.startsWith("offscreen") || qpa.startsWith("minimal")) return false;
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -30,18 +30,18 @@ int main(int argc, char** argv) {
   options.asAdministrator = args.contains(QStringLiteral("--as-administrator"));
 
   const zumirel::installer::Outcome outcome =
-      zumirel::installer::Install(options, platform::RunningProgramFile());
+      zumirel::installer::install(options, zumirel::platform::runningProgramFile());
   std::printf("%s\n", outcome.text.toLocal8Bit().constData());
   std::fflush(stdout);
   if (options.asAdministrator) return outcome.ok ? 0 : 1;
 
-  if (!args.contains(QStringLiteral("--no-dialog")) && HasVisibleDisplay()) {
+  if (!args.contains(QStringLiteral("--no-dialog")) && hasVisibleDisplay()) {
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QApplication app(appArgc, appArgv);
-    platform::MsgBox(outcome.text, QStringLiteral("تثبيت زميرل"), platform::MsgButtons::Ok,
-                     outcome.ok ? platform::MsgIcon::Information : platform::MsgIcon::Error);
+    zumirel::platform::msgBox(outcome.text, QStringLiteral("تثبيت زميرل"), zumirel::platform::MsgButtons::Ok,
+                     outcome.ok ? zumirel::platform::MsgIcon::Information : zumirel::platform::MsgIcon::Error);
   }
-  zumirel::installer::CloseInstallerFront();
+  zumirel::installer::closeInstallerFront();
   return outcome.ok ? 0 : 1;
 }

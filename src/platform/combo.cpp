@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace platform {
+namespace zumirel::platform {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -61,4 +61,4 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
   return QComboBox::eventFilter(watched, event);
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

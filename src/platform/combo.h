@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace zumirel::platform {
 
 class ComboBox : public QComboBox {
   Q_OBJECT
@@ -38,4 +38,4 @@ class ComboBox : public QComboBox {
   bool quiet_ = false;
 };
 
-}  // namespace platform
+}  // namespace zumirel::platform

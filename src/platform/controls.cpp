@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace platform {
+namespace zumirel::platform {
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -85,7 +85,7 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* e) {
   if (wasPressed && over && (button == Qt::LeftButton || button == Qt::RightButton)) emit clicked(button);
 }
 
-ImageControl* CopyImageControl(const ImageControl& proto) {
+ImageControl* copyImageControl(const ImageControl& proto) {
   auto* made = new ImageControl(proto.parentWidget());
   made->copySettingsFrom(proto);
   made->move(proto.pos());
@@ -113,7 +113,7 @@ void OutlineShape::paintEvent(QPaintEvent*) {
   }
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
   label->setFont(font);
@@ -126,7 +126,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const
   return label;
 }
 
-void FitFontToWidth(QLabel* label) {
+void fitFontToWidth(QLabel* label) {
   QFont font = label->font();
   const int room = label->width() - 4;
   while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
@@ -134,4 +134,4 @@ void FitFontToWidth(QLabel* label) {
   label->setFont(font);
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

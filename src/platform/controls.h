@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace platform {
+namespace zumirel::platform {
 
 // A picture control. Stretched, it draws its picture scaled to its size; not stretched,
 // it takes the size of each picture put into it. With no picture it draws nothing.
@@ -75,11 +75,11 @@ class OutlineShape : public QWidget {
 };
 
 // A text label on a transparent background that lets mouse events through.
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment = Qt::AlignCenter);
 
 // Makes the label's font smaller, when needed, until its text fits its width.
-void FitFontToWidth(QLabel* label);
+void fitFontToWidth(QLabel* label);
 
 // An indexed collection of controls. Member 0 is made with the screen; further members
 // are copies made at run time. `wire` runs for every member when it joins, so the
@@ -121,6 +121,6 @@ class ControlArray {
 };
 
 // The usual copy of an image control: a sibling with the same settings.
-ImageControl* CopyImageControl(const ImageControl& proto);
+ImageControl* copyImageControl(const ImageControl& proto);
 
-}  // namespace platform
+}  // namespace zumirel::platform

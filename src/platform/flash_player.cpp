@@ -4,16 +4,16 @@
 
 #include <QLibrary>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
-FlashPlayerFactory& Factory() {
+FlashPlayerFactory& installedFactory() {
   static FlashPlayerFactory factory;
   return factory;
 }
 
-QString& ModuleFolder() {
+QString& moduleFolder() {
   static QString folder;
   return folder;
 }
@@ -23,13 +23,13 @@ using CreateFunction = FlashPlayer* (*)(QWidget* parent, const QString& runtimeF
 
 }  // namespace
 
-void SetFlashPlayerFactory(FlashPlayerFactory factory) { Factory() = std::move(factory); }
+void setFlashPlayerFactory(FlashPlayerFactory factory) { installedFactory() = std::move(factory); }
 
-void SetFlashModuleFolder(const QString& folder) { ModuleFolder() = folder; }
+void setFlashModuleFolder(const QString& folder) { moduleFolder() = folder; }
 
-std::unique_ptr<FlashPlayer> CreateFlashPlayer(QWidget* parent, QString* why) {
-  if (Factory()) return Factory()(parent);
-  const QString folder = ModuleFolder().isEmpty() ? ProgramFolder() : WithTrailingSeparator(ModuleFolder());
+std::unique_ptr<FlashPlayer> createFlashPlayer(QWidget* parent, QString* why) {
+  if (installedFactory()) return installedFactory()(parent);
+  const QString folder = moduleFolder().isEmpty() ? programFolder() : withTrailingSeparator(moduleFolder());
   static QLibrary module;
   if (!module.isLoaded()) {
     module.setFileName(folder + QStringLiteral("libzumirel-flash.so"));
@@ -46,4 +46,4 @@ std::unique_ptr<FlashPlayer> CreateFlashPlayer(QWidget* parent, QString* why) {
   return std::unique_ptr<FlashPlayer>(create(parent, folder + QStringLiteral("ruffle/")));
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace zumirel::platform {
 
 class FlashPlayer {
  public:
@@ -28,14 +28,14 @@ class FlashPlayer {
 
 // Makes a player inside `parent`. Null (and the reason in `why`) when the player module
 // cannot be loaded.
-std::unique_ptr<FlashPlayer> CreateFlashPlayer(QWidget* parent, QString* why = nullptr);
+std::unique_ptr<FlashPlayer> createFlashPlayer(QWidget* parent, QString* why = nullptr);
 
 // Tests replace the player; an empty factory brings the real one back.
 using FlashPlayerFactory = std::function<std::unique_ptr<FlashPlayer>(QWidget* parent)>;
-void SetFlashPlayerFactory(FlashPlayerFactory factory);
+void setFlashPlayerFactory(FlashPlayerFactory factory);
 
 // Where the module and the Flash runtime's files are looked for: the folder of the running
 // program unless set (tests).
-void SetFlashModuleFolder(const QString& folder);
+void setFlashModuleFolder(const QString& folder);
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
-QString FirstInstalled(std::initializer_list<const char*> families) {
+QString firstInstalled(std::initializer_list<const char*> families) {
   const QStringList installed = QFontDatabase::families();
   for (const char* f : families) {
     const QString name = QString::fromLatin1(f);
@@ -20,25 +20,25 @@ QString FirstInstalled(std::initializer_list<const char*> families) {
 
 }  // namespace
 
-QString MappedFontFamily(const QString& windowsName) {
+QString mappedFontFamily(const QString& windowsName) {
   if (windowsName.compare(QLatin1String("Traditional Arabic"), Qt::CaseInsensitive) == 0) {
-    static const QString family = FirstInstalled({"Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
+    static const QString family = firstInstalled({"Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
     return family;
   }
   if (windowsName.compare(QLatin1String("Simplified Arabic"), Qt::CaseInsensitive) == 0) {
-    static const QString family = FirstInstalled({"Noto Naskh Arabic", "Amiri", "DejaVu Sans"});
+    static const QString family = firstInstalled({"Noto Naskh Arabic", "Amiri", "DejaVu Sans"});
     return family;
   }
   return windowsName;
 }
 
-QFont DesignFont(const QString& windowsName, double points, bool bold) {
-  QFont font(MappedFontFamily(windowsName));
+QFont designFont(const QString& windowsName, double points, bool bold) {
+  QFont font(mappedFontFamily(windowsName));
   font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
   font.setBold(bold);
   return font;
 }
 
-QString EmojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
+QString emojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
 
-}  // namespace platform
+}  // namespace zumirel::platform

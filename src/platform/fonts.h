@@ -4,16 +4,16 @@
 #include <QFont>
 #include <QString>
 
-namespace platform {
+namespace zumirel::platform {
 
 // The installed family that stands for a Windows font name ("Traditional Arabic",
 // "Simplified Arabic"); other names are returned as they are.
-QString MappedFontFamily(const QString& windowsName);
+QString mappedFontFamily(const QString& windowsName);
 
 // A font for design pixels: `points` at the 96 dots per inch the screens are laid out for.
-QFont DesignFont(const QString& windowsName, double points, bool bold);
+QFont designFont(const QString& windowsName, double points, bool bold);
 
 // The colour emoji family (drawn in colour only when named explicitly).
-QString EmojiFontFamily();
+QString emojiFontFamily();
 
-}  // namespace platform
+}  // namespace zumirel::platform

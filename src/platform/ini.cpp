@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
 // INI files of old content are single-byte text; take UTF-8 when the bytes are valid
 // UTF-8 and Latin-1 otherwise, so that no byte is lost.
-QString DecodeText(const QByteArray& bytes) {
+QString decodeText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(bytes);
   if (utf8.hasError()) return QString::fromLatin1(bytes);
@@ -22,7 +22,7 @@ QString DecodeText(const QByteArray& bytes) {
   return text;
 }
 
-QString Unquote(const QString& value) {
+QString unquote(const QString& value) {
   if (value.size() >= 2) {
     const QChar first = value.front();
     if ((first == '"' || first == '\'') && value.back() == first) return value.mid(1, value.size() - 2);
@@ -32,19 +32,19 @@ QString Unquote(const QString& value) {
 
 }  // namespace
 
-QString ProfileString(const QString& section, const QString& key, const QString& path,
+QString profileString(const QString& section, const QString& key, const QString& path,
                       const QString& fallback, int bufferSize) {
   const auto limit = [bufferSize](const QString& s) {
     return bufferSize <= 0 ? QString() : s.left(bufferSize - 1);
   };
-  const QString found = ResolvePath(path);
+  const QString found = resolvePath(path);
   // Only a plain file is read: opening a pipe would wait for a writer, a device may
   // never end.
   if (found.isEmpty() || !QFileInfo(found).isFile()) return limit(fallback);
   QFile file(found);
   // INI files are a few lines; anything past a megabyte is not one we read.
   if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20)) return limit(fallback);
-  const QString text = DecodeText(file.read(file.size()));
+  const QString text = decodeText(file.read(file.size()));
 
   const QString wantedSection = section.trimmed();
   const QString wantedKey = key.trimmed();
@@ -66,12 +66,12 @@ QString ProfileString(const QString& section, const QString& key, const QString&
     QStringView name = (eq < 0 ? line : line.left(eq)).trimmed();
     if (name.compare(wantedKey, Qt::CaseInsensitive) != 0) continue;
     QString value = eq < 0 ? QString() : line.mid(eq + 1).trimmed().toString();
-    return limit(Unquote(value));
+    return limit(unquote(value));
   }
   return limit(fallback);
 }
 
-double LeadingNumber(const QString& text) {
+double leadingNumber(const QString& text) {
   const QByteArray s = text.toLatin1();
   qsizetype i = 0;
   const qsizetype n = s.size();
@@ -98,4 +98,4 @@ double LeadingNumber(const QString& text) {
   return ok && std::isfinite(value) ? value : 0;
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

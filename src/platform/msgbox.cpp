@@ -3,16 +3,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
-MsgBoxHandler& Handler() {
+MsgBoxHandler& installedHandler() {
   static MsgBoxHandler handler;
   return handler;
 }
 
-bool HasRightToLeftText(const QString& text) {
+bool hasRightToLeftText(const QString& text) {
   for (QChar c : text) {
     if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL) return true;
   }
@@ -21,16 +21,16 @@ bool HasRightToLeftText(const QString& text) {
 
 }  // namespace
 
-void SetMsgBoxHandler(MsgBoxHandler handler) { Handler() = std::move(handler); }
+void setMsgBoxHandler(MsgBoxHandler handler) { installedHandler() = std::move(handler); }
 
-MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
-  if (Handler()) return Handler()(MsgBoxRequest{text, title, buttons, icon});
+MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
+  if (installedHandler()) return installedHandler()(MsgBoxRequest{text, title, buttons, icon});
 
   QMessageBox box;
   box.setWindowTitle(title);
   box.setText(text);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  if (HasRightToLeftText(text) || HasRightToLeftText(title)) box.setLayoutDirection(Qt::RightToLeft);
+  if (hasRightToLeftText(text) || hasRightToLeftText(title)) box.setLayoutDirection(Qt::RightToLeft);
   switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
@@ -48,4 +48,4 @@ MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, 
   return MsgAnswer::Ok;
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

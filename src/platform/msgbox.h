@@ -1,4 +1,4 @@
-// Message boxes. Every message of the programs goes through MsgBox, so that tests can
+// Message boxes. Every message of the programs goes through msgBox, so that tests can
 // read and answer them while the programs show real dialogs.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace zumirel::platform {
 
 enum class MsgButtons { Ok, YesNo };
 enum class MsgIcon { None, Error, Question, Warning, Information };
@@ -20,11 +20,11 @@ struct MsgBoxRequest {
 };
 
 // Shows a modal message box and returns the button pressed.
-MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons = MsgButtons::Ok,
+MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None);
 
 // Replaces the dialog by `handler` (tests); an empty handler brings the dialog back.
 using MsgBoxHandler = std::function<MsgAnswer(const MsgBoxRequest&)>;
-void SetMsgBoxHandler(MsgBoxHandler handler);
+void setMsgBoxHandler(MsgBoxHandler handler);
 
-}  // namespace platform
+}  // namespace zumirel::platform

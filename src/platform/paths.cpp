@@ -10,29 +10,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace zumirel::platform {
 
-QString WithTrailingSeparator(const QString& reportedFolder) {
+QString withTrailingSeparator(const QString& reportedFolder) {
   if (reportedFolder.endsWith('/')) return reportedFolder;
   return reportedFolder + '/';
 }
 
-QString ProgramFolder() {
-  return WithTrailingSeparator(QCoreApplication::applicationDirPath());
+QString programFolder() {
+  return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
 namespace {
 
-bool EntryExists(const QString& path) {
+bool entryExists(const QString& path) {
   struct stat st;
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 }  // namespace
 
-QString ResolvePath(const QString& path) {
+QString resolvePath(const QString& path) {
   if (path.isEmpty()) return {};
-  if (EntryExists(path)) return path;
+  if (entryExists(path)) return path;
 
   const bool absolute = path.startsWith('/');
   const QStringList parts = path.split('/', Qt::SkipEmptyParts);
@@ -41,7 +41,7 @@ QString ResolvePath(const QString& path) {
     const QString& part = parts[i];
     const QString exact = current + part;
     QString next;
-    if (part == QLatin1String(".") || part == QLatin1String("..") || EntryExists(exact)) {
+    if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
       next = exact;
     } else {
       QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
@@ -62,13 +62,13 @@ QString ResolvePath(const QString& path) {
   return current;
 }
 
-bool PlainFileExists(const QString& path) {
-  const QString found = ResolvePath(path);
+bool plainFileExists(const QString& path) {
+  const QString found = resolvePath(path);
   if (found.isEmpty()) return false;
   return QFileInfo(found).isFile();
 }
 
-bool IsPlainFileName(const QString& name) {
+bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (QChar c : name) {
     if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
@@ -80,7 +80,7 @@ namespace {
 
 // A folder is ours when it is a real folder (not a link), owned by us, and closed to
 // everybody else; an owned folder with wider rights is narrowed.
-bool IsOwnPrivateFolder(const QByteArray& path) {
+bool isOwnPrivateFolder(const QByteArray& path) {
   struct stat st;
   if (::lstat(path.constData(), &st) != 0) return false;
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
@@ -90,16 +90,16 @@ bool IsOwnPrivateFolder(const QByteArray& path) {
 
 }  // namespace
 
-QString PrivateTempFolder() {
-  const QString base = WithTrailingSeparator(QDir::tempPath());
+QString privateTempFolder() {
+  const QString base = withTrailingSeparator(QDir::tempPath());
   const QByteArray named =
       QFile::encodeName(base + QStringLiteral("zumirel-%1").arg(::getuid()));
   if (::mkdir(named.constData(), 0700) == 0 || errno == EEXIST) {
-    if (IsOwnPrivateFolder(named)) return QFile::decodeName(named) + '/';
+    if (isOwnPrivateFolder(named)) return QFile::decodeName(named) + '/';
   }
   QByteArray pattern = named + "-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) return QFile::decodeName(pattern) + '/';
   return {};
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

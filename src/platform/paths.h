@@ -1,37 +1,37 @@
 // Folders and content lookups.
 //
 // Content folders are named in mixed case ("snd", "sNd", "SND" are one folder), so every
-// content lookup goes through ResolvePath, which finds the entry whose path equals the
+// content lookup goes through resolvePath, which finds the entry whose path equals the
 // asked one letter-case aside.
 #pragma once
 
 #include <QString>
 
-namespace platform {
+namespace zumirel::platform {
 
 // The folder as the system reports it, with exactly one '/' at the end: a folder that
 // already ends in '/' (the root "/") stays as it is.
-QString WithTrailingSeparator(const QString& reportedFolder);
+QString withTrailingSeparator(const QString& reportedFolder);
 
 // The folder that holds the running program file, ending in '/'.
-QString ProgramFolder();
+QString programFolder();
 
 // Returns the existing path that equals `path` letter-case aside (the exact spelling
 // wins when it exists), or an empty string when there is none. `path` is absolute or
 // relative to the current folder.
-QString ResolvePath(const QString& path);
+QString resolvePath(const QString& path);
 
 // True when `path` (letter-case aside) names a plain file; a folder does not count.
-bool PlainFileExists(const QString& path);
+bool plainFileExists(const QString& path);
 
 // True when `name` is a plain file name: not empty, no separator, not "." or "..",
 // no control character.
-bool IsPlainFileName(const QString& name);
+bool isPlainFileName(const QString& name);
 
 // A folder private to the user inside the system's temporary folder, ending in '/'.
 // It is created owner-only; one that is a link, is not a folder or belongs to someone
 // else is refused and a fresh private folder is made instead. Empty when nothing can
 // be made.
-QString PrivateTempFolder();
+QString privateTempFolder();
 
-}  // namespace platform
+}  // namespace zumirel::platform

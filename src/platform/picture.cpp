@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 kLargestPictureFile = qint64(64) << 20;
 constexpr qint64 kMostPixels = qint64(16) << 20;  // 64 MiB shown
 
-quint32 Le(const QByteArray& b, qsizetype at, int size) {
+quint32 le(const QByteArray& b, qsizetype at, int size) {
   quint32 v = 0;
   for (int i = size - 1; i >= 0; --i) v = v << 8 | quint8(b[at + i]);
   return v;
@@ -23,21 +23,21 @@ quint32 Le(const QByteArray& b, qsizetype at, int size) {
 
 // Whether a Windows bitmap holds every row of pixels its header promises (the last row
 // may lack its padding). A header this check cannot follow is left to the decoder.
-bool BitmapIsWhole(const QByteArray& b) {
+bool bitmapIsWhole(const QByteArray& b) {
   if (b.size() < 26) return true;
-  const qint64 offset = Le(b, 10, 4);
-  const quint32 header = Le(b, 14, 4);
+  const qint64 offset = le(b, 10, 4);
+  const quint32 header = le(b, 14, 4);
   qint64 width = 0, height = 0, bits = 0, compression = 0, imageSize = 0;
   if (header == 12) {
-    width = Le(b, 18, 2);
-    height = Le(b, 20, 2);
-    bits = Le(b, 24, 2);
+    width = le(b, 18, 2);
+    height = le(b, 20, 2);
+    bits = le(b, 24, 2);
   } else if (header >= 40 && b.size() >= 54) {
-    width = qint32(Le(b, 18, 4));
-    height = qint32(Le(b, 22, 4));
-    bits = Le(b, 28, 2);
-    compression = Le(b, 30, 4);
-    imageSize = Le(b, 34, 4);
+    width = qint32(le(b, 18, 4));
+    height = qint32(le(b, 22, 4));
+    bits = le(b, 28, 2);
+    compression = le(b, 30, 4);
+    imageSize = le(b, 34, 4);
   } else {
     return true;
   }
@@ -57,7 +57,7 @@ bool BitmapIsWhole(const QByteArray& b) {
 
 // Whether a JPEG file reaches its end-of-image marker. The decoder shows a cut file in
 // grey from where it ends and says nothing.
-bool JpegIsWhole(const QByteArray& b) {
+bool jpegIsWhole(const QByteArray& b) {
   const auto* p = reinterpret_cast<const quint8*>(b.constData());
   const qsizetype n = b.size();
   qsizetype at = 2;  // after the start-of-image marker
@@ -87,8 +87,8 @@ bool JpegIsWhole(const QByteArray& b) {
 
 }  // namespace
 
-QPixmap LoadPictureFile(const QString& path, QString* why) {
-  const QString found = ResolvePath(path);
+QPixmap loadPictureFile(const QString& path, QString* why) {
+  const QString found = resolvePath(path);
   if (found.isEmpty() || !QFileInfo(found).isFile()) {
     if (why) *why = QStringLiteral("file not found");
     return {};
@@ -116,7 +116,7 @@ QPixmap LoadPictureFile(const QString& path, QString* why) {
     return {};
   }
   const QByteArray format = reader.format();
-  if ((format == "bmp" && !BitmapIsWhole(bytes)) || (format == "jpeg" && !JpegIsWhole(bytes))) {
+  if ((format == "bmp" && !bitmapIsWhole(bytes)) || (format == "jpeg" && !jpegIsWhole(bytes))) {
     if (why) *why = QStringLiteral("the file is cut short");
     return {};
   }
@@ -132,4 +132,4 @@ QPixmap LoadPictureFile(const QString& path, QString* why) {
   return QPixmap::fromImage(std::move(image));
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

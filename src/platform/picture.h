@@ -4,10 +4,10 @@
 #include <QPixmap>
 #include <QString>
 
-namespace platform {
+namespace zumirel::platform {
 
 // Loads the picture at `path` (letter-case aside). On failure returns a null picture
 // and puts the reason in `why` when given.
-QPixmap LoadPictureFile(const QString& path, QString* why = nullptr);
+QPixmap loadPictureFile(const QString& path, QString* why = nullptr);
 
-}  // namespace platform
+}  // namespace zumirel::platform

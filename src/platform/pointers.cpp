@@ -4,13 +4,13 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
 // A hand with the index finger pointing up, its fingertip at (tipX, 0), drawn into a
 // 32 x 32 picture with an outline colour, a fill and a cuff colour.
-QPixmap DrawHand(int tipX, QColor outline, QColor fill, QColor cuff, bool smooth) {
+QPixmap drawHand(int tipX, QColor outline, QColor fill, QColor cuff, bool smooth) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
@@ -43,20 +43,20 @@ QPixmap DrawHand(int tipX, QColor outline, QColor fill, QColor cuff, bool smooth
 
 }  // namespace
 
-QCursor HoverHandPointer() {
-  static const QCursor cursor(DrawHand(3, Qt::black, Qt::white, Qt::white, false), 3, 0);
+QCursor hoverHandPointer() {
+  static const QCursor cursor(drawHand(3, Qt::black, Qt::white, Qt::white, false), 3, 0);
   return cursor;
 }
 
-QCursor LessonHandPointer() {
-  static const QCursor cursor(DrawHand(12, QColor(0, 0, 0), Qt::white, QColor(0, 0, 255), true), 12, 1);
+QCursor lessonHandPointer() {
+  static const QCursor cursor(drawHand(12, QColor(0, 0, 0), Qt::white, QColor(0, 0, 255), true), 12, 1);
   return cursor;
 }
 
-QCursor PageHandPointer() {
-  static const QCursor cursor(DrawHand(12, QColor(0, 0, 128), QColor(255, 248, 235), QColor(0, 64, 255), true),
+QCursor pageHandPointer() {
+  static const QCursor cursor(drawHand(12, QColor(0, 0, 128), QColor(255, 248, 235), QColor(0, 64, 255), true),
                               12, 1);
   return cursor;
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

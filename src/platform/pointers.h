@@ -3,16 +3,16 @@
 
 #include <QCursor>
 
-namespace platform {
+namespace zumirel::platform {
 
 // Small black-and-white hand of the hover buttons, 32 x 32, hot spot (3, 0).
-QCursor HoverHandPointer();
+QCursor hoverHandPointer();
 
 // White hand with a blue cuff of the lesson pictures, 32 x 32, hot spot (12, 1).
-QCursor LessonHandPointer();
+QCursor lessonHandPointer();
 
 // Pointing hand (index finger up, blue cuff) over the reader's page, 32 x 32,
 // hot spot (12, 1).
-QCursor PageHandPointer();
+QCursor pageHandPointer();
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -6,21 +6,21 @@
 #include <QPrinterInfo>
 #include <QTextOption>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
-std::function<std::unique_ptr<QPrinter>()>& Factory() {
+std::function<std::unique_ptr<QPrinter>()>& installedFactory() {
   static std::function<std::unique_ptr<QPrinter>()> factory;
   return factory;
 }
 }  // namespace
 
-void SetPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory) { Factory() = std::move(factory); }
+void setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory) { installedFactory() = std::move(factory); }
 
-bool PrintLines(const QStringList& lines) {
+bool printLines(const QStringList& lines) {
   std::unique_ptr<QPrinter> printer;
-  if (Factory()) {
-    printer = Factory()();
+  if (installedFactory()) {
+    printer = installedFactory()();
   } else if (!QPrinterInfo::defaultPrinter().isNull()) {
     printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter());
   }
@@ -43,4 +43,4 @@ bool PrintLines(const QStringList& lines) {
   return painter.end();
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -9,14 +9,14 @@
 
 class QPrinter;
 
-namespace platform {
+namespace zumirel::platform {
 
 // Prints `lines` on one page of the default printer, right to left, and ends the document
 // so that it prints at once. Returns false, silently, when there is no printer or it
 // refuses the job.
-bool PrintLines(const QStringList& lines);
+bool printLines(const QStringList& lines);
 
 // Tests print into a file: the factory gives the printer to use (null: none).
-void SetPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory);
+void setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory);
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -4,28 +4,28 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
-std::function<void()>& Hook() {
+std::function<void()>& installedHook() {
   static std::function<void()> hook;
   return hook;
 }
 }  // namespace
 
-void EndProcessNow(int code) {
+void endProcessNow(int code) {
   std::fflush(nullptr);
   ::_exit(code);
 }
 
-void SetEndProcessHook(std::function<void()> hook) { Hook() = std::move(hook); }
+void setEndProcessHook(std::function<void()> hook) { installedHook() = std::move(hook); }
 
-void RequestEndProcess() {
-  if (Hook()) {
-    Hook()();
+void requestEndProcess() {
+  if (installedHook()) {
+    installedHook()();
     return;
   }
-  EndProcessNow(0);
+  endProcessNow(0);
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

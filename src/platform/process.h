@@ -3,14 +3,14 @@
 
 #include <functional>
 
-namespace platform {
+namespace zumirel::platform {
 
 // Ends the process at once: no window's close or unload handling runs.
-[[noreturn]] void EndProcessNow(int code = 0);
+[[noreturn]] void endProcessNow(int code = 0);
 
 // Tests observe an immediate end instead of having the test program end: with a hook
-// set, RequestEndProcess calls it and returns; without, it ends the process.
-void SetEndProcessHook(std::function<void()> hook);
-void RequestEndProcess();
+// set, requestEndProcess calls it and returns; without, it ends the process.
+void setEndProcessHook(std::function<void()> hook);
+void requestEndProcess();
 
-}  // namespace platform
+}  // namespace zumirel::platform

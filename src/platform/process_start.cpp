@@ -21,14 +21,14 @@
 
 extern char** environ;
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace {
 
-QString SystemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Writes all of `size` bytes, or as many as the pipe takes; async-signal-safe.
-void WriteAll(int fd, const void* data, size_t size) {
+void writeAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd, p, size);
@@ -56,15 +56,15 @@ void WriteAll(int fd, const void* data, size_t size) {
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   ::execve(path, argv, environ);
   const int err = errno;
-  WriteAll(reportFd, &err, sizeof err);
+  writeAll(reportFd, &err, sizeof err);
   ::_exit(127);
 }
 
 }  // namespace
 
-bool StartProgramDetached(const QString& programFile, QString* error) {
+bool startProgramDetached(const QString& programFile, QString* error) {
   auto fail = [error](int err) {
-    if (error) *error = SystemReport(err);
+    if (error) *error = systemReport(err);
     return false;
   };
   const QByteArray path = QFile::encodeName(programFile);
@@ -85,7 +85,7 @@ bool StartProgramDetached(const QString& programFile, QString* error) {
     const pid_t grandchild = ::fork();
     if (grandchild < 0) {
       const int err = errno;
-      WriteAll(report[1], &err, sizeof err);
+      writeAll(report[1], &err, sizeof err);
       ::_exit(1);
     }
     if (grandchild > 0) ::_exit(0);
@@ -112,29 +112,29 @@ bool StartProgramDetached(const QString& programFile, QString* error) {
   return true;
 }
 
-QString RunningProgramFile() {
+QString runningProgramFile() {
   char buf[4096];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
   return QFile::decodeName(QByteArray(buf, int(n)));
 }
 
-QString UserRuntimeFolder() {
+QString userRuntimeFolder() {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (runtime.startsWith('/')) {
     struct stat st;
     if (::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
         (st.st_mode & 077) == 0) {
-      return WithTrailingSeparator(QFile::decodeName(runtime));
+      return withTrailingSeparator(QFile::decodeName(runtime));
     }
   }
-  return PrivateTempFolder();
+  return privateTempFolder();
 }
 
 namespace {
 
 // Opens the lock file: a plain file of the user's own, never through a link.
-int OpenLockFile(const QByteArray& path, int flags) {
+int openLockFile(const QByteArray& path, int flags) {
   const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return -1;
   struct stat st;
@@ -145,17 +145,17 @@ int OpenLockFile(const QByteArray& path, int flags) {
   return fd;
 }
 
-QString LockPath(const QString& name) {
-  if (!IsPlainFileName(name)) return {};
-  const QString folder = UserRuntimeFolder();
+QString lockPath(const QString& name) {
+  if (!isPlainFileName(name)) return {};
+  const QString folder = userRuntimeFolder();
   return folder.isEmpty() ? QString() : folder + name;
 }
 
 }  // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString& name) : path_(LockPath(name)) {
+SingleInstanceLock::SingleInstanceLock(const QString& name) : path_(lockPath(name)) {
   if (path_.isEmpty()) return;
-  const int fd = OpenLockFile(QFile::encodeName(path_), O_RDWR | O_CREAT);
+  const int fd = openLockFile(QFile::encodeName(path_), O_RDWR | O_CREAT);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     state_ = (errno == EWOULDBLOCK) ? State::HeldByAnother : State::Unavailable;
@@ -172,10 +172,10 @@ SingleInstanceLock::~SingleInstanceLock() {
   if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the lock
 }
 
-qint64 SingleInstanceLock::Holder(const QString& name) {
-  const QString path = LockPath(name);
+qint64 SingleInstanceLock::holder(const QString& name) {
+  const QString path = lockPath(name);
   if (path.isEmpty()) return 0;
-  const int fd = OpenLockFile(QFile::encodeName(path), O_RDONLY);
+  const int fd = openLockFile(QFile::encodeName(path), O_RDONLY);
   if (fd < 0) return 0;
   qint64 pid = 0;
   if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -191,4 +191,4 @@ qint64 SingleInstanceLock::Holder(const QString& name) {
   return pid;
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace zumirel::platform {
 
 // Starts the program file `programFile` (an absolute path) as a new, independent process.
 // The file is executed directly: never through a shell, and a file that is not a program
@@ -13,18 +13,18 @@ namespace platform {
 // not a child of this process; it is not waited for. Returns true when the program runs;
 // otherwise false, with the system's report of the reason in `error` (as strerror words
 // it, e.g. "No such file or directory", "Permission denied", "Exec format error").
-bool StartProgramDetached(const QString& programFile, QString* error = nullptr);
+bool startProgramDetached(const QString& programFile, QString* error = nullptr);
 
 // The path of the running program file as the system reports it (readable before any
 // Qt application object exists); empty when the system does not tell.
-QString RunningProgramFile();
+QString runningProgramFile();
 
 // The folder for the user's run-time files, ending in '/': $XDG_RUNTIME_DIR when it names
 // a real folder (not a link) of the user's own that is closed to everybody else, otherwise
-// PrivateTempFolder(). Empty when there is neither.
-QString UserRuntimeFolder();
+// privateTempFolder(). Empty when there is neither.
+QString userRuntimeFolder();
 
-// A lock held by one process at a time: a file in UserRuntimeFolder() locked with flock.
+// A lock held by one process at a time: a file in userRuntimeFolder() locked with flock.
 // The lock ends with the object or with the process, however it ends; programs started
 // by the holder do not inherit it. The holder's process id is written into the file.
 class SingleInstanceLock {
@@ -47,7 +47,7 @@ class SingleInstanceLock {
 
   // The process id written by the process that holds the lock `name` now, or 0 when
   // nobody holds it (or the file names no process).
-  static qint64 Holder(const QString& name);
+  static qint64 holder(const QString& name);
 
  private:
   int fd_ = -1;
@@ -55,4 +55,4 @@ class SingleInstanceLock {
   QString path_;
 };
 
-}  // namespace platform
+}  // namespace zumirel::platform

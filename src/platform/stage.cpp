@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace zumirel::platform {
 
 Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   if (mode == Mode::Dialog) {
@@ -33,14 +33,14 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   setProperty("zumirelStage", true);
   screen->setProperty("zumirelStageOf", QVariant::fromValue<QObject*>(this));
   if (mode_ != Mode::FullScreen) {
-    scale_ = MonitorScale();  // the scale of the full screens, so every window matches
+    scale_ = monitorScale();  // the scale of the full screens, so every window matches
     setFixedSize((QSizeF(screen->size()) * scale_).toSize());
   }
 }
 
 Stage::~Stage() = default;
 
-double Stage::MonitorScale(QSize designSize) {
+double Stage::monitorScale(QSize designSize) {
   const QScreen* monitor = QGuiApplication::primaryScreen();
   if (!monitor || designSize.isEmpty()) return 1.0;
   const QSize avail = monitor->size();
@@ -112,7 +112,7 @@ void Stage::runModal(std::optional<QPoint> at) {
   if (isVisible()) loop.exec();
 }
 
-void CloseStage(Stage* stage) {
+void closeStage(Stage* stage) {
   if (!stage) return;
   stage->closingByProgram_ = true;
   if (stage->isVisible()) stage->close();
@@ -121,9 +121,9 @@ void CloseStage(Stage* stage) {
   stage->deleteLater();
 }
 
-Stage* StageOf(const QWidget* screen) {
+Stage* stageOf(const QWidget* screen) {
   if (!screen) return nullptr;
   return qobject_cast<Stage*>(screen->property("zumirelStageOf").value<QObject*>());
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

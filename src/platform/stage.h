@@ -11,7 +11,7 @@
 
 class QGraphicsProxyWidget;
 
-namespace platform {
+namespace zumirel::platform {
 
 class Stage : public QGraphicsView {
   Q_OBJECT
@@ -35,7 +35,7 @@ class Stage : public QGraphicsView {
   void present(std::optional<QPoint> at = std::nullopt);
 
   // The scale that fits a design size into the available area of the primary monitor.
-  static double MonitorScale(QSize designSize = QSize(800, 600));
+  static double monitorScale(QSize designSize = QSize(800, 600));
 
   // Called when the window system asks the stage to close (not when the program closes
   // it); the handler decides. Without a handler the stage closes.
@@ -53,7 +53,7 @@ class Stage : public QGraphicsView {
   void closeEvent(QCloseEvent*) override;
 
  private:
-  friend void CloseStage(Stage* stage);
+  friend void closeStage(Stage* stage);
   void fit();
 
   QPointer<QWidget> screen_;
@@ -64,9 +64,9 @@ class Stage : public QGraphicsView {
 };
 
 // Closes and destroys a stage from the program's side (no close request is raised).
-void CloseStage(Stage* stage);
+void closeStage(Stage* stage);
 
 // The stage that shows `screen`, or null.
-Stage* StageOf(const QWidget* screen);
+Stage* stageOf(const QWidget* screen);
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace zumirel::platform {
 
 Value Value::Integer(qint64 v) {
   Value x;
@@ -42,7 +42,7 @@ double Value::number() const {
     case Kind::Null: return 0;
     case Kind::Integer: return double(integer_);
     case Kind::Decimal: return decimal_;
-    case Kind::Text: return LeadingNumber(text_);
+    case Kind::Text: return leadingNumber(text_);
   }
   return 0;
 }
@@ -66,4 +66,4 @@ Value Table::value(size_t row, const QString& name) const {
   return rows[row][size_t(c)];
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace zumirel::platform {
 
 class Value {
  public:
@@ -52,4 +52,4 @@ struct Table {
   Value value(size_t row, const QString& name) const;
 };
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -10,19 +10,19 @@
 
 namespace zumirel {
 
-QString SystemRoot() {
+QString systemRoot() {
   const QString root = qEnvironmentVariable("ZUMIREL_SYSTEM_ROOT");
-  if (root.startsWith('/')) return platform::WithTrailingSeparator(root);
+  if (root.startsWith('/')) return platform::withTrailingSeparator(root);
   return QStringLiteral("/");
 }
 
-QString InstallFolderOn(const QString& systemRoot) {
-  return platform::WithTrailingSeparator(systemRoot) + QStringLiteral("opt/korvalin/");
+QString installFolderOn(const QString& systemRoot) {
+  return platform::withTrailingSeparator(systemRoot) + QStringLiteral("opt/korvalin/");
 }
 
-QString InstallFolder() { return InstallFolderOn(SystemRoot()); }
+QString installFolder() { return installFolderOn(systemRoot()); }
 
-bool FileCanBeOpened(const QString& path) {
+bool fileCanBeOpened(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   if (name.isEmpty()) return false;
   // Non-blocking, so that a pipe with no writer cannot hold the probe up.

@@ -17,19 +17,19 @@ inline constexpr char kInstallMarker[] = "user.mdb";
 // it. Test seam: when the environment variable ZUMIREL_SYSTEM_ROOT holds an absolute
 // folder, that folder stands for the root (tests point it at a scratch folder); nothing
 // else reads that variable.
-QString SystemRoot();
+QString systemRoot();
 
 // The install folder on the drive whose root is `systemRoot`: root + "opt/korvalin/",
 // with exactly one '/' between the root and "opt".
-QString InstallFolderOn(const QString& systemRoot);
+QString installFolderOn(const QString& systemRoot);
 
 // The install folder on the system drive.
-QString InstallFolder();
+QString installFolder();
 
 // True when the file at `path` can be opened for reading and closed again; false when
 // opening fails for any reason: no such file or folder, no right to read, a link that
 // leads nowhere or in a circle, or something that is not a plain file (a folder, a pipe,
 // a device).
-bool FileCanBeOpened(const QString& path);
+bool fileCanBeOpened(const QString& path);
 
 }  // namespace zumirel

@@ -13,7 +13,7 @@
 namespace {
 
 // A display that somebody can look at.
-bool HasVisibleDisplay() {
+bool hasVisibleDisplay() {
   const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
   if (qpa.startsWith("offscreen") || qpa.startsWith("minimal")) return false;
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -21,12 +21,12 @@ bool HasVisibleDisplay() {
 
 int Report(char* programName, const QString& text) {
   std::fprintf(stderr, "pradel: %s\n", text.toLocal8Bit().constData());
-  if (HasVisibleDisplay()) {
+  if (hasVisibleDisplay()) {
     // Only the program's name is handed on: the command line is not read.
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QApplication app(argc, argv);
-    platform::MsgBox(text, QStringLiteral("Zumirel"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    zumirel::platform::msgBox(text, QStringLiteral("Zumirel"), zumirel::platform::MsgButtons::Ok, zumirel::platform::MsgIcon::Error);
   }
   return 1;
 }
@@ -34,9 +34,9 @@ int Report(char* programName, const QString& text) {
 }  // namespace
 
 int main(int, char** argv) {
-  const QString self = platform::RunningProgramFile();
+  const QString self = zumirel::platform::runningProgramFile();
   if (self.isEmpty()) return Report(argv[0], QStringLiteral("the system does not report the program file of pradel"));
-  const zumirel::PradelOutcome outcome = zumirel::RunPradel(QFileInfo(self).absolutePath());
+  const zumirel::PradelOutcome outcome = zumirel::runPradel(QFileInfo(self).absolutePath());
   if (outcome.started) return 0;
-  return Report(argv[0], zumirel::StartFailureText(outcome.program, outcome.error));
+  return Report(argv[0], zumirel::startFailureText(outcome.program, outcome.error));
 }

@@ -6,20 +6,20 @@
 
 namespace zumirel {
 
-QString ProgramToStart(const QString& reportedOwnFolder, bool installed) {
-  return platform::WithTrailingSeparator(reportedOwnFolder) +
+QString programToStart(const QString& reportedOwnFolder, bool installed) {
+  return platform::withTrailingSeparator(reportedOwnFolder) +
          QLatin1String(installed ? kMainProgram : kInstallerFront);
 }
 
-PradelOutcome RunPradel(const QString& reportedOwnFolder) {
-  const bool installed = FileCanBeOpened(InstallFolder() + QLatin1String(kInstallMarker));
+PradelOutcome runPradel(const QString& reportedOwnFolder) {
+  const bool installed = fileCanBeOpened(installFolder() + QLatin1String(kInstallMarker));
   PradelOutcome outcome;
-  outcome.program = ProgramToStart(reportedOwnFolder, installed);
-  outcome.started = platform::StartProgramDetached(outcome.program, &outcome.error);
+  outcome.program = programToStart(reportedOwnFolder, installed);
+  outcome.started = platform::startProgramDetached(outcome.program, &outcome.error);
   return outcome;
 }
 
-QString StartFailureText(const QString& program, const QString& systemReport) {
+QString startFailureText(const QString& program, const QString& systemReport) {
   return QStringLiteral("تعذّر تشغيل البرنامج\n%1\n%2").arg(program, systemReport);
 }
 

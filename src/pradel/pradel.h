@@ -13,7 +13,7 @@ inline constexpr char kInstallerFront[] = "setup";
 
 // The program to start: the own folder as the system reports it, with one '/' appended
 // when it has none at its end, followed by "learn" when `installed`, else by "setup".
-QString ProgramToStart(const QString& reportedOwnFolder, bool installed);
+QString programToStart(const QString& reportedOwnFolder, bool installed);
 
 struct PradelOutcome {
   QString program;  // the program that was chosen
@@ -21,12 +21,12 @@ struct PradelOutcome {
   QString error;    // the system's report when it could not be started
 };
 
-// The whole run: probes InstallFolder() + "user.mdb", chooses, starts the choice as a
+// The whole run: probes installFolder() + "user.mdb", chooses, starts the choice as a
 // process of its own and does not wait for it. A program that cannot be started is not
 // replaced by the other one.
-PradelOutcome RunPradel(const QString& reportedOwnFolder);
+PradelOutcome runPradel(const QString& reportedOwnFolder);
 
 // The report shown when the chosen program cannot be started.
-QString StartFailureText(const QString& program, const QString& systemReport);
+QString startFailureText(const QString& program, const QString& systemReport);
 
 }  // namespace zumirel

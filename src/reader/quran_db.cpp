@@ -2,11 +2,11 @@
 
 #include <QSettings>
 
-namespace reader {
+namespace zumirel::reader {
 
 const char* const kDefaultContentPassword = "QLV_5813";
 
-QString ContentDatabasePassword() {
+QString contentDatabasePassword() {
   QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"),
                      QStringLiteral("learn"));
   return settings.value(QStringLiteral("reader/contentDatabasePassword"), QString::fromLatin1(kDefaultContentPassword))
@@ -14,29 +14,29 @@ QString ContentDatabasePassword() {
 }
 
 Cursor::Cursor(std::shared_ptr<const platform::Table> table) : table_(std::move(table)) {
-  position_ = RecordCount() > 0 ? 0 : -1;
+  position_ = recordCount() > 0 ? 0 : -1;
 }
 
-int Cursor::RecordCount() const { return table_ ? int(table_->rows.size()) : 0; }
+int Cursor::recordCount() const { return table_ ? int(table_->rows.size()) : 0; }
 
-void Cursor::MoveFirst() { position_ = RecordCount() > 0 ? 0 : -1; }
+void Cursor::moveFirst() { position_ = recordCount() > 0 ? 0 : -1; }
 
-void Cursor::MoveLast() { position_ = RecordCount() - 1; }
+void Cursor::moveLast() { position_ = recordCount() - 1; }
 
-void Cursor::MoveNext() {
-  if (position_ < RecordCount()) ++position_;
+void Cursor::moveNext() {
+  if (position_ < recordCount()) ++position_;
 }
 
-void Cursor::MovePrevious() {
+void Cursor::movePrevious() {
   if (position_ >= 0) --position_;
 }
 
-bool Cursor::Bof() const { return RecordCount() == 0 || position_ < 0; }
+bool Cursor::bof() const { return recordCount() == 0 || position_ < 0; }
 
-bool Cursor::Eof() const { return RecordCount() == 0 || position_ >= RecordCount(); }
+bool Cursor::eof() const { return recordCount() == 0 || position_ >= recordCount(); }
 
 platform::Value Cursor::Field(const QString& name) const {
-  if (!table_ || Bof() || Eof()) return {};
+  if (!table_ || bof() || eof()) return {};
   return table_->value(size_t(position_), name);
 }
 
@@ -46,8 +46,8 @@ bool Cursor::matches(size_t row, const Criteria& criteria) const {
   return true;
 }
 
-bool Cursor::FindFirst(const Criteria& criteria) {
-  for (int i = 0; i < RecordCount(); ++i) {
+bool Cursor::findFirst(const Criteria& criteria) {
+  for (int i = 0; i < recordCount(); ++i) {
     if (matches(size_t(i), criteria)) {
       position_ = i;
       return true;
@@ -56,8 +56,8 @@ bool Cursor::FindFirst(const Criteria& criteria) {
   return false;
 }
 
-bool Cursor::FindLast(const Criteria& criteria) {
-  for (int i = RecordCount() - 1; i >= 0; --i) {
+bool Cursor::findLast(const Criteria& criteria) {
+  for (int i = recordCount() - 1; i >= 0; --i) {
     if (matches(size_t(i), criteria)) {
       position_ = i;
       return true;
@@ -75,4 +75,4 @@ std::vector<size_t> PageRows(const platform::Table& qrn, const QString& page) {
   return rows;
 }
 
-}  // namespace reader
+}  // namespace zumirel::reader

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-namespace reader {
+namespace zumirel::reader {
 
 // The content database password: a setting of the reader, whose default is the password
 // of the shipped content file.
-QString ContentDatabasePassword();
+QString contentDatabasePassword();
 extern const char* const kDefaultContentPassword;
 
 // Column equals value, for the searches of a cursor.
@@ -32,22 +32,22 @@ class Cursor {
   explicit Cursor(std::shared_ptr<const platform::Table> table);
 
   bool isOpen() const { return table_ != nullptr; }
-  void MoveFirst();
-  void MoveLast();
-  void MoveNext();
-  void MovePrevious();
-  bool Bof() const;  // before the first row (BOF)
-  bool Eof() const;  // after the last row (EOF)
-  int RecordCount() const;
-  // Index of the current row; -1 before the first, RecordCount() after the last.
+  void moveFirst();
+  void moveLast();
+  void moveNext();
+  void movePrevious();
+  bool bof() const;  // before the first row (BOF)
+  bool eof() const;  // after the last row (EOF)
+  int recordCount() const;
+  // Index of the current row; -1 before the first, recordCount() after the last.
   int position() const { return position_; }
 
   // The value of the current row's column `name`; null when there is no current row or
   // no such column.
   platform::Value Field(const QString& name) const;
 
-  bool FindFirst(const Criteria& criteria);
-  bool FindLast(const Criteria& criteria);
+  bool findFirst(const Criteria& criteria);
+  bool findLast(const Criteria& criteria);
 
   const platform::Table* table() const { return table_.get(); }
 
@@ -67,4 +67,4 @@ struct QuranTables {
   std::shared_ptr<const platform::Table> ayas;
 };
 
-}  // namespace reader
+}  // namespace zumirel::reader

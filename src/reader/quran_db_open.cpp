@@ -3,16 +3,16 @@
 #include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
 
-namespace reader {
+namespace zumirel::reader {
 
-QuranTables OpenQuranTables(const QString& path, const QString& password, QString* why) {
-  const QString found = platform::ResolvePath(path);
+QuranTables openQuranTables(const QString& path, const QString& password, QString* why) {
+  const QString found = platform::resolvePath(path);
   if (found.isEmpty()) {
     *why = QStringLiteral("the file is missing");
     return {};
   }
   platform::JetResult result =
-      platform::LoadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
+      platform::loadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   switch (result.error) {
     case platform::JetError::None: break;
     case platform::JetError::Missing: *why = QStringLiteral("the file is missing"); return {};
@@ -33,4 +33,4 @@ QuranTables OpenQuranTables(const QString& path, const QString& password, QStrin
   return tables;
 }
 
-}  // namespace reader
+}  // namespace zumirel::reader

@@ -3,10 +3,10 @@
 
 #include "reader/quran_db.h"
 
-namespace reader {
+namespace zumirel::reader {
 
 // Loads tables qrn and ayas of the Jet file at `path` (letter case aside) with `password`.
 // On failure both tables are null and `why` says what is wrong, in plain words.
-QuranTables OpenQuranTables(const QString& path, const QString& password, QString* why);
+QuranTables openQuranTables(const QString& path, const QString& password, QString* why);
 
-}  // namespace reader
+}  // namespace zumirel::reader

@@ -1,6 +1,6 @@
 // setup: the installer front. It reads no command line.
 #include "platform/process_start.h"
-#include "setup/frm_setup.h"
+#include "setup/setup_window.h"
 #include "setup/setup_lock.h"
 
 #include <QApplication>
@@ -8,14 +8,14 @@
 int main(int, char** argv) {
   // A copy of setup that is already running keeps the lock: this one ends at once,
   // before it shows or starts anything.
-  platform::SingleInstanceLock lock(QString::fromLatin1(zumirel::kSetupLockName));
-  if (lock.state() == platform::SingleInstanceLock::State::HeldByAnother) return 0;
+  zumirel::platform::SingleInstanceLock lock(QString::fromLatin1(zumirel::kSetupLockName));
+  if (lock.state() == zumirel::platform::SingleInstanceLock::State::HeldByAnother) return 0;
 
   // Only the program's name is handed on: the command line is not read.
   int argc = 1;
   char* args[] = {argv[0], nullptr};
   QApplication app(argc, args);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!zumirel::LoadSetup(QCoreApplication::applicationDirPath())) return 1;
+  if (!zumirel::loadSetup(QCoreApplication::applicationDirPath())) return 1;
   return app.exec();
 }

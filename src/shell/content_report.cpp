@@ -8,18 +8,18 @@
 namespace zumirel {
 
 namespace {
-QStringList& Pending() {
+QStringList& pending() {
   static QStringList pending;
   return pending;
 }
-bool& Scheduled() {
+bool& scheduled() {
   static bool scheduled = false;
   return scheduled;
 }
 constexpr int kListedFiles = 12;
 }  // namespace
 
-QString ContentFailureText(const QStringList& lines) {
+QString contentFailureText(const QStringList& lines) {
   QString text = QStringLiteral("تعذّر فتح بعض ملفات المحتوى، وسيستمر البرنامج بدونها.\n"
                                 "Some content files could not be used; the program goes on without them:\n");
   for (int i = 0; i < lines.size() && i < kListedFiles; ++i) text += QStringLiteral("\n") + lines[i];
@@ -28,20 +28,20 @@ QString ContentFailureText(const QStringList& lines) {
   return text;
 }
 
-void ReportContentFailure(const QString& path, const QString& why) {
+void reportContentFailure(const QString& path, const QString& why) {
   const QString line = why.isEmpty() ? path : path + QStringLiteral(" (") + why + ')';
-  if (!Pending().contains(line)) Pending().append(line);
-  if (!Scheduled()) {
-    Scheduled() = true;
-    QTimer::singleShot(0, [] { FlushContentReport(); });
+  if (!pending().contains(line)) pending().append(line);
+  if (!scheduled()) {
+    scheduled() = true;
+    QTimer::singleShot(0, [] { flushContentReport(); });
   }
 }
 
-void FlushContentReport() {
-  Scheduled() = false;
-  if (Pending().isEmpty()) return;
-  const QStringList lines = std::exchange(Pending(), {});
-  platform::MsgBox(ContentFailureText(lines), kProductTitle, platform::MsgButtons::Ok,
+void flushContentReport() {
+  scheduled() = false;
+  if (pending().isEmpty()) return;
+  const QStringList lines = std::exchange(pending(), {});
+  platform::msgBox(contentFailureText(lines), kProductTitle, platform::MsgButtons::Ok,
                    platform::MsgIcon::Warning);
 }
 

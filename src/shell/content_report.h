@@ -9,12 +9,12 @@
 namespace zumirel {
 
 // Queues `path` (with the reason) for the next message about unusable content.
-void ReportContentFailure(const QString& path, const QString& why);
+void reportContentFailure(const QString& path, const QString& why);
 
 // Shows the queued message now, if any (also runs by itself from the event loop).
-void FlushContentReport();
+void flushContentReport();
 
 // The text of the message for the given files and reasons.
-QString ContentFailureText(const QStringList& lines);
+QString contentFailureText(const QStringList& lines);
 
 }  // namespace zumirel

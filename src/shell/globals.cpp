@@ -10,11 +10,11 @@ QString GraphicFolder;
 QString TempFolder;
 int16_t SkinButtonCount = 0;
 
-void ReadTempPath() { TempFolder = platform::PrivateTempFolder(); }
+void readTempPath() { TempFolder = platform::privateTempFolder(); }
 
-void InitFolders(const QString& programFolder) {
-  ReadTempPath();
-  AppFolder = platform::WithTrailingSeparator(programFolder);
+void initFolders(const QString& programFolder) {
+  readTempPath();
+  AppFolder = platform::withTrailingSeparator(programFolder);
   DataFolder = AppFolder + QStringLiteral("data/");
   GraphicFolder = DataFolder + QStringLiteral("graphic/");
 }

@@ -15,13 +15,13 @@ extern QString DataFolder;     // AppFolder + "data/": root of all content
 extern QString GraphicFolder;  // DataFolder + "graphic/": root of the skins
 extern QString TempFolder;     // the user's private temporary folder, ending in '/'
 
-// Highest image1 index of the screen whose buttons were counted last (-1: none).
+// Highest skinButtons index of the screen whose buttons were counted last (-1: none).
 extern int16_t SkinButtonCount;
 
 // Fills TempFolder with the private temporary folder (empty when none can be had).
-void ReadTempPath();
+void readTempPath();
 
 // Fills the four folders, in start-up order, from the program's folder.
-void InitFolders(const QString& programFolder);
+void initFolders(const QString& programFolder);
 
 }  // namespace zumirel

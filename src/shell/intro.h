@@ -8,15 +8,15 @@
 
 namespace zumirel {
 
-class frm_intro : public Screen {
+class Intro : public Screen {
   Q_OBJECT
  public:
-  frm_intro();
+  Intro();
 
   QTimer Timer1;
 
   // Leaves the intro for the main menu; only the first call acts.
-  void LeaveIntro();
+  void leaveIntro();
   bool hasLeft() const { return left_; }
 
  protected:

@@ -5,26 +5,26 @@
 
 namespace zumirel {
 
-frm_main::frm_main() : Screen(QSize(800, 600), Qt::black) {
+MainMenu::MainMenu() : Screen(QSize(800, 600), Qt::black) {
   Tag = QStringLiteral("main");
-  LoadScreenSkin(*this);
+  loadScreenSkin(*this);
 }
 
-void frm_main::image1_Click(int index) {
+void MainMenu::onSkinButton(int index) {
   switch (index) {
     case 0:
     case 6:
-      MinimizeScreen(this);
-      ExitProgram();
+      minimizeScreen(this);
+      exitProgram();
       return;
     case 1:
-      MinimizeScreen(this);
+      minimizeScreen(this);
       return;
     case 2:
     case 3:
     case 4:
     case 5:
-      if (const MainMenuEntry* entry = FindMainMenuEntry(index)) (*entry)(*this);
+      if (const MainMenuEntry* entry = findMainMenuEntry(index)) (*entry)(*this);
       return;
     default:
       return;

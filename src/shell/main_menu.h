@@ -5,11 +5,11 @@
 
 namespace zumirel {
 
-class frm_main : public Screen {
+class MainMenu : public Screen {
   Q_OBJECT
  public:
-  frm_main();
-  void image1_Click(int index) override;
+  MainMenu();
+  void onSkinButton(int index) override;
 };
 
 }  // namespace zumirel

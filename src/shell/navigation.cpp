@@ -16,34 +16,34 @@ namespace zumirel {
 
 namespace {
 
-std::set<Screen*>& OpenScreens() {
+std::set<Screen*>& openScreens() {
   static std::set<Screen*> screens;
   return screens;
 }
 
-std::map<int, MainMenuEntry>& MainMenuEntries() {
+std::map<int, MainMenuEntry>& mainMenuEntries() {
   static std::map<int, MainMenuEntry> entries;
   return entries;
 }
 
 // The program ends when its last screen has closed (checked once the transition that
 // closed it has shown its next screen).
-void QuitWhenNoScreenIsLeft() {
+void quitWhenNoScreenIsLeft() {
   QTimer::singleShot(0, qApp, [] {
-    if (OpenScreens().empty()) QApplication::quit();
+    if (openScreens().empty()) QApplication::quit();
   });
 }
 
-platform::Stage* Present(Screen* screen, platform::Stage::Mode mode, bool modal = false,
+platform::Stage* present(Screen* screen, platform::Stage::Mode mode, bool modal = false,
                          std::optional<QPoint> at = std::nullopt) {
   auto* stage = new platform::Stage(screen, mode);
-  OpenScreens().insert(screen);
+  openScreens().insert(screen);
   QObject::connect(screen, &QObject::destroyed, qApp, [screen] {
-    if (OpenScreens().erase(screen)) QuitWhenNoScreenIsLeft();
+    if (openScreens().erase(screen)) quitWhenNoScreenIsLeft();
   });
   QPointer<Screen> guard(screen);
   stage->onCloseRequest = [guard] {
-    if (guard) CloseScreen(guard);
+    if (guard) closeScreen(guard);
   };
   if (modal)
     stage->runModal(at);
@@ -54,62 +54,62 @@ platform::Stage* Present(Screen* screen, platform::Stage::Mode mode, bool modal 
 
 }  // namespace
 
-void ShowScreen(Screen* screen) { Present(screen, platform::Stage::Mode::FullScreen); }
+void showScreen(Screen* screen) { present(screen, platform::Stage::Mode::FullScreen); }
 
-void ShowWindowScreen(Screen* screen) { Present(screen, platform::Stage::Mode::Window); }
+void showWindowScreen(Screen* screen) { present(screen, platform::Stage::Mode::Window); }
 
-void RunModalScreen(Screen* screen, bool titled, std::optional<QPoint> at) {
-  Present(screen, titled ? platform::Stage::Mode::Dialog : platform::Stage::Mode::Window, true, at);
+void runModalScreen(Screen* screen, bool titled, std::optional<QPoint> at) {
+  present(screen, titled ? platform::Stage::Mode::Dialog : platform::Stage::Mode::Window, true, at);
 }
 
-void CloseScreen(Screen* screen) {
-  if (!screen || !OpenScreens().count(screen)) return;
-  OpenScreens().erase(screen);
-  screen->Form_Unload();
-  platform::CloseStage(platform::StageOf(screen));
-  QuitWhenNoScreenIsLeft();
+void closeScreen(Screen* screen) {
+  if (!screen || !openScreens().count(screen)) return;
+  openScreens().erase(screen);
+  screen->onLeave();
+  platform::closeStage(platform::stageOf(screen));
+  quitWhenNoScreenIsLeft();
 }
 
-void MinimizeScreen(Screen* screen) {
-  if (platform::Stage* stage = platform::StageOf(screen)) stage->showMinimized();
+void minimizeScreen(Screen* screen) {
+  if (platform::Stage* stage = platform::stageOf(screen)) stage->showMinimized();
 }
 
-void GoHome(Screen* from) {
-  ShowScreen(new frm_main());
-  CloseScreen(from);
+void goHome(Screen* from) {
+  showScreen(new MainMenu());
+  closeScreen(from);
 }
 
-void OpenActivity(Screen* mainMenu, Screen* activity) {
-  ShowScreen(activity);
-  CloseScreen(mainMenu);
+void openActivity(Screen* mainMenu, Screen* activity) {
+  showScreen(activity);
+  closeScreen(mainMenu);
 }
 
-void ExitProgram() { platform::RequestEndProcess(); }
+void exitProgram() { platform::requestEndProcess(); }
 
-bool NavigateStandard(Screen& screen, int index, int homeIndex) {
+bool navigateStandard(Screen& screen, int index, int homeIndex) {
   if (index == 0) {
-    MinimizeScreen(&screen);
-    ExitProgram();
+    minimizeScreen(&screen);
+    exitProgram();
     return true;
   }
   if (index == 1) {
-    MinimizeScreen(&screen);
+    minimizeScreen(&screen);
     return true;
   }
   if (index == homeIndex) {
-    GoHome(&screen);
+    goHome(&screen);
     return true;
   }
   return false;
 }
 
-int OpenScreenCount() { return int(OpenScreens().size()); }
+int openScreenCount() { return int(openScreens().size()); }
 
-void SetMainMenuEntry(int index, MainMenuEntry entry) { MainMenuEntries()[index] = std::move(entry); }
+void setMainMenuEntry(int index, MainMenuEntry entry) { mainMenuEntries()[index] = std::move(entry); }
 
-const MainMenuEntry* FindMainMenuEntry(int index) {
-  auto it = MainMenuEntries().find(index);
-  return it == MainMenuEntries().end() || !it->second ? nullptr : &it->second;
+const MainMenuEntry* findMainMenuEntry(int index) {
+  auto it = mainMenuEntries().find(index);
+  return it == mainMenuEntries().end() || !it->second ? nullptr : &it->second;
 }
 
 }  // namespace zumirel

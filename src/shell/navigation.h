@@ -11,45 +11,45 @@
 namespace zumirel {
 
 class Screen;
-class frm_main;
+class MainMenu;
 
 // Shows `screen` full screen on a stage of its own; the stage owns it from now on.
-void ShowScreen(Screen* screen);
+void showScreen(Screen* screen);
 
 // Shows `screen` as a borderless window of its own size (scaled like the full screens),
 // centred on the monitor.
-void ShowWindowScreen(Screen* screen);
+void showWindowScreen(Screen* screen);
 
 // Shows `screen` modal over the other screens, as a window with a title bar and a close
 // box (`titled`) or a borderless one, at `at` (global pixels) or centred, and returns when
 // it has been closed.
-void RunModalScreen(Screen* screen, bool titled, std::optional<QPoint> at = std::nullopt);
+void runModalScreen(Screen* screen, bool titled, std::optional<QPoint> at = std::nullopt);
 
 // Runs the screen's unload handling, then closes and destroys it.
-void CloseScreen(Screen* screen);
+void closeScreen(Screen* screen);
 
 // Minimizes the stage of `screen`; the program keeps running.
-void MinimizeScreen(Screen* screen);
+void minimizeScreen(Screen* screen);
 
 // Shows a new main menu, then closes and destroys `from`.
-void GoHome(Screen* from);
+void goHome(Screen* from);
 
 // Opens an activity from the main menu: shows `activity`, then closes the main menu.
-void OpenActivity(Screen* mainMenu, Screen* activity);
+void openActivity(Screen* mainMenu, Screen* activity);
 
 // Ends the program at once; no screen's unload handling runs.
-void ExitProgram();
+void exitProgram();
 
 // The shared rows of the navigation table: 0 minimize then exit, 1 minimize, `homeIndex`
 // home. Returns true when `index` was one of them.
-bool NavigateStandard(Screen& screen, int index, int homeIndex);
+bool navigateStandard(Screen& screen, int index, int homeIndex);
 
 // The number of screens that are open now.
-int OpenScreenCount();
+int openScreenCount();
 
 // What the main menu's buttons 2 to 5 open; later screens plug in here.
-using MainMenuEntry = std::function<void(frm_main& menu)>;
-void SetMainMenuEntry(int index, MainMenuEntry entry);
-const MainMenuEntry* FindMainMenuEntry(int index);
+using MainMenuEntry = std::function<void(MainMenu& menu)>;
+void setMainMenuEntry(int index, MainMenuEntry entry);
+const MainMenuEntry* findMainMenuEntry(int index);
 
 }  // namespace zumirel

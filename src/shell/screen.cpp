@@ -12,21 +12,21 @@
 namespace zumirel {
 
 namespace {
-platform::ImageControl* MakeAnchor(QWidget* parent) {
+platform::ImageControl* makeAnchor(QWidget* parent) {
   auto* anchor = new platform::ImageControl(parent);
-  anchor->setCursor(platform::HoverHandPointer());
+  anchor->setCursor(platform::hoverHandPointer());
   anchor->resize(54, 38);
   return anchor;
 }
 }  // namespace
 
 Screen::Screen(QSize designSize, QColor backColor)
-    : image1(MakeAnchor(this), platform::CopyImageControl,
+    : skinButtons(makeAnchor(this), platform::copyImageControl,
              [this](platform::ImageControl* button, int index) {
                connect(button, &platform::ImageControl::mouseMoved, this,
-                       [this, index] { HoverButton(*this, index); });
+                       [this, index] { hoverButton(*this, index); });
                connect(button, &platform::ImageControl::clicked, this,
-                       [this, index] { image1_Click(index); });
+                       [this, index] { onSkinButton(index); });
              }),
       back_(backColor) {
   setFixedSize(designSize);
@@ -38,19 +38,19 @@ Screen::Screen(QSize designSize, QColor backColor)
 
 Screen::~Screen() = default;
 
-void Screen::placeFirstHoverButton(QRect rect) { image1[0]->setGeometry(rect); }
+void Screen::placeFirstHoverButton(QRect rect) { skinButtons[0]->setGeometry(rect); }
 
 QPixmap Screen::loadContentPicture(const QString& path) { return loadContentPicture(path, path); }
 
 QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
   QString why;
-  QPixmap picture = platform::LoadPictureFile(path, &why);
+  QPixmap picture = platform::loadPictureFile(path, &why);
   if (picture.isNull()) reportContentFile(source, why);
   return picture;
 }
 
 void Screen::reportContentFile(const QString& path, const QString& why) {
-  if (reported_.insert(path).second) ReportContentFailure(path, why);
+  if (reported_.insert(path).second) reportContentFailure(path, why);
 }
 
 void Screen::setBackground(const QPixmap& picture) {
@@ -65,7 +65,7 @@ void Screen::paintEvent(QPaintEvent*) {
 }
 
 void Screen::mouseMoveEvent(QMouseEvent* e) {
-  ClearButtonHover(*this);
+  clearButtonHover(*this);
   emit backgroundMouseMoved();
   QWidget::mouseMoveEvent(e);
 }

@@ -1,6 +1,6 @@
 // The screens of learn. A screen is a design-size widget with the product title as its
 // caption; it is shown on a stage when opened and destroyed when left. Every screen
-// carries the hover-button array image1 (member 0 placed by the screen), which the skin
+// carries the hover-button array skinButtons (member 0 placed by the screen), which the skin
 // routines fill and clear.
 #pragma once
 
@@ -27,17 +27,17 @@ class Screen : public QWidget {
   QString Tag;
 
   // The hover buttons; member 0 is the design-time anchor.
-  platform::ControlArray<platform::ImageControl> image1;
+  platform::ControlArray<platform::ImageControl> skinButtons;
 
   void setBackground(const QPixmap& picture);
   const QPixmap& background() const { return background_; }
 
   // Called by the hover handler; the screen routes by index.
-  virtual void image1_Click(int index) { (void)index; }
+  virtual void onSkinButton(int index) { (void)index; }
 
   // The unload handling of the screen: runs when the screen is closed by the program
-  // (home, a transition) or by the window system, never on ExitProgram.
-  virtual void Form_Unload() {}
+  // (home, a transition) or by the window system, never on exitProgram.
+  virtual void onLeave() {}
 
   // Highlight pictures read for this visit, by button index (null: could not be read).
   std::map<int, QPixmap> hoverCache;
@@ -58,7 +58,7 @@ class Screen : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
 
-  // Makes member 0 of image1 at a place and size.
+  // Makes member 0 of skinButtons at a place and size.
   void placeFirstHoverButton(QRect rect);
 
  private:

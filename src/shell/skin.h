@@ -9,18 +9,18 @@ namespace zumirel {
 
 class Screen;
 
-QString SkinFolder(const Screen& screen);
+QString skinFolder(const Screen& screen);
 
-void LoadScreenSkin(Screen& screen);
-void CountSkinButtons(Screen& screen);
-void PlaceSkinButtons(Screen& screen);
-void ClearButtonHover(Screen& screen);
+void loadScreenSkin(Screen& screen);
+void countSkinButtons(Screen& screen);
+void placeSkinButtons(Screen& screen);
+void clearButtonHover(Screen& screen);
 
 // The value of a key of an INI file, or an empty text.
-QString ReadIniString(const QString& section, const QString& key, const QString& file);
+QString readIniString(const QString& section, const QString& key, const QString& file);
 
 // The common hover handler: clears every highlight, then shows button `index`'s
 // highlight picture; the button takes that picture's size.
-void HoverButton(Screen& screen, int index);
+void hoverButton(Screen& screen, int index);
 
 }  // namespace zumirel

@@ -11,8 +11,8 @@ namespace zumirel {
 
 namespace {
 
-void DrawEmoji(QPainter& p, const QString& emoji, QPointF centre, int pixelSize) {
-  QFont font(platform::EmojiFontFamily());
+void drawEmoji(QPainter& p, const QString& emoji, QPointF centre, int pixelSize) {
+  QFont font(platform::emojiFontFamily());
   font.setPixelSize(pixelSize);
   p.setFont(font);
   p.setPen(Qt::black);  // with no pen even colour glyphs are not drawn
@@ -20,7 +20,7 @@ void DrawEmoji(QPainter& p, const QString& emoji, QPointF centre, int pixelSize)
   p.drawText(box, Qt::AlignCenter, emoji);
 }
 
-QImage DrawSplash() {
+QImage drawSplash() {
   QImage img(434, 240, QImage::Format_RGB32);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -58,11 +58,11 @@ QImage DrawSplash() {
   p.setBrush(QColor(60, 150, 60));
   p.drawPath(front);
 
-  DrawEmoji(p, QStringLiteral("📖"), QPointF(60, 170), 30);
-  DrawEmoji(p, QStringLiteral("🧩"), QPointF(150, 186), 24);
-  DrawEmoji(p, QStringLiteral("🍎"), QPointF(300, 184), 24);
-  DrawEmoji(p, QStringLiteral("⭐"), QPointF(60, 40), 18);
-  DrawEmoji(p, QStringLiteral("🌙"), QPointF(30, 80), 16);
+  drawEmoji(p, QStringLiteral("📖"), QPointF(60, 170), 30);
+  drawEmoji(p, QStringLiteral("🧩"), QPointF(150, 186), 24);
+  drawEmoji(p, QStringLiteral("🍎"), QPointF(300, 184), 24);
+  drawEmoji(p, QStringLiteral("⭐"), QPointF(60, 40), 18);
+  drawEmoji(p, QStringLiteral("🌙"), QPointF(30, 80), 16);
 
   // The product title, with a soft shadow.
   QFont title(QStringLiteral("DejaVu Sans"));
@@ -75,7 +75,7 @@ QImage DrawSplash() {
   p.setPen(QColor(255, 255, 255));
   p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Zumirel"));
 
-  QFont line = platform::DesignFont(QStringLiteral("Traditional Arabic"), 14, true);
+  QFont line = platform::designFont(QStringLiteral("Traditional Arabic"), 14, true);
   p.setFont(line);
   p.setPen(QColor(255, 250, 210));
   p.drawText(QRectF(0, 112, 434, 34), Qt::AlignCenter,
@@ -92,8 +92,8 @@ QImage DrawSplash() {
 
 }  // namespace
 
-QPixmap SplashPicture() {
-  static const QPixmap picture = QPixmap::fromImage(DrawSplash());
+QPixmap splashPicture() {
+  static const QPixmap picture = QPixmap::fromImage(drawSplash());
   return picture;
 }
 

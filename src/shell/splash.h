@@ -6,6 +6,6 @@
 
 namespace zumirel {
 
-QPixmap SplashPicture();
+QPixmap splashPicture();
 
 }  // namespace zumirel

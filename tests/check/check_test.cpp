@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-using testing_support::BinDir;
+using testing_support::binDir;
 using testing_support::ScratchFolder;
 
 namespace {
@@ -37,17 +37,17 @@ struct CheckRun {
 
 // A settings folder of the tests' own, so that the reader's password setting is its
 // default whatever the machine's user has set.
-const ScratchFolder& SettingsFolder() {
+const ScratchFolder& settingsFolder() {
   static const ScratchFolder folder;
   return folder;
 }
 
-CheckRun RunCheck(const QStringList& arguments) {
+CheckRun runCheck(const QStringList& arguments) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), SettingsFolder().path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
   process.setProcessEnvironment(environment);
-  process.start(BinDir() + QStringLiteral("/zumirel-check"), arguments);
+  process.start(binDir() + QStringLiteral("/zumirel-check"), arguments);
   CheckRun run;
   if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
   run.exitCode = process.exitCode();
@@ -69,7 +69,7 @@ std::ostream& operator<<(std::ostream& os, const Reported& r) {
 }
 
 // The findings of the text report: "  problem  file: detail" lines under screen headings.
-std::vector<Reported> TextFindings(const QString& text) {
+std::vector<Reported> textFindings(const QString& text) {
   std::vector<Reported> found;
   QString screen;
   const QStringList lines = text.split('\n');
@@ -88,7 +88,7 @@ std::vector<Reported> TextFindings(const QString& text) {
   return found;
 }
 
-std::vector<Reported> JsonFindings(const QString& json, bool* ok = nullptr) {
+std::vector<Reported> jsonFindings(const QString& json, bool* ok = nullptr) {
   const QJsonObject root = QJsonDocument::fromJson(json.toUtf8()).object();
   if (ok) *ok = root.value(QStringLiteral("ok")).toBool(false);
   std::vector<Reported> found;
@@ -100,17 +100,17 @@ std::vector<Reported> JsonFindings(const QString& json, bool* ok = nullptr) {
   return found;
 }
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray readBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-bool CopyFolder(const QString& from, const QString& to) {
+bool copyFolder(const QString& from, const QString& to) {
   QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
@@ -122,27 +122,27 @@ bool CopyFolder(const QString& from, const QString& to) {
 
 // The database's tables as the Jet writer takes them, each column of the kind its
 // values have.
-std::vector<jet::TableData> ForWriter(const std::vector<platform::Table>& tables) {
-  std::vector<jet::TableData> out;
-  for (const platform::Table& t : tables) {
-    jet::TableData d{t.name, {}, {}};
+std::vector<zumirel::jet::TableData> forWriter(const std::vector<zumirel::platform::Table>& tables) {
+  std::vector<zumirel::jet::TableData> out;
+  for (const zumirel::platform::Table& t : tables) {
+    zumirel::jet::TableData d{t.name, {}, {}};
     for (int c = 0; c < t.columns.size(); ++c) {
-      jet::Kind kind = jet::Kind::Long;
+      zumirel::jet::Kind kind = zumirel::jet::Kind::Long;
       for (const auto& row : t.rows) {
-        if (row[size_t(c)].kind() == platform::Value::Kind::Text) kind = jet::Kind::Text;
-        if (row[size_t(c)].kind() == platform::Value::Kind::Decimal && kind != jet::Kind::Text) kind = jet::Kind::Double;
+        if (row[size_t(c)].kind() == zumirel::platform::Value::Kind::Text) kind = zumirel::jet::Kind::Text;
+        if (row[size_t(c)].kind() == zumirel::platform::Value::Kind::Decimal && kind != zumirel::jet::Kind::Text) kind = zumirel::jet::Kind::Double;
       }
       d.columns.push_back({t.columns[c], kind});
     }
     for (const auto& row : t.rows) {
-      std::vector<jet::Cell> cells;
+      std::vector<zumirel::jet::Cell> cells;
       for (size_t c = 0; c < row.size(); ++c) {
-        const platform::Value& v = row[c];
+        const zumirel::platform::Value& v = row[c];
         if (v.isNull())
           cells.emplace_back(std::monostate{});
-        else if (d.columns[c].kind == jet::Kind::Text)
+        else if (d.columns[c].kind == zumirel::jet::Kind::Text)
           cells.emplace_back(v.text());
-        else if (d.columns[c].kind == jet::Kind::Double)
+        else if (d.columns[c].kind == zumirel::jet::Kind::Double)
           cells.emplace_back(v.number());
         else
           cells.emplace_back(qint64(v.number()));
@@ -156,20 +156,20 @@ std::vector<jet::TableData> ForWriter(const std::vector<platform::Table>& tables
 
 // Reads the copy's database, lets `change` alter its tables (qrn first, then ayas) and
 // writes it back with `password`.
-bool RewriteDatabase(const QString& data, const QString& password,
-                     const std::function<void(std::vector<jet::TableData>&)>& change) {
-  platform::JetResult read =
-      platform::LoadJetTables(data + kDatabase, kPassword, {QStringLiteral("qrn"), QStringLiteral("ayas")});
-  if (read.error != platform::JetError::None) return false;
-  std::vector<jet::TableData> tables = ForWriter(read.tables);
+bool rewriteDatabase(const QString& data, const QString& password,
+                     const std::function<void(std::vector<zumirel::jet::TableData>&)>& change) {
+  zumirel::platform::JetResult read =
+      zumirel::platform::loadJetTables(data + kDatabase, kPassword, {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  if (read.error != zumirel::platform::JetError::None) return false;
+  std::vector<zumirel::jet::TableData> tables = forWriter(read.tables);
   if (change) change(tables);
   QString error;
-  const bool written = jet::WriteJet4File(data + kDatabase, tables, password, 45000, &error);
+  const bool written = zumirel::jet::writeJet4File(data + kDatabase, tables, password, 45000, &error);
   EXPECT_TRUE(written) << error;
   return written;
 }
 
-int ColumnOf(const jet::TableData& table, const QString& name) {
+int columnOf(const zumirel::jet::TableData& table, const QString& name) {
   for (size_t c = 0; c < table.columns.size(); ++c)
     if (table.columns[c].name.compare(name, Qt::CaseInsensitive) == 0) return int(c);
   return -1;
@@ -185,7 +185,7 @@ struct Damage {
 
 std::ostream& operator<<(std::ostream& os, const Damage& d) { return os << d.name; }
 
-std::vector<Damage> Damages() {
+std::vector<Damage> damages() {
   return {
       {"MissingButtonPictureInTheMiddleOfASkin", "graphic/main/3u.bmp",
        [](const QString& data) { return QFile::remove(data + "graphic/main/3u.bmp"); },
@@ -193,20 +193,20 @@ std::vector<Damage> Damages() {
        {"counts only 2 buttons", "hides buttons 4 to 7", "uses 7 buttons"}},
       {"TruncatedPagePack", "m_pic/590.jpg",
        [](const QString& data) {
-         const QByteArray pack = ReadBytes(data + "m_pic/590.jpg");
-         return pack.size() > 100 && WriteBytes(data + "m_pic/590.jpg", pack.left(pack.size() - 1));
+         const QByteArray pack = readBytes(data + "m_pic/590.jpg");
+         return pack.size() > 100 && writeBytes(data + "m_pic/590.jpg", pack.left(pack.size() - 1));
        },
        {"Quran reader", "damaged", "m_pic/590.jpg", {}},
        {"cut off", "not a valid file format"}},
       {"DatabaseWithAnotherPassword", kDatabase,
-       [](const QString& data) { return RewriteDatabase(data, QStringLiteral("other_4712"), {}); },
+       [](const QString& data) { return rewriteDatabase(data, QStringLiteral("other_4712"), {}); },
        {"Quran reader", "damaged", kDatabase, {}},
        {"password setting does not open it"}},
       {"AyaEndingPastItsSoundFile", kDatabase,
        [](const QString& data) {
-         return RewriteDatabase(data, kPassword, [](std::vector<jet::TableData>& tables) {
-           jet::TableData& qrn = tables.at(0);
-           const int soura = ColumnOf(qrn, "soura"), aya = ColumnOf(qrn, "aya"), end = ColumnOf(qrn, "pos_end_ZRQ_MO");
+         return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
+           zumirel::jet::TableData& qrn = tables.at(0);
+           const int soura = columnOf(qrn, "soura"), aya = columnOf(qrn, "aya"), end = columnOf(qrn, "pos_end_ZRQ_MO");
            for (auto& row : qrn.rows)
              if (std::get<QString>(row[size_t(soura)]) == QStringLiteral("النبإ") && std::get<qint64>(row[size_t(aya)]) == 40)
                row[size_t(end)] = 9999.5;
@@ -216,7 +216,7 @@ std::vector<Damage> Damages() {
        {"aya 40", "9999.50 s", "past the end of sNd/078.mp3"}},
       {"AyasOutOfOrder", kDatabase,
        [](const QString& data) {
-         return RewriteDatabase(data, kPassword, [](std::vector<jet::TableData>& tables) {
+         return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
            std::swap(tables.at(0).rows.at(1), tables.at(0).rows.at(2));  // النبإ 2 and 3
          });
        },
@@ -224,9 +224,9 @@ std::vector<Damage> Damages() {
        {"row 2 (surah النبإ, aya 3)", "aya 3 follows aya 1"}},
       {"AyaCountDisagreesWithTheAyas", kDatabase,
        [](const QString& data) {
-         return RewriteDatabase(data, kPassword, [](std::vector<jet::TableData>& tables) {
-           jet::TableData& ayas = tables.at(1);
-           const int soura = ColumnOf(ayas, "soura"), count = ColumnOf(ayas, "aya_count");
+         return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
+           zumirel::jet::TableData& ayas = tables.at(1);
+           const int soura = columnOf(ayas, "soura"), count = columnOf(ayas, "aya_count");
            for (auto& row : ayas.rows)
              if (std::get<QString>(row[size_t(soura)]) == QStringLiteral("عبس")) row[size_t(count)] = qint64(43);
          });
@@ -235,9 +235,9 @@ std::vector<Damage> Damages() {
        {"surah عبس", "\"43\"", "last aya in table \"qrn\" is 42"}},
       {"LineSegmentOutsideItsPage", kDatabase,
        [](const QString& data) {
-         return RewriteDatabase(data, kPassword, [](std::vector<jet::TableData>& tables) {
-           jet::TableData& qrn = tables.at(0);
-           qrn.rows.at(0)[size_t(ColumnOf(qrn, "rect1_width"))] = qint64(99999);  // النبإ 1, on page 582
+         return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
+           zumirel::jet::TableData& qrn = tables.at(0);
+           qrn.rows.at(0)[size_t(columnOf(qrn, "rect1_width"))] = qint64(99999);  // النبإ 1, on page 582
          });
        },
        {"Quran reader", "damaged", kDatabase, {}},
@@ -247,7 +247,7 @@ std::vector<Damage> Damages() {
          QByteArray garbage(4096, '\0');
          QRandomGenerator random(5813);
          for (char& c : garbage) c = char(random.bounded(256));
-         return WriteBytes(data + "snd/chars/5.wav", garbage);
+         return writeBytes(data + "snd/chars/5.wav", garbage);
        },
        {"Letters lesson", "damaged", "snd/chars/5.wav", {}},
        {"not a sound"}},
@@ -262,17 +262,17 @@ class DamagedCopy : public ::testing::TestWithParam<Damage> {
   // and puts it back afterwards.
   static void SetUpTestSuite() {
     copy_ = std::make_unique<ScratchFolder>();
-    copied_ = CopyFolder(BinDir() + "/data/", data());
+    copied_ = copyFolder(binDir() + "/data/", data());
   }
   static void TearDownTestSuite() { copy_.reset(); }
   static QString data() { return copy_->path() + "data/"; }
 
   void SetUp() override {
     ASSERT_TRUE(copied_) << "the sample content could not be copied";
-    original_ = ReadBytes(data() + GetParam().touched);
+    original_ = readBytes(data() + GetParam().touched);
     ASSERT_FALSE(original_.isEmpty());
   }
-  void TearDown() override { EXPECT_TRUE(WriteBytes(data() + GetParam().touched, original_)); }
+  void TearDown() override { EXPECT_TRUE(writeBytes(data() + GetParam().touched, original_)); }
 
   static std::unique_ptr<ScratchFolder> copy_;
   static bool copied_;
@@ -286,49 +286,49 @@ TEST_P(DamagedCopy, GivesExactlyItsFinding) {
   const Damage& damage = GetParam();
   ASSERT_TRUE(damage.make(data()));
 
-  const CheckRun text = RunCheck({data()});
+  const CheckRun text = runCheck({data()});
   EXPECT_EQ(text.exitCode, 1) << text.out << text.err;
-  const std::vector<Reported> told = TextFindings(text.out);
+  const std::vector<Reported> told = textFindings(text.out);
   ASSERT_EQ(told.size(), 1u) << text.out;
   EXPECT_EQ(told[0].screen, damage.expected.screen);
   EXPECT_EQ(told[0].problem, damage.expected.problem);
   EXPECT_EQ(told[0].file, damage.expected.file);
   for (const QString& words : damage.detailHas) EXPECT_TRUE(told[0].detail.contains(words)) << told[0].detail;
 
-  const CheckRun json = RunCheck({QStringLiteral("--json"), data()});
+  const CheckRun json = runCheck({QStringLiteral("--json"), data()});
   EXPECT_EQ(json.exitCode, 1);
   bool ok = true;
-  EXPECT_EQ(JsonFindings(json.out, &ok), told) << json.out;
+  EXPECT_EQ(jsonFindings(json.out, &ok), told) << json.out;
   EXPECT_FALSE(ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(OneDamage, DamagedCopy, ::testing::ValuesIn(Damages()),
+INSTANTIATE_TEST_SUITE_P(OneDamage, DamagedCopy, ::testing::ValuesIn(damages()),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(SampleContent, TheBuildersOutputPassesWithAnEmptyReport) {
-  const QString data = BinDir() + "/data";
-  const CheckRun text = RunCheck({data});
+  const QString data = binDir() + "/data";
+  const CheckRun text = runCheck({data});
   EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
-  EXPECT_TRUE(TextFindings(text.out).empty()) << text.out;
+  EXPECT_TRUE(textFindings(text.out).empty()) << text.out;
   EXPECT_TRUE(text.out.contains(QStringLiteral("all is well"))) << text.out;
 
-  const CheckRun json = RunCheck({QStringLiteral("--json"), data});
+  const CheckRun json = runCheck({QStringLiteral("--json"), data});
   EXPECT_EQ(json.exitCode, 0) << json.out;
   bool ok = false;
-  EXPECT_TRUE(JsonFindings(json.out, &ok).empty()) << json.out;
+  EXPECT_TRUE(jsonFindings(json.out, &ok).empty()) << json.out;
   EXPECT_TRUE(ok) << json.out;
   // Not a report of nothing: every skin picture, lesson file, pack and sound was looked at.
   EXPECT_GT(QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("checked")).toInt(), 500);
 }
 
 TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
-  const QString data = BinDir() + "/data";
+  const QString data = binDir() + "/data";
   const std::vector<QStringList> wrong = {
       {}, {QStringLiteral("--json")}, {data, data}, {QStringLiteral("--verbose"), data}, {data + "/no-such-folder"},
-      {BinDir()},  // the folder that holds "data", not "data" itself
+      {binDir()},  // the folder that holds "data", not "data" itself
   };
   for (const QStringList& arguments : wrong) {
-    const CheckRun run = RunCheck(arguments);
+    const CheckRun run = runCheck(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out;
     EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: zumirel-check"))) << run.err;

@@ -34,16 +34,16 @@ QString ScratchFolder::makeFolder(const QString& relative) const {
   return path() + relative;
 }
 
-MessageBoxes::MessageBoxes(platform::MsgAnswer answer) : answer_(answer) {
-  platform::SetMsgBoxHandler([this](const platform::MsgBoxRequest& r) {
+MessageBoxes::MessageBoxes(zumirel::platform::MsgAnswer answer) : answer_(answer) {
+  zumirel::platform::setMsgBoxHandler([this](const zumirel::platform::MsgBoxRequest& r) {
     shown_.push_back(r);
     return answer_;
   });
 }
 
-MessageBoxes::~MessageBoxes() { platform::SetMsgBoxHandler({}); }
+MessageBoxes::~MessageBoxes() { zumirel::platform::setMsgBoxHandler({}); }
 
-void Pump(int ms) {
+void pump(int ms) {
   QElapsedTimer t;
   t.start();
   do {
@@ -52,7 +52,7 @@ void Pump(int ms) {
   } while (t.elapsed() < ms);
 }
 
-QString SourceDir() { return qEnvironmentVariable("ZUMIREL_SOURCE_DIR"); }
-QString BinDir() { return qEnvironmentVariable("ZUMIREL_BIN_DIR"); }
+QString sourceDir() { return qEnvironmentVariable("ZUMIREL_SOURCE_DIR"); }
+QString binDir() { return qEnvironmentVariable("ZUMIREL_BIN_DIR"); }
 
 }  // namespace testing_support

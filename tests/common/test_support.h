@@ -49,22 +49,22 @@ class ScratchFolder {
 // Captures every message box while alive, answering with `answer`.
 class MessageBoxes {
  public:
-  explicit MessageBoxes(platform::MsgAnswer answer = platform::MsgAnswer::Ok);
+  explicit MessageBoxes(zumirel::platform::MsgAnswer answer = zumirel::platform::MsgAnswer::Ok);
   ~MessageBoxes();
-  const std::vector<platform::MsgBoxRequest>& shown() const { return shown_; }
-  void setAnswer(platform::MsgAnswer answer) { answer_ = answer; }
+  const std::vector<zumirel::platform::MsgBoxRequest>& shown() const { return shown_; }
+  void setAnswer(zumirel::platform::MsgAnswer answer) { answer_ = answer; }
   void clear() { shown_.clear(); }
 
  private:
-  std::vector<platform::MsgBoxRequest> shown_;
-  platform::MsgAnswer answer_;
+  std::vector<zumirel::platform::MsgBoxRequest> shown_;
+  zumirel::platform::MsgAnswer answer_;
 };
 
 // Runs the event loop for `ms` milliseconds.
-void Pump(int ms = 0);
+void pump(int ms = 0);
 
 // The folder of the source tree and of the built programs (set by CTest).
-QString SourceDir();
-QString BinDir();
+QString sourceDir();
+QString binDir();
 
 }  // namespace testing_support

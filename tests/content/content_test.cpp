@@ -21,13 +21,13 @@
 
 namespace {
 
-using testing_support::BinDir;
+using testing_support::binDir;
 
 constexpr int kLetters = 28;
 
-QString Data() { return BinDir() + QStringLiteral("/data/"); }
+QString data() { return binDir() + QStringLiteral("/data/"); }
 
-QString Num(int n) { return QString::number(n); }
+QString num(int n) { return QString::number(n); }
 
 struct Picture {
   QString name;
@@ -35,19 +35,19 @@ struct Picture {
   QByteArray format;  // as QImageReader names it
 };
 
-std::vector<Picture> LessonPictures() {
+std::vector<Picture> lessonPictures() {
   std::vector<Picture> list;
   for (int n = 1; n <= kLetters; ++n) {
-    list.push_back({"chars/" + Num(n) + ".JPG", QSize(60, 60), "jpeg"});
-    list.push_back({"chars_large/" + Num(n) + ".bmp", QSize(240, 240), "bmp"});
+    list.push_back({"chars/" + num(n) + ".JPG", QSize(60, 60), "jpeg"});
+    list.push_back({"chars_large/" + num(n) + ".bmp", QSize(240, 240), "bmp"});
     for (int k = 1; k <= 3; ++k) {
-      list.push_back({"names_" + Num(k) + "/" + Num(n) + ".bmp", QSize(180, 60), "bmp"});
-      list.push_back({"Exam_" + Num(k) + "/" + Num(n) + ".bmp", QSize(k == 1 ? 180 : 181, 167), "bmp"});
+      list.push_back({"names_" + num(k) + "/" + num(n) + ".bmp", QSize(180, 60), "bmp"});
+      list.push_back({"Exam_" + num(k) + "/" + num(n) + ".bmp", QSize(k == 1 ? 180 : 181, 167), "bmp"});
     }
   }
   for (int n = 0; n <= 10; ++n) {
-    list.push_back({"tavesh/" + Num(n) + ".bmp", QSize(60, 60), "bmp"});
-    list.push_back({"tavesh_large/" + Num(n) + ".bmp", QSize(200, 200), "bmp"});
+    list.push_back({"tavesh/" + num(n) + ".bmp", QSize(60, 60), "bmp"});
+    list.push_back({"tavesh_large/" + num(n) + ".bmp", QSize(200, 200), "bmp"});
   }
   list.push_back({"apple.bmp", QSize(75, 75), "bmp"});
   list.push_back({"graphic/learn/MAIN.jpg", QSize(800, 600), "jpeg"});
@@ -59,27 +59,27 @@ struct Sound {
   double shortest, longest;  // seconds
 };
 
-std::vector<Sound> LessonSounds() {
+std::vector<Sound> lessonSounds() {
   std::vector<Sound> list;
   for (int n = 1; n <= kLetters; ++n) {
-    list.push_back({"snd/chars/" + Num(n) + ".wav", 0.2, 2.5});
-    for (int k = 1; k <= 3; ++k) list.push_back({"snd/chars/" + Num(k) + "/" + Num(n) + ".wav", 0.2, 3.0});
+    list.push_back({"snd/chars/" + num(n) + ".wav", 0.2, 2.5});
+    for (int k = 1; k <= 3; ++k) list.push_back({"snd/chars/" + num(k) + "/" + num(n) + ".wav", 0.2, 3.0});
   }
-  for (int n = 0; n <= 10; ++n) list.push_back({"snd/tavesh/" + Num(n) + ".wav", 0.2, 2.5});
+  for (int n = 0; n <= 10; ++n) list.push_back({"snd/tavesh/" + num(n) + ".wav", 0.2, 2.5});
   list.push_back({"snd/tavesh/click.wav", 0.01, 0.2});
   return list;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-quint32 Le32(const QByteArray& b, int at) {
+quint32 le32(const QByteArray& b, int at) {
   return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
          quint32(quint8(b[at + 3])) << 24;
 }
-quint16 Le16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+quint16 le16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
 
 // A WAV file read as the lessons' sound player meets it: RIFF chunks, PCM format.
 struct Wav {
@@ -90,25 +90,25 @@ struct Wav {
   int peak = 0;
 };
 
-Wav ReadWav(const QByteArray& b) {
+Wav readWav(const QByteArray& b) {
   Wav w;
   if (b.size() < 44 || std::memcmp(b.constData(), "RIFF", 4) != 0 || std::memcmp(b.constData() + 8, "WAVE", 4) != 0) {
     w.why = "not a RIFF WAVE file";
     return w;
   }
-  if (Le32(b, 4) != quint32(b.size() - 8)) {
+  if (le32(b, 4) != quint32(b.size() - 8)) {
     w.why = "RIFF size does not match the file";
     return w;
   }
   int at = 12;
   bool haveFormat = false;
   while (at + 8 <= b.size()) {
-    const quint32 size = Le32(b, at + 4);
+    const quint32 size = le32(b, at + 4);
     if (std::memcmp(b.constData() + at, "fmt ", 4) == 0 && size >= 16) {
-      w.format = Le16(b, at + 8);
-      w.channels = Le16(b, at + 10);
-      w.rate = int(Le32(b, at + 12));
-      w.bits = Le16(b, at + 22);
+      w.format = le16(b, at + 8);
+      w.channels = le16(b, at + 10);
+      w.rate = int(le32(b, at + 12));
+      w.bits = le16(b, at + 22);
       haveFormat = true;
     } else if (std::memcmp(b.constData() + at, "data", 4) == 0) {
       if (!haveFormat || w.rate <= 0) {
@@ -122,7 +122,7 @@ Wav ReadWav(const QByteArray& b) {
       const int samples = int(size / 2);
       w.seconds = double(samples) / w.rate;
       for (int i = 0; i < samples; ++i)
-        w.peak = std::max(w.peak, std::abs(int(qint16(Le16(b, at + 8 + 2 * i)))));
+        w.peak = std::max(w.peak, std::abs(int(qint16(le16(b, at + 8 + 2 * i)))));
       w.ok = true;
       return w;
     }
@@ -132,13 +132,13 @@ Wav ReadWav(const QByteArray& b) {
   return w;
 }
 
-QString Md5(const QString& path) {
-  return QString::fromLatin1(QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Md5).toHex());
+QString md5(const QString& path) {
+  return QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Md5).toHex());
 }
 
 TEST(LessonContent, EveryPictureExistsByItsExactNameAndDecodesAtItsSize) {
-  for (const Picture& pic : LessonPictures()) {
-    const QString path = Data() + pic.name;
+  for (const Picture& pic : lessonPictures()) {
+    const QString path = data() + pic.name;
     ASSERT_TRUE(QFileInfo(path).isFile()) << qPrintable(pic.name);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -150,10 +150,10 @@ TEST(LessonContent, EveryPictureExistsByItsExactNameAndDecodesAtItsSize) {
 }
 
 TEST(LessonContent, EverySoundIsPcmSpeechOfAPlausibleLength) {
-  for (const Sound& s : LessonSounds()) {
-    const QString path = Data() + s.name;
+  for (const Sound& s : lessonSounds()) {
+    const QString path = data() + s.name;
     ASSERT_TRUE(QFileInfo(path).isFile()) << qPrintable(s.name);
-    const Wav w = ReadWav(ReadAll(path));
+    const Wav w = readWav(readAll(path));
     ASSERT_TRUE(w.ok) << qPrintable(s.name) << ": " << qPrintable(w.why);
     EXPECT_EQ(w.format, 1) << qPrintable(s.name);
     EXPECT_EQ(w.channels, 1) << qPrintable(s.name);
@@ -170,16 +170,16 @@ TEST(LessonContent, EachLetterAndWordHasItsOwnPictureAndVoice) {
   // Files that should differ from one another: no two letters, words or numbers alike.
   auto distinct = [](const QString& pattern, int from, int to) {
     QSet<QString> hashes;
-    for (int n = from; n <= to; ++n) hashes.insert(Md5(Data() + pattern.arg(n)));
+    for (int n = from; n <= to; ++n) hashes.insert(md5(data() + pattern.arg(n)));
     return int(hashes.size());
   };
   EXPECT_EQ(distinct("chars/%1.JPG", 1, kLetters), kLetters);
   EXPECT_EQ(distinct("chars_large/%1.bmp", 1, kLetters), kLetters);
   EXPECT_EQ(distinct("snd/chars/%1.wav", 1, kLetters), kLetters);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(distinct("names_" + Num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
-    EXPECT_EQ(distinct("Exam_" + Num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
-    EXPECT_EQ(distinct("snd/chars/" + Num(k) + "/%1.wav", 1, kLetters), kLetters) << k;
+    EXPECT_EQ(distinct("names_" + num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
+    EXPECT_EQ(distinct("Exam_" + num(k) + "/%1.bmp", 1, kLetters), kLetters) << k;
+    EXPECT_EQ(distinct("snd/chars/" + num(k) + "/%1.wav", 1, kLetters), kLetters) << k;
   }
   EXPECT_EQ(distinct("tavesh/%1.bmp", 0, 10), 11);
   EXPECT_EQ(distinct("tavesh_large/%1.bmp", 0, 10), 11);
@@ -191,8 +191,8 @@ TEST(LessonContent, PositionPicturesMarkTheLetterWhereItStandsInTheWord) {
   // right (where Arabic starts) for panel 1, inside for panel 2, at the left for panel 3.
   for (int n = 1; n <= kLetters; ++n) {
     for (int k = 1; k <= 3; ++k) {
-      const QString name = "Exam_" + Num(k) + "/" + Num(n) + ".bmp";
-      const QImage img(Data() + name);
+      const QString name = "Exam_" + num(k) + "/" + num(n) + ".bmp";
+      const QImage img(data() + name);
       ASSERT_FALSE(img.isNull()) << qPrintable(name);
       int inkLeft = img.width(), inkRight = -1, redLeft = img.width(), redRight = -1, red = 0;
       double redX = 0;
@@ -231,7 +231,7 @@ TEST(LessonContent, PositionPicturesMarkTheLetterWhereItStandsInTheWord) {
 }
 
 TEST(LessonContent, AppleStandsOnTheCountingBoardsColour) {
-  const QImage apple(Data() + "apple.bmp");
+  const QImage apple(data() + "apple.bmp");
   ASSERT_FALSE(apple.isNull());
   const QColor board(254, 255, 223);
   for (QPoint corner : {QPoint(0, 0), QPoint(74, 0), QPoint(0, 74), QPoint(74, 74)})
@@ -246,7 +246,7 @@ TEST(LessonContent, AppleStandsOnTheCountingBoardsColour) {
 }
 
 TEST(LessonContent, SharedSkinHasThreeButtonsClearOfBothLessonsControls) {
-  const QString skin = Data() + "graphic/learn/";
+  const QString skin = data() + "graphic/learn/";
   const QImage main(skin + "MAIN.jpg");
   ASSERT_EQ(main.size(), QSize(800, 600));
   EXPECT_FALSE(QFileInfo::exists(skin + "4u.bmp")) << "the lessons have three buttons";
@@ -258,12 +258,12 @@ TEST(LessonContent, SharedSkinHasThreeButtonsClearOfBothLessonsControls) {
   };
   std::vector<QRect> placed;
   for (int n = 1; n <= 3; ++n) {
-    const QImage up(skin + Num(n) + "u.bmp"), hover(skin + Num(n) + "f.bmp");
+    const QImage up(skin + num(n) + "u.bmp"), hover(skin + num(n) + "f.bmp");
     ASSERT_FALSE(up.isNull()) << n;
     ASSERT_FALSE(hover.isNull()) << n;
     bool okLeft = false, okTop = false;
-    const int left = ini.value("xy/" + Num(n) + "l").toString().toInt(&okLeft);
-    const int top = ini.value("xy/" + Num(n) + "t").toString().toInt(&okTop);
+    const int left = ini.value("xy/" + num(n) + "l").toString().toInt(&okLeft);
+    const int top = ini.value("xy/" + num(n) + "t").toString().toInt(&okTop);
     ASSERT_TRUE(okLeft && okTop) << n;
     const QRect r(QPoint(left, top), up.size());
     EXPECT_TRUE(QRect(0, 0, 800, 600).contains(r)) << n;
@@ -289,7 +289,7 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   testing_support::ScratchFolder scratch;
   QProcess builder;
   builder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  builder.start(BinDir() + "/zumirel-content", {scratch.path() + "data"});
+  builder.start(binDir() + "/zumirel-content", {scratch.path() + "data"});
   ASSERT_TRUE(builder.waitForFinished(120000));
   ASSERT_EQ(builder.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(builder.exitCode(), 0);
@@ -298,19 +298,19 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   while (it.hasNext()) {
     const QString path = it.next();
     const QString relative = QDir(scratch.path() + "data").relativeFilePath(path);
-    EXPECT_TRUE(ReadAll(path) == ReadAll(Data() + relative)) << qPrintable(relative) << " differs";
+    EXPECT_TRUE(readAll(path) == readAll(data() + relative)) << qPrintable(relative) << " differs";
     ++compared;
   }
   // Every lesson file was made again.
-  for (const Picture& p : LessonPictures())
+  for (const Picture& p : lessonPictures())
     EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + p.name)) << qPrintable(p.name);
-  for (const Sound& s : LessonSounds())
+  for (const Sound& s : lessonSounds())
     EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + s.name)) << qPrintable(s.name);
-  EXPECT_GE(compared, int(LessonPictures().size() + LessonSounds().size()));
+  EXPECT_GE(compared, int(lessonPictures().size() + lessonSounds().size()));
 }
 
 TEST(LessonContent, SourcesNameTheFontsEmojiAndSpeechWithTheirLicences) {
-  const QString sources = QString::fromUtf8(ReadAll(Data() + "SOURCES.txt"));
+  const QString sources = QString::fromUtf8(readAll(data() + "SOURCES.txt"));
   for (const char* needed : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "espeak-ng", "SoX",
                              "Open Font License", "General Public License version 3"})
     EXPECT_TRUE(sources.contains(QLatin1String(needed))) << needed;

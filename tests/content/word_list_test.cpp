@@ -6,14 +6,14 @@
 
 namespace {
 
-using content::ExampleWord;
-using content::FindLetter;
-using content::Place;
-using content::SpeechText;
+using zumirel::content::ExampleWord;
+using zumirel::content::findLetter;
+using zumirel::content::Place;
+using zumirel::content::speechText;
 
 TEST(WordList, TheListsLoadWithEveryWordHavingItsLetterInPlace) {
   QString error;
-  const auto letters = content::LoadLetters(&error);
+  const auto letters = zumirel::content::loadLetters(&error);
   ASSERT_EQ(letters.size(), 28u) << qPrintable(error);
   for (const auto& l : letters) {
     for (int k = 0; k < 3; ++k) {
@@ -21,27 +21,27 @@ TEST(WordList, TheListsLoadWithEveryWordHavingItsLetterInPlace) {
       EXPECT_FALSE(w.emoji.isEmpty()) << l.number << " " << k;
       // The marked range starts on the letter itself and holds only its vowel marks.
       ASSERT_GT(w.markLength, 0);
-      for (int i = 1; i < w.markLength; ++i) EXPECT_TRUE(content::IsArabicMark(w.text[w.markFrom + i]));
+      for (int i = 1; i < w.markLength; ++i) EXPECT_TRUE(zumirel::content::isArabicMark(w.text[w.markFrom + i]));
     }
   }
-  const auto numbers = content::LoadNumbers(&error);
+  const auto numbers = zumirel::content::loadNumbers(&error);
   EXPECT_EQ(numbers.size(), 11u) << qPrintable(error);
 }
 
 TEST(WordList, FindsTheLetterAtTheBeginningInsideAndAtTheEnd) {
   ExampleWord w{QStringLiteral("بَاب"), {}};  // ba, alif, ba
-  ASSERT_TRUE(FindLetter(w, QStringLiteral("ب"), Place::Beginning));
+  ASSERT_TRUE(findLetter(w, QStringLiteral("ب"), Place::Beginning));
   EXPECT_EQ(w.markFrom, 0);
   EXPECT_EQ(w.markLength, 2);  // ba and its fatha
-  ASSERT_TRUE(FindLetter(w, QStringLiteral("ب"), Place::End));
+  ASSERT_TRUE(findLetter(w, QStringLiteral("ب"), Place::End));
   EXPECT_EQ(w.markFrom, 3);
   EXPECT_EQ(w.markLength, 1);
-  EXPECT_FALSE(FindLetter(w, QStringLiteral("ب"), Place::Middle));
-  ASSERT_TRUE(FindLetter(w, QStringLiteral("ا"), Place::Middle));
+  EXPECT_FALSE(findLetter(w, QStringLiteral("ب"), Place::Middle));
+  ASSERT_TRUE(findLetter(w, QStringLiteral("ا"), Place::Middle));
   EXPECT_EQ(w.markFrom, 2);
   ExampleWord hamza{QStringLiteral("أَرْنَب"), {}};  // alif with hamza counts as alif
-  EXPECT_TRUE(FindLetter(hamza, QStringLiteral("ا"), Place::Beginning));
-  EXPECT_FALSE(FindLetter(hamza, QStringLiteral("ر"), Place::Beginning));
+  EXPECT_TRUE(findLetter(hamza, QStringLiteral("ا"), Place::Beginning));
+  EXPECT_FALSE(findLetter(hamza, QStringLiteral("ر"), Place::Beginning));
 }
 
 // A text from code points, to keep the order of the marks plain to see.
@@ -55,12 +55,12 @@ constexpr char16_t kFatha = 0x064E, kKasra = 0x0650, kShadda = 0x0651, kSukun = 
 
 TEST(WordList, SpeechTextPutsShaddaFirstAndSpeaksTheEndPausal) {
   // batta (duck): fatha + shadda becomes shadda + fatha; the final ta marbuta a ha with sukun.
-  EXPECT_EQ(SpeechText(U({0x0628, kFatha, 0x0637, kFatha, kShadda, 0x0629})),
+  EXPECT_EQ(speechText(U({0x0628, kFatha, 0x0637, kFatha, kShadda, 0x0629})),
             U({0x0628, kFatha, 0x0637, kShadda, kFatha, 0x0647, kSukun}));
   // dik (rooster): a bare last letter gets a sukun.
-  EXPECT_EQ(SpeechText(U({0x062F, kKasra, 0x064A, 0x0643})), U({0x062F, kKasra, 0x064A, 0x0643, kSukun}));
+  EXPECT_EQ(speechText(U({0x062F, kKasra, 0x064A, 0x0643})), U({0x062F, kKasra, 0x064A, 0x0643, kSukun}));
   // sayyar: a doubled ya before a vowel is written out as ya, sukun, ya.
-  EXPECT_EQ(SpeechText(U({0x0633, kFatha, 0x064A, kShadda, kFatha, 0x0627, 0x0631})),
+  EXPECT_EQ(speechText(U({0x0633, kFatha, 0x064A, kShadda, kFatha, 0x0627, 0x0631})),
             U({0x0633, kFatha, 0x064A, kSukun, 0x064A, kFatha, 0x0627, 0x0631, kSukun}));
 }
 

@@ -25,9 +25,9 @@ namespace {
 const bool kSubreaper = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
 }  // namespace
 
-QString StandIn() { return QStringLiteral(ZUMIREL_STAND_IN); }
-QString CdImage() { return QStringLiteral(ZUMIREL_CD_DIR); }
-QString TestProgram() { return platform::RunningProgramFile(); }
+QString standIn() { return QStringLiteral(ZUMIREL_STAND_IN); }
+QString cdImage() { return QStringLiteral(ZUMIREL_CD_DIR); }
+QString testProgram() { return zumirel::platform::runningProgramFile(); }
 
 Recorder::Recorder(const testing_support::ScratchFolder& dir)
     : folder_(dir.makeFolder(QStringLiteral("records"))), holdFile_(dir.path() + QStringLiteral("release")) {
@@ -73,42 +73,42 @@ std::vector<Record> Recorder::read() const {
 
 std::vector<Record> Recorder::waitFor(size_t count, int ms) const {
   std::vector<Record> records;
-  WaitUntil([&] { return (records = read()).size() >= count; }, ms);
+  waitUntil([&] { return (records = read()).size() >= count; }, ms);
   return records;
 }
 
-void PlaceProgram(const QString& from, const QString& to) {
+void placeProgram(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(to).path());
   QFile::remove(to);
   ASSERT_TRUE(QFile::copy(from, to)) << from << " -> " << to;
   ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0755), 0);
 }
 
-bool IsShell(const QString& exe) {
+bool isShell(const QString& exe) {
   static const QStringList shells{"sh", "dash", "bash", "zsh", "ksh", "mksh", "busybox", "fish", "csh", "tcsh"};
   return shells.contains(QFileInfo(exe).fileName());
 }
 
-void ExpectStartedDirectly(const Record& r, const QString& program, const QStringList& starters) {
+void expectStartedDirectly(const Record& r, const QString& program, const QStringList& starters) {
   ASSERT_TRUE(kSubreaper);
   EXPECT_EQ(r.exe, QFileInfo(program).canonicalFilePath());
   EXPECT_EQ(r.argv, QStringList{program});
   ASSERT_FALSE(r.ancestors.isEmpty());
-  EXPECT_EQ(r.ancestors.last(), TestProgram()) << "the line of processes does not reach the test";
-  QStringList allowed{TestProgram()};
+  EXPECT_EQ(r.ancestors.last(), testProgram()) << "the line of processes does not reach the test";
+  QStringList allowed{testProgram()};
   for (const QString& s : starters) allowed << QFileInfo(s).canonicalFilePath();
   for (const QString& a : r.ancestors) {
-    EXPECT_FALSE(IsShell(a)) << a;
+    EXPECT_FALSE(isShell(a)) << a;
     EXPECT_TRUE(allowed.contains(a)) << "unexpected process between: " << a;
   }
 }
 
-void ReapOrphans() {
+void reapOrphans() {
   while (::waitpid(-1, nullptr, WNOHANG) > 0) {
   }
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms) {
+bool waitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
   t.start();
   while (!done()) {
@@ -118,7 +118,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-QString MakeUnreadable(const QString& path) {
+QString makeUnreadable(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);

@@ -14,11 +14,11 @@
 namespace delivery {
 
 // The stand-in program (tests/delivery/stand_in.cpp) and the CD image of the build.
-QString StandIn();
-QString CdImage();
+QString standIn();
+QString cdImage();
 
 // This test program's own file.
-QString TestProgram();
+QString testProgram();
 
 // What a stand-in saw of its own start.
 struct Record {
@@ -48,27 +48,27 @@ class Recorder {
 };
 
 // Copies a program file to `to` (making its folder) with rights 0755.
-void PlaceProgram(const QString& from, const QString& to);
+void placeProgram(const QString& from, const QString& to);
 
 // True when the program file is a shell.
-bool IsShell(const QString& exe);
+bool isShell(const QString& exe);
 
 // Checks that `r` is `program` started directly by one of `starters` (or by this test
 // program): the right file, its path as the only argument, and no other process (no
 // shell) between it and this test program.
-void ExpectStartedDirectly(const Record& r, const QString& program, const QStringList& starters);
+void expectStartedDirectly(const Record& r, const QString& program, const QStringList& starters);
 
 // Collects the ended processes that were handed to this program as their ancestor.
 // Call only while no QProcess of the test runs.
-void ReapOrphans();
+void reapOrphans();
 
 // Waits up to `ms` for `done`, sleeping a little between tries.
-bool WaitUntil(const std::function<bool()>& done, int ms = 15000);
+bool waitUntil(const std::function<bool()>& done, int ms = 15000);
 
 // A file that exists in its folder but that cannot be opened for reading: one without any
 // read right; where rights do not bind (as root), a link that leads to itself. Returns
 // how it was made.
-QString MakeUnreadable(const QString& path);
+QString makeUnreadable(const QString& path);
 
 // Sets environment variables of this process for a scope.
 class ScopedEnv {

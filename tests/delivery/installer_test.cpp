@@ -24,14 +24,14 @@ namespace installer = zumirel::installer;
 
 namespace {
 
-QByteArray Contents(const QString& path) {
+QByteArray contents(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool IsEmptyJetDatabase(const QString& path) {
-  const platform::JetResult r = platform::LoadJetTables(path, QString(), {"users"});
-  return r.error == platform::JetError::None && r.tables.size() == 1;
+bool isEmptyJetDatabase(const QString& path) {
+  const zumirel::platform::JetResult r = zumirel::platform::loadJetTables(path, QString(), {"users"});
+  return r.error == zumirel::platform::JetError::None && r.tables.size() == 1;
 }
 
 }  // namespace
@@ -42,12 +42,12 @@ TEST(Installer, KnowsWhichPackagesAreMissing) {
       "libmdb3\tinstalled\n"
       "libqt6widgets6:amd64\tinstalled\n"
       "fonts-hosny-amiri\tconfig-files\n";  // removed; gstreamer1.0-libav unknown to dpkg
-  EXPECT_EQ(installer::NotInstalled(wanted, output), (QStringList{"fonts-hosny-amiri", "gstreamer1.0-libav"}));
-  EXPECT_EQ(installer::NotInstalled(wanted, ""), wanted);
+  EXPECT_EQ(installer::notInstalled(wanted, output), (QStringList{"fonts-hosny-amiri", "gstreamer1.0-libav"}));
+  EXPECT_EQ(installer::notInstalled(wanted, ""), wanted);
   for (const char* p : {"libqt6widgets6", "libqt6printsupport6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
                         "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "libmdb3",
                         "fonts-hosny-amiri", "fonts-noto-core", "fonts-noto-color-emoji"})
-    EXPECT_TRUE(installer::RuntimePackages().contains(p)) << p;
+    EXPECT_TRUE(installer::runtimePackages().contains(p)) << p;
 }
 
 TEST(Installer, AsksForTheAdministratorsRightsThroughPkexecOrSudo) {
@@ -64,7 +64,7 @@ TEST(Installer, AsksForTheAdministratorsRightsThroughPkexecOrSudo) {
       {{false, "/usr/bin/pkexec", "", false}, {}},
       {{false, "", "", true}, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(installer::AsAdministrator(cmd, c.how), c.expected) << c.expected.join(' ');
+  for (const Case& c : cases) EXPECT_EQ(installer::asAdministrator(cmd, c.how), c.expected) << c.expected.join(' ');
 }
 
 TEST(Installer, WritesAnEmptyJetDatabaseAsTheMarker) {
@@ -83,12 +83,12 @@ TEST(Installer, WritesAnEmptyJetDatabaseAsTheMarker) {
     SCOPED_TRACE(c.name);
     ScratchFolder root;
     c.prepare(root);
-    const QString folder = zumirel::InstallFolderOn(root.path());
-    const installer::Outcome outcome = installer::WriteInstallMarker(folder);
+    const QString folder = zumirel::installFolderOn(root.path());
+    const installer::Outcome outcome = installer::writeInstallMarker(folder);
     EXPECT_EQ(outcome.ok, c.ok) << outcome.text;
-    EXPECT_EQ(zumirel::FileCanBeOpened(folder + "user.mdb"), c.ok);
+    EXPECT_EQ(zumirel::fileCanBeOpened(folder + "user.mdb"), c.ok);
     if (c.ok) {
-      EXPECT_TRUE(IsEmptyJetDatabase(folder + "user.mdb"));
+      EXPECT_TRUE(isEmptyJetDatabase(folder + "user.mdb"));
     } else {
       EXPECT_TRUE(outcome.text.contains(folder)) << outcome.text;
     }
@@ -96,8 +96,8 @@ TEST(Installer, WritesAnEmptyJetDatabaseAsTheMarker) {
 
   ScratchFolder root;
   const QString marker = root.write("opt/korvalin/user.mdb", "the user's own");
-  EXPECT_TRUE(installer::WriteInstallMarker(zumirel::InstallFolderOn(root.path())).ok);
-  EXPECT_EQ(Contents(marker), QByteArray("the user's own"));  // kept as it is
+  EXPECT_TRUE(installer::writeInstallMarker(zumirel::installFolderOn(root.path())).ok);
+  EXPECT_EQ(contents(marker), QByteArray("the user's own"));  // kept as it is
 }
 
 TEST(Installer, AsAProgramReportsItsOutcome) {
@@ -120,15 +120,15 @@ TEST(Installer, AsAProgramReportsItsOutcome) {
     env.insert("ZUMIREL_INSTALLER_SKIP_PACKAGES", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(delivery::CdImage() + "/SETUP/setup.dat", {});
+    p.start(delivery::cdImage() + "/SETUP/setup.dat", {});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), c.code);
     const QString said = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_FALSE(said.trimmed().isEmpty());
     if (c.code != 0) {
-      EXPECT_TRUE(said.contains(zumirel::InstallFolderOn(root.path()))) << said;
+      EXPECT_TRUE(said.contains(zumirel::installFolderOn(root.path()))) << said;
     }
-    EXPECT_EQ(IsEmptyJetDatabase(zumirel::InstallFolderOn(root.path()) + "user.mdb"), c.code == 0);
+    EXPECT_EQ(isEmptyJetDatabase(zumirel::installFolderOn(root.path()) + "user.mdb"), c.code == 0);
   }
 }
 
@@ -141,9 +141,9 @@ TEST(Delivery, FromTheCdPradelStartsSetupThenAfterTheInstallationLearn) {
   ::chmod(QFile::encodeName(runtime).constData(), 0700);
   delivery::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
   for (const char* program : {"pradel", "setup", "SETUP/setup.dat"})
-    delivery::PlaceProgram(delivery::CdImage() + '/' + program, cd + program);
-  delivery::PlaceProgram(delivery::StandIn(), cd + "learn");
-  const QString marker = zumirel::InstallFolderOn(root) + "user.mdb";
+    delivery::placeProgram(delivery::cdImage() + '/' + program, cd + program);
+  delivery::placeProgram(delivery::standIn(), cd + "learn");
+  const QString marker = zumirel::installFolderOn(root) + "user.mdb";
 
   QProcessEnvironment env = recorder.environment();
   env.insert("ZUMIREL_SYSTEM_ROOT", root);
@@ -162,17 +162,17 @@ TEST(Delivery, FromTheCdPradelStartsSetupThenAfterTheInstallationLearn) {
   ASSERT_TRUE(runPradel());
   // Only setup starts the package, which writes the marker and then closes setup (whose
   // lock is then free).
-  EXPECT_TRUE(delivery::WaitUntil([&] { return zumirel::FileCanBeOpened(marker); }, 20000));
-  EXPECT_TRUE(delivery::WaitUntil([&] { return platform::SingleInstanceLock::Holder(lock) == 0; }, 20000));
-  delivery::ReapOrphans();
-  EXPECT_TRUE(IsEmptyJetDatabase(marker));
+  EXPECT_TRUE(delivery::waitUntil([&] { return zumirel::fileCanBeOpened(marker); }, 20000));
+  EXPECT_TRUE(delivery::waitUntil([&] { return zumirel::platform::SingleInstanceLock::holder(lock) == 0; }, 20000));
+  delivery::reapOrphans();
+  EXPECT_TRUE(isEmptyJetDatabase(marker));
   EXPECT_TRUE(recorder.read().empty());  // learn has not run yet
 
   ASSERT_TRUE(runPradel());
   const auto records = recorder.waitFor(1);
   ASSERT_EQ(records.size(), 1u);
-  delivery::ExpectStartedDirectly(records[0], cd + "learn", {cd + "pradel"});
-  delivery::WaitUntil([&] { delivery::ReapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
-  if (const qint64 left = platform::SingleInstanceLock::Holder(lock)) ::kill(pid_t(left), SIGKILL);  // ours, left over
-  delivery::ReapOrphans();
+  delivery::expectStartedDirectly(records[0], cd + "learn", {cd + "pradel"});
+  delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+  if (const qint64 left = zumirel::platform::SingleInstanceLock::holder(lock)) ::kill(pid_t(left), SIGKILL);  // ours, left over
+  delivery::reapOrphans();
 }

@@ -19,25 +19,25 @@
 using delivery::Recorder;
 using testing_support::ScratchFolder;
 
-TEST(InstallFolder, LiesInOptOnTheSystemRoot) {
+TEST(installFolder, LiesInOptOnTheSystemRoot) {
   const std::vector<std::pair<QString, QString>> cases = {
       {"/", "/opt/korvalin/"},
       {"/mnt/d", "/mnt/d/opt/korvalin/"},
       {"/mnt/d/", "/mnt/d/opt/korvalin/"},
   };
-  for (const auto& [root, folder] : cases) EXPECT_EQ(zumirel::InstallFolderOn(root), folder) << root;
+  for (const auto& [root, folder] : cases) EXPECT_EQ(zumirel::installFolderOn(root), folder) << root;
 
   std::vector<std::pair<QByteArray, QString>> roots = {
       {"", "/"}, {"/mnt/f", "/mnt/f/"}, {"relative", "/"}};
   for (const auto& [value, root] : roots) {
     delivery::ScopedEnv env("ZUMIREL_SYSTEM_ROOT", value);
     if (value.isEmpty()) qunsetenv("ZUMIREL_SYSTEM_ROOT");
-    EXPECT_EQ(zumirel::SystemRoot(), root) << value.constData();
-    EXPECT_EQ(zumirel::InstallFolder(), root + "opt/korvalin/");
+    EXPECT_EQ(zumirel::systemRoot(), root) << value.constData();
+    EXPECT_EQ(zumirel::installFolder(), root + "opt/korvalin/");
   }
 }
 
-TEST(FileCanBeOpened, OnlyAPlainFileThatOpensForReading) {
+TEST(fileCanBeOpened, OnlyAPlainFileThatOpensForReading) {
   struct Case {
     const char* name;
     std::function<QString(const ScratchFolder&)> make;
@@ -69,7 +69,7 @@ TEST(FileCanBeOpened, OnlyAPlainFileThatOpensForReading) {
        false},
       {"cannot be read",
        [](const ScratchFolder& d) {
-         delivery::MakeUnreadable(d.path() + "user.mdb");
+         delivery::makeUnreadable(d.path() + "user.mdb");
          return d.path() + "user.mdb";
        },
        false},
@@ -83,7 +83,7 @@ TEST(FileCanBeOpened, OnlyAPlainFileThatOpensForReading) {
   };
   for (const Case& c : cases) {
     ScratchFolder dir;
-    EXPECT_EQ(zumirel::FileCanBeOpened(c.make(dir)), c.opens) << c.name;
+    EXPECT_EQ(zumirel::fileCanBeOpened(c.make(dir)), c.opens) << c.name;
   }
 }
 
@@ -95,7 +95,7 @@ TEST(Pradel, OwnFolderRule) {
       {"/media/cdrom/", false, "/media/cdrom/setup"},
   };
   for (const auto& [folder, installed, program] : cases)
-    EXPECT_EQ(zumirel::ProgramToStart(folder, installed), program) << folder << ' ' << installed;
+    EXPECT_EQ(zumirel::programToStart(folder, installed), program) << folder << ' ' << installed;
 }
 
 namespace {
@@ -107,11 +107,11 @@ struct PradelRun {
     cd = dir.makeFolder("cd") + '/';
     root = dir.makeFolder("root") + '/';
     otherRoot = dir.makeFolder("other") + '/';
-    delivery::PlaceProgram(delivery::CdImage() + "/pradel", cd + "pradel");
-    if (withLearn) delivery::PlaceProgram(delivery::StandIn(), cd + "learn");
-    delivery::PlaceProgram(delivery::StandIn(), cd + "setup");
+    delivery::placeProgram(delivery::cdImage() + "/pradel", cd + "pradel");
+    if (withLearn) delivery::placeProgram(delivery::standIn(), cd + "learn");
+    delivery::placeProgram(delivery::standIn(), cd + "setup");
   }
-  QString marker(const QString& onRoot) const { return zumirel::InstallFolderOn(onRoot) + "user.mdb"; }
+  QString marker(const QString& onRoot) const { return zumirel::installFolderOn(onRoot) + "user.mdb"; }
   // Runs pradel to its end; returns its exit code.
   int run() {
     QProcess p;
@@ -129,7 +129,7 @@ struct PradelRun {
   QString cd, root, otherRoot, errors;
 };
 
-void Write(const QString& path, const QByteArray& bytes) {
+void write(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -145,12 +145,12 @@ TEST(Pradel, StartsLearnWhenTheMarkerOpensElseSetup) {
     const char* started;
   };
   const std::vector<Case> cases = {
-      {"marker present", [](PradelRun& r) { Write(r.marker(r.root), "Standard Jet DB"); }, "learn"},
+      {"marker present", [](PradelRun& r) { write(r.marker(r.root), "Standard Jet DB"); }, "learn"},
       {"no marker", [](PradelRun&) {}, "setup"},
-      {"marker that cannot be read", [](PradelRun& r) { delivery::MakeUnreadable(r.marker(r.root)); }, "setup"},
+      {"marker that cannot be read", [](PradelRun& r) { delivery::makeUnreadable(r.marker(r.root)); }, "setup"},
       {"folder named user.mdb", [](PradelRun& r) { QDir().mkpath(r.marker(r.root)); }, "setup"},
       {"marker on another drive than the system's",
-       [](PradelRun& r) { Write(r.marker(r.otherRoot), "Standard Jet DB"); }, "setup"},
+       [](PradelRun& r) { write(r.marker(r.otherRoot), "Standard Jet DB"); }, "setup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,19 +160,19 @@ TEST(Pradel, StartsLearnWhenTheMarkerOpensElseSetup) {
     ASSERT_EQ(r.run(), 0) << r.errors;  // ended while the started program still runs
     const auto records = r.recorder.waitFor(1);
     ASSERT_EQ(records.size(), 1u);
-    delivery::ExpectStartedDirectly(records[0], r.cd + c.started, {r.cd + "pradel"});
+    delivery::expectStartedDirectly(records[0], r.cd + c.started, {r.cd + "pradel"});
     r.recorder.release();
-    delivery::WaitUntil([&] { delivery::ReapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+    delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
     EXPECT_EQ(r.recorder.read().size(), 1u);
   }
 }
 
 TEST(Pradel, AProgramThatCannotStartIsReportedAndTheOtherIsNotTried) {
   PradelRun r(/*withLearn=*/false);
-  Write(r.marker(r.root), "Standard Jet DB");
+  write(r.marker(r.root), "Standard Jet DB");
   EXPECT_EQ(r.run(), 1);
   EXPECT_TRUE(r.errors.contains(r.cd + "learn")) << r.errors;
   EXPECT_TRUE(r.errors.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << r.errors;
   // setup would have recorded itself by now.
-  EXPECT_FALSE(delivery::WaitUntil([&] { return !r.recorder.read().empty(); }, 500));
+  EXPECT_FALSE(delivery::waitUntil([&] { return !r.recorder.read().empty(); }, 500));
 }

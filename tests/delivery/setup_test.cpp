@@ -2,7 +2,7 @@
 // the single running copy.
 #include "delivery_support.h"
 #include "platform/stage.h"
-#include "setup/frm_setup.h"
+#include "setup/setup_window.h"
 #include "shell/splash.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 
 using delivery::Recorder;
 using testing_support::ScratchFolder;
-using zumirel::frm_setup;
+using zumirel::SetupWindow;
 
 namespace {
 
@@ -31,31 +31,31 @@ class SetupTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* stage = qobject_cast<platform::Stage*>(w)) platform::CloseStage(stage);
-    testing_support::Pump();
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w)) zumirel::platform::closeStage(stage);
+    testing_support::pump();
     recorder.release();
-    delivery::WaitUntil([&] {
-      delivery::ReapOrphans();
+    delivery::waitUntil([&] {
+      delivery::reapOrphans();
       for (const auto& r : recorder.read())
         if (::kill(pid_t(r.pid), 0) == 0) return false;
       return true;
     });
   }
-  std::vector<platform::Stage*> visibleStages() const {
-    std::vector<platform::Stage*> found;
+  std::vector<zumirel::platform::Stage*> visibleStages() const {
+    std::vector<zumirel::platform::Stage*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* stage = qobject_cast<platform::Stage*>(w); stage && stage->isVisible()) found.push_back(stage);
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w); stage && stage->isVisible()) found.push_back(stage);
     return found;
   }
-  QColor pixel(frm_setup* form, int x, int y) const { return form->grab().toImage().pixelColor(x, y); }
+  QColor pixel(SetupWindow* form, int x, int y) const { return form->grab().toImage().pixelColor(x, y); }
 
   ScratchFolder dir;
   Recorder recorder{dir};
   testing_support::MessageBoxes boxes;
 };
 
-void Mouse(QWidget* form, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
-  const QPoint local = global - platform::StageOf(form)->pos();
+void mouse(QWidget* form, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
+  const QPoint local = global - zumirel::platform::stageOf(form)->pos();
   QMouseEvent e(type, local, local, global, button, held, Qt::NoModifier);
   QCoreApplication::sendEvent(form, &e);
 }
@@ -80,9 +80,9 @@ TEST_F(SetupTest, PackageFolderAndFileAreFoundLetterCaseAside) {
     ScratchFolder cd;
     for (const QString& f : c.files) cd.write(f, "x");
     const QString expected = c.expected.isEmpty() ? cd.path() + "setup/setup.dat" : cd.path() + c.expected;
-    EXPECT_EQ(zumirel::PackageIn(cd.path()), expected) << c.files.join(',');
+    EXPECT_EQ(zumirel::packageIn(cd.path()), expected) << c.files.join(',');
   }
-  EXPECT_EQ(zumirel::PackageIn("/"), "/setup/setup.dat");
+  EXPECT_EQ(zumirel::packageIn("/"), "/setup/setup.dat");
 }
 
 TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
@@ -90,20 +90,20 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
   for (const QString& end : {QString(), QString("/")}) {
     SCOPED_TRACE(end.isEmpty() ? "reported without a separator" : "reported with one");
     ScratchFolder cd;
-    delivery::PlaceProgram(delivery::StandIn(), cd.path() + "setup");
-    delivery::PlaceProgram(delivery::StandIn(), cd.path() + "SETUP/setup.dat");
+    delivery::placeProgram(delivery::standIn(), cd.path() + "setup");
+    delivery::placeProgram(delivery::standIn(), cd.path() + "SETUP/setup.dat");
     const QString folder = cd.path().chopped(1) + end;
     const size_t before = recorder.read().size();
 
-    frm_setup* form = zumirel::LoadSetup(folder);
+    SetupWindow* form = zumirel::loadSetup(folder);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(form->AppFolder, cd.path());
     const auto records = recorder.waitFor(before + 1);
     ASSERT_EQ(records.size(), before + 1);
-    delivery::ExpectStartedDirectly(records.back(), cd.path() + "SETUP/setup.dat", {});
+    delivery::expectStartedDirectly(records.back(), cd.path() + "SETUP/setup.dat", {});
 
-    platform::Stage* stage = platform::StageOf(form);
+    zumirel::platform::Stage* stage = zumirel::platform::stageOf(form);
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(stage->isVisible());
     EXPECT_EQ(stage->windowTitle(), kCaption);
@@ -120,20 +120,20 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
     EXPECT_LE(std::abs((g.top() - monitor.top()) - (monitor.bottom() - g.bottom())), 2);
     EXPECT_TRUE(form->Timer1.isActive());
     EXPECT_EQ(form->Timer1.interval(), 30);
-    platform::CloseStage(stage);
-    testing_support::Pump();
+    zumirel::platform::closeStage(stage);
+    testing_support::pump();
   }
 }
 
 TEST_F(SetupTest, LooksLikeTheSplashOverAGreyTrackWithABlueBar) {
-  delivery::PlaceProgram(delivery::StandIn(), dir.path() + "SETUP/setup.dat");
-  frm_setup* form = zumirel::LoadSetup(dir.path());
+  delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
+  SetupWindow* form = zumirel::loadSetup(dir.path());
   ASSERT_NE(form, nullptr);
   form->Timer1.stop();
   EXPECT_EQ(form->Picture1.geometry(), QRect(1, 241, 431, 18));
   EXPECT_EQ(form->pic.geometry(), QRect(0, -1, 0, 37));
 
-  const QImage splash = zumirel::SplashPicture().toImage();
+  const QImage splash = zumirel::splashPicture().toImage();
   const QColor grey(224, 224, 224), blue(0, 0, 255), black(0, 0, 0);
   for (QPoint p : {QPoint(0, 0), QPoint(200, 120), QPoint(432, 239)})
     EXPECT_EQ(pixel(form, p.x(), p.y()), splash.pixelColor(p)) << p;
@@ -151,8 +151,8 @@ TEST_F(SetupTest, LooksLikeTheSplashOverAGreyTrackWithABlueBar) {
 }
 
 TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
-  delivery::PlaceProgram(delivery::StandIn(), dir.path() + "SETUP/setup.dat");
-  frm_setup* form = zumirel::LoadSetup(dir.path());
+  delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
+  SetupWindow* form = zumirel::loadSetup(dir.path());
   ASSERT_NE(form, nullptr);
   form->Timer1.stop();
   std::vector<int> widths{form->pic.width()};
@@ -170,31 +170,31 @@ TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
   EXPECT_EQ(form->pic.y(), -1);
   // The timer moves the bar by itself.
   form->Timer1.start();
-  EXPECT_TRUE(delivery::WaitUntil([&] { testing_support::Pump(5); return form->pic.width() > 0; }, 5000));
+  EXPECT_TRUE(delivery::waitUntil([&] { testing_support::pump(5); return form->pic.width() > 0; }, 5000));
 }
 
 TEST_F(SetupTest, AnyButtonDragsTheWindowAndAClickDoesNothingElse) {
-  delivery::PlaceProgram(delivery::StandIn(), dir.path() + "SETUP/setup.dat");
-  frm_setup* form = zumirel::LoadSetup(dir.path());
+  delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
+  SetupWindow* form = zumirel::loadSetup(dir.path());
   ASSERT_NE(form, nullptr);
-  platform::Stage* stage = platform::StageOf(form);
+  zumirel::platform::Stage* stage = zumirel::platform::stageOf(form);
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
     SCOPED_TRACE(int(button));
     const QPoint start = stage->pos();
     const QPoint grab = start + QPoint(10, 12);
-    Mouse(form, QEvent::MouseButtonPress, button, button, grab);
-    Mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(50, 30));
+    mouse(form, QEvent::MouseButtonPress, button, button, grab);
+    mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(50, 30));
     EXPECT_EQ(stage->pos(), start + QPoint(50, 30));  // the grabbed point stays under the pointer
-    Mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(-20, 5));
+    mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(-20, 5));
     EXPECT_EQ(stage->pos(), start + QPoint(-20, 5));
-    Mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, grab + QPoint(-20, 5));
-    Mouse(form, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab + QPoint(100, 100));
+    mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, grab + QPoint(-20, 5));
+    mouse(form, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab + QPoint(100, 100));
     EXPECT_EQ(stage->pos(), start + QPoint(-20, 5));  // released: no longer dragged
 
     const QPoint still = stage->pos();
-    Mouse(form, QEvent::MouseButtonPress, button, button, still + QPoint(200, 200));
-    Mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, still + QPoint(200, 200));
-    testing_support::Pump(20);
+    mouse(form, QEvent::MouseButtonPress, button, button, still + QPoint(200, 200));
+    mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, still + QPoint(200, 200));
+    testing_support::pump(20);
     EXPECT_EQ(stage->pos(), still);
     EXPECT_TRUE(stage->isVisible());
   }
@@ -230,13 +230,13 @@ TEST_F(SetupTest, APackageThatCannotStartIsNamedAndNothingIsShown) {
     ScratchFolder cd;
     boxes.clear();
     const QString folder = c.folder(cd);
-    const QString package = c.package.isEmpty() ? zumirel::PackageIn(folder) : c.package;
-    EXPECT_EQ(zumirel::LoadSetup(folder), nullptr);
+    const QString package = c.package.isEmpty() ? zumirel::packageIn(folder) : c.package;
+    EXPECT_EQ(zumirel::loadSetup(folder), nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, kCaption);
     EXPECT_TRUE(boxes.shown()[0].text.contains(package)) << boxes.shown()[0].text;
     EXPECT_TRUE(boxes.shown()[0].text.contains(QString::fromLocal8Bit(std::strerror(c.err))));
-    testing_support::Pump();
+    testing_support::pump();
     EXPECT_TRUE(visibleStages().empty());
   }
 }
@@ -245,8 +245,8 @@ TEST_F(SetupTest, ASecondCopyEndsAtOnceAndStartsNoSecondPackage) {
   const QString cd = dir.makeFolder("cd") + '/';
   const QString runtime = dir.makeFolder("run");
   ::chmod(QFile::encodeName(runtime).constData(), 0700);
-  delivery::PlaceProgram(delivery::CdImage() + "/setup", cd + "setup");
-  delivery::PlaceProgram(delivery::StandIn(), cd + "SETUP/setup.dat");
+  delivery::placeProgram(delivery::cdImage() + "/setup", cd + "setup");
+  delivery::placeProgram(delivery::standIn(), cd + "SETUP/setup.dat");
   QProcessEnvironment env = recorder.environment();
   env.insert("XDG_RUNTIME_DIR", runtime);
   env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -257,7 +257,7 @@ TEST_F(SetupTest, ASecondCopyEndsAtOnceAndStartsNoSecondPackage) {
   ASSERT_TRUE(first.waitForStarted());
   const auto records = recorder.waitFor(1);
   ASSERT_EQ(records.size(), 1u);
-  delivery::ExpectStartedDirectly(records[0], cd + "SETUP/setup.dat", {cd + "setup"});
+  delivery::expectStartedDirectly(records[0], cd + "SETUP/setup.dat", {cd + "setup"});
 
   QProcess second;
   second.setProcessEnvironment(env);

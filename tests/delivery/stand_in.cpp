@@ -17,7 +17,7 @@
 
 namespace {
 
-long ParentOf(long pid) {
+long parentOf(long pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const size_t close = all.rfind(')');
@@ -29,7 +29,7 @@ long ParentOf(long pid) {
   return ppid;
 }
 
-std::string Exe(long pid) {
+std::string programFileOf(long pid) {
   char buf[4096];
   const std::string link = "/proc/" + std::to_string(pid) + "/exe";
   const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   const char* stopAt = std::getenv("ZUMIREL_STAND_IN_TOP");  // the tests' pid
   if (records) {
     std::ostringstream rec;
-    rec << "exe=" << Exe(::getpid()) << "\n";
+    rec << "exe=" << programFileOf(::getpid()) << "\n";
     rec << "argc=" << argc << "\n";
     for (int i = 0; i < argc; ++i) rec << "argv=" << argv[i] << "\n";
     const long top = stopAt ? std::atol(stopAt) : 1;
@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
       std::ostringstream walk;
       bool cut = false;
       for (long pid = ::getppid(), steps = 0; pid > 1 && steps < 64; ++steps) {
-        const std::string exe = Exe(pid);
+        const std::string exe = programFileOf(pid);
         walk << "ancestor=" << pid << " " << exe << "\n";
         if (pid == top) break;
-        const long parent = ParentOf(pid);
+        const long parent = parentOf(pid);
         if (exe == "?" || parent == 0) cut = true;
         pid = parent;
       }

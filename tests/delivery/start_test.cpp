@@ -29,19 +29,19 @@ TEST(StartProgram, StartsTheFileItselfWithItsPathAsTheOnlyArgumentAndDoesNotWait
   recorder.hold();
   // A name that a shell would split and run parts of.
   const QString program = dir.path() + "a b;touch " + dir.path() + "ran2 #'q'";
-  delivery::PlaceProgram(delivery::StandIn(), program);
+  delivery::placeProgram(delivery::standIn(), program);
 
   QString error = "unchanged";
-  ASSERT_TRUE(platform::StartProgramDetached(program, &error));
+  ASSERT_TRUE(zumirel::platform::startProgramDetached(program, &error));
   EXPECT_TRUE(error.isEmpty());
   const auto records = recorder.waitFor(1);
   ASSERT_EQ(records.size(), 1u);
   // Still running, held: the start did not wait for it.
   EXPECT_EQ(::kill(pid_t(records[0].pid), 0), 0);
-  delivery::ExpectStartedDirectly(records[0], program, {});
+  delivery::expectStartedDirectly(records[0], program, {});
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "ran2"));
   recorder.release();
-  delivery::WaitUntil([&] { delivery::ReapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+  delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
 }
 
 TEST(StartProgram, ReportsWhyAFileCannotBeStartedAndNeverHandsItToAShell) {
@@ -75,7 +75,7 @@ TEST(StartProgram, ReportsWhyAFileCannotBeStartedAndNeverHandsItToAShell) {
     ScratchFolder dir;
     const QString program = c.make(dir);
     QString error;
-    EXPECT_FALSE(platform::StartProgramDetached(program, &error));
+    EXPECT_FALSE(zumirel::platform::startProgramDetached(program, &error));
     EXPECT_EQ(error, Report(c.err));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "ran"));
   }
@@ -86,25 +86,25 @@ TEST(SingleInstanceLock, OneHolderAtATimeAndItsProcessIsNamed) {
   const QString runtime = dir.makeFolder("run");
   ::chmod(QFile::encodeName(runtime).constData(), 0700);
   delivery::ScopedEnv env("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-  using State = platform::SingleInstanceLock::State;
+  using State = zumirel::platform::SingleInstanceLock::State;
   {
-    platform::SingleInstanceLock first("copy.lock");
+    zumirel::platform::SingleInstanceLock first("copy.lock");
     EXPECT_EQ(first.state(), State::Taken);
     EXPECT_EQ(first.path(), runtime + "/copy.lock");
-    EXPECT_EQ(platform::SingleInstanceLock::Holder("copy.lock"), qint64(::getpid()));
-    platform::SingleInstanceLock second("copy.lock");
+    EXPECT_EQ(zumirel::platform::SingleInstanceLock::holder("copy.lock"), qint64(::getpid()));
+    zumirel::platform::SingleInstanceLock second("copy.lock");
     EXPECT_EQ(second.state(), State::HeldByAnother);
-    platform::SingleInstanceLock other("other.lock");
+    zumirel::platform::SingleInstanceLock other("other.lock");
     EXPECT_EQ(other.state(), State::Taken);
   }
-  EXPECT_EQ(platform::SingleInstanceLock::Holder("copy.lock"), 0);
-  platform::SingleInstanceLock again("copy.lock");
+  EXPECT_EQ(zumirel::platform::SingleInstanceLock::holder("copy.lock"), 0);
+  zumirel::platform::SingleInstanceLock again("copy.lock");
   EXPECT_EQ(again.state(), State::Taken);
   // Never through a link put in its place.
-  platform::SingleInstanceLock bad("../copy.lock");
+  zumirel::platform::SingleInstanceLock bad("../copy.lock");
   EXPECT_EQ(bad.state(), State::Unavailable);
   QFile::link(dir.path() + "elsewhere", runtime + "/linked.lock");
-  platform::SingleInstanceLock linked("linked.lock");
+  zumirel::platform::SingleInstanceLock linked("linked.lock");
   EXPECT_EQ(linked.state(), State::Unavailable);
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "elsewhere"));
 }
@@ -147,8 +147,8 @@ TEST(SingleInstanceLock, LiesInTheUsersRuntimeFolderOnlyWhenThatIsPrivate) {
     const QByteArray runtime = c.runtime(dir);
     delivery::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
     if (runtime.isEmpty()) qunsetenv("XDG_RUNTIME_DIR");
-    const QString expected = c.used ? QFile::decodeName(runtime) + '/' : platform::PrivateTempFolder();
-    EXPECT_EQ(platform::UserRuntimeFolder(), expected);
-    EXPECT_EQ(platform::SingleInstanceLock("x.lock").path(), expected + "x.lock");
+    const QString expected = c.used ? QFile::decodeName(runtime) + '/' : zumirel::platform::privateTempFolder();
+    EXPECT_EQ(zumirel::platform::userRuntimeFolder(), expected);
+    EXPECT_EQ(zumirel::platform::SingleInstanceLock("x.lock").path(), expected + "x.lock");
   }
 }

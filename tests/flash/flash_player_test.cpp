@@ -14,7 +14,7 @@ namespace {
 
 // A movie of one colour: the header (a 798 x 580 pixel frame, 24 frames a second, one
 // frame), SetBackgroundColor, ShowFrame, End.
-QByteArray OneColourMovie(QColor colour, const QByteArray& actions = {}) {
+QByteArray oneColourMovie(QColor colour, const QByteArray& actions = {}) {
   // The frame's RECT: 5 bits giving the field width (15), then xmin, xmax, ymin, ymax in
   // twips, packed from the high bit.
   std::vector<bool> bits;
@@ -51,7 +51,7 @@ QByteArray OneColourMovie(QColor colour, const QByteArray& actions = {}) {
 }
 
 // The share of the player's pixels near `colour`.
-double ShareOf(const QImage& shot, QColor colour) {
+double shareOf(const QImage& shot, QColor colour) {
   if (shot.isNull()) return 0;
   int near = 0, all = 0;
   for (int y = 0; y < shot.height(); y += 4)
@@ -66,7 +66,7 @@ double ShareOf(const QImage& shot, QColor colour) {
 class FlashPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetFlashModuleFolder(testing_support::BinDir());
+    zumirel::platform::setFlashModuleFolder(testing_support::binDir());
     host.resize(798, 580);
     host.show();
   }
@@ -75,7 +75,7 @@ class FlashPlayerTest : public ::testing::Test {
     t.start();
     QImage shot;
     while (t.elapsed() < ms) {
-      testing_support::Pump(100);
+      testing_support::pump(100);
       shot = host.grab().toImage();
       if (done(shot)) break;
     }
@@ -88,16 +88,16 @@ class FlashPlayerTest : public ::testing::Test {
 
 TEST_F(FlashPlayerTest, PlaysAMovieAtOnceAndAsksNothingFromOutside) {
   testing_support::ScratchFolder dir;
-  const QString movie = dir.write("games/red.swf", OneColourMovie(QColor(220, 20, 20)));
+  const QString movie = dir.write("games/red.swf", oneColourMovie(QColor(220, 20, 20)));
   QString why;
-  auto player = platform::CreateFlashPlayer(&host, &why);
+  auto player = zumirel::platform::createFlashPlayer(&host, &why);
   ASSERT_TRUE(player) << why.toStdString();
   player->widget()->setGeometry(0, 0, 798, 580);
   player->widget()->show();
   player->setMovie(movie);
   player->play();
-  const QImage shot = shotAfter([](const QImage& s) { return ShareOf(s, QColor(220, 20, 20)) > 0.5; }, 20000);
-  EXPECT_GT(ShareOf(shot, QColor(220, 20, 20)), 0.5);
+  const QImage shot = shotAfter([](const QImage& s) { return shareOf(s, QColor(220, 20, 20)) > 0.5; }, 20000);
+  EXPECT_GT(shareOf(shot, QColor(220, 20, 20)), 0.5);
   EXPECT_EQ(player->movie(), movie);
   EXPECT_TRUE(player->refusedRequests().isEmpty()) << player->refusedRequests().join(' ').toStdString();
 }
@@ -122,34 +122,34 @@ TEST_F(FlashPlayerTest, AMovieThatLoadsFromTheNetworkReachesNoServer) {
   actions += url + '\0' + target + '\0';
   actions += '\0';
   testing_support::ScratchFolder dir;
-  const QString movie = dir.write("games/net.swf", OneColourMovie(QColor(20, 160, 40), actions));
-  auto player = platform::CreateFlashPlayer(&host);
+  const QString movie = dir.write("games/net.swf", oneColourMovie(QColor(20, 160, 40), actions));
+  auto player = zumirel::platform::createFlashPlayer(&host);
   ASSERT_TRUE(player);
   player->widget()->setGeometry(0, 0, 798, 580);
   player->widget()->show();
   player->setMovie(movie);
   player->play();
   // The movie plays (its colour shows), then has a few seconds to try.
-  const QImage shot = shotAfter([](const QImage& s) { return ShareOf(s, QColor(20, 160, 40)) > 0.5; }, 20000);
-  ASSERT_GT(ShareOf(shot, QColor(20, 160, 40)), 0.5);
-  testing_support::Pump(3000);
+  const QImage shot = shotAfter([](const QImage& s) { return shareOf(s, QColor(20, 160, 40)) > 0.5; }, 20000);
+  ASSERT_GT(shareOf(shot, QColor(20, 160, 40)), 0.5);
+  testing_support::pump(3000);
   EXPECT_EQ(connections, 0);
 }
 
 TEST_F(FlashPlayerTest, EverySampleGameDrawsAndMoves) {
   for (int game = 1; game <= 3; ++game) {
     SCOPED_TRACE(game);
-    auto player = platform::CreateFlashPlayer(&host);
+    auto player = zumirel::platform::createFlashPlayer(&host);
     ASSERT_TRUE(player);
     player->widget()->setGeometry(0, 0, 798, 580);
     player->widget()->show();
-    player->setMovie(testing_support::BinDir() + QString("/data/games/%1.swf").arg(game));
+    player->setMovie(testing_support::binDir() + QString("/data/games/%1.swf").arg(game));
     player->play();
     // Drawn: most of the player is no longer the black of the page.
-    const QImage first = shotAfter([](const QImage& s) { return ShareOf(s, Qt::black) < 0.5; }, 20000);
-    ASSERT_LT(ShareOf(first, Qt::black), 0.5);
+    const QImage first = shotAfter([](const QImage& s) { return shareOf(s, Qt::black) < 0.5; }, 20000);
+    ASSERT_LT(shareOf(first, Qt::black), 0.5);
     // Moving: a second later part of the picture has changed.
-    testing_support::Pump(1000);
+    testing_support::pump(1000);
     const QImage later = host.grab().toImage();
     int changed = 0, all = 0;
     for (int y = 0; y < later.height(); y += 4)

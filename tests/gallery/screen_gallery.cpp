@@ -4,17 +4,17 @@
 // comparing two builds pixel by pixel. Runs on Qt's offscreen platform with the null
 // audio output; states that would depend on time or chance are brought to a fixed point
 // first (a count run to its end, the puzzle's tiles put home).
-#include "games/frm_pic_puzzle.h"
-#include "games/frm_sub.h"
-#include "games/frm_zell_game.h"
-#include "lessons/letters/frm_learn_l.h"
-#include "lessons/numbers/frm_learn_n.h"
+#include "games/puzzle_screen.h"
+#include "games/games_menu.h"
+#include "games/shadow_game.h"
+#include "lessons/letters/letters_lesson.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stage.h"
-#include "reader/frm_quran.h"
-#include "setup/frm_setup.h"
+#include "reader/quran_reader.h"
+#include "setup/setup_window.h"
 #include "shell/globals.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
@@ -60,30 +60,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: screen_gallery OUT_FOLDER [DATA_FOLDER]\n");
     return 2;
   }
-  outFolder = platform::WithTrailingSeparator(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+  outFolder = zumirel::platform::withTrailingSeparator(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
   QDir().mkpath(outFolder);
   const QString programFolder = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absoluteFilePath(QStringLiteral(".."))
-                                         : platform::ProgramFolder();
-  platform::SetNullAudioOutput(true);
+                                         : zumirel::platform::programFolder();
+  zumirel::platform::setNullAudioOutput(true);
   // Messages are answered at once and listed, so that the gallery never waits on a box.
-  platform::SetMsgBoxHandler([](const platform::MsgBoxRequest& r) {
+  zumirel::platform::setMsgBoxHandler([](const zumirel::platform::MsgBoxRequest& r) {
     std::fprintf(stderr, "screen_gallery: message: %s\n", qPrintable(r.text));
-    return platform::MsgAnswer::Ok;
+    return zumirel::platform::MsgAnswer::Ok;
   });
-  zumirel::InitFolders(programFolder);
+  zumirel::initFolders(programFolder);
 
   {
-    auto* intro = new zumirel::frm_intro();
+    auto* intro = new zumirel::Intro();
     intro->Timer1.stop();
     shoot(intro, "intro");
     delete intro;
   }
 
-  auto* menu = new zumirel::frm_main();
-  zumirel::ShowScreen(menu);
+  auto* menu = new zumirel::MainMenu();
+  zumirel::showScreen(menu);
   shoot(menu, "main-menu");
-  if (menu->image1[2]) {
-    QTest::mouseMove(menu->image1[2], menu->image1[2]->rect().center());
+  if (menu->skinButtons[2]) {
+    QTest::mouseMove(menu->skinButtons[2], menu->skinButtons[2]->rect().center());
     pump();
     shoot(menu, "main-menu-hover-letters");
     QTest::mouseMove(menu, QPoint(5, 5));
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
   }
 
   {
-    auto* letters = new zumirel::frm_learn_l();
-    zumirel::ShowScreen(letters);
+    auto* letters = new zumirel::LettersLesson();
+    zumirel::showScreen(letters);
     pump(100);
     shoot(letters, "letters");
     letters->PIC_Click(5);
@@ -101,36 +101,36 @@ int main(int argc, char** argv) {
     letters->img_name_Click(1);
     pump(100);
     shoot(letters, "letters-panel-2");
-    zumirel::CloseScreen(letters);
+    zumirel::closeScreen(letters);
   }
 
   {
-    auto* numbers = new zumirel::frm_learn_n();
-    zumirel::ShowScreen(numbers);
+    auto* numbers = new zumirel::NumbersLesson();
+    zumirel::showScreen(numbers);
     pump(100);
     shoot(numbers, "numbers");
     numbers->PIC_Click(3);
     for (int i = 0; i < 200 && numbers->Timer1.isActive(); ++i) pump(50);
     shoot(numbers, "numbers-counted-3");
-    zumirel::CloseScreen(numbers);
+    zumirel::closeScreen(numbers);
   }
 
   {
-    auto* reader = new zumirel::frm_quran();
+    auto* reader = new zumirel::QuranReader();
     if (reader->loadedOk()) {
-      zumirel::ShowScreen(reader);
+      zumirel::showScreen(reader);
       pump(100);
       shoot(reader, "reader");
-      reader->image1_Click(17);  // next page
+      reader->onSkinButton(17);  // next page
       pump(100);
       shoot(reader, "reader-next-page");
-      reader->image1_Click(8);  // stop
+      reader->onSkinButton(8);  // stop
       reader->nextSurah();
       pump(100);
-      reader->image1_Click(8);
+      reader->onSkinButton(8);
       pump(50);
       shoot(reader, "reader-next-surah");
-      zumirel::CloseScreen(reader);
+      zumirel::closeScreen(reader);
     } else {
       delete reader;
     }
@@ -138,17 +138,17 @@ int main(int argc, char** argv) {
 
   {
     int chosen = -1;
-    auto* games = new zumirel::FRM_SUB(&chosen);
+    auto* games = new zumirel::GamesMenu(&chosen);
     games->show();
     shoot(games, "games-menu");
     delete games;
   }
 
   {
-    auto* puzzle = new zumirel::frm_pic_puzzle();
-    zumirel::ShowScreen(puzzle);
+    auto* puzzle = new zumirel::PuzzleScreen();
+    zumirel::showScreen(puzzle);
     shoot(puzzle, "puzzle");
-    auto* chooser = new zumirel::frm_chose();
+    auto* chooser = new zumirel::PictureChooser();
     chooser->show();
     shoot(chooser, "puzzle-chooser");
     chooser->img_Click(4);
@@ -159,30 +159,30 @@ int main(int argc, char** argv) {
     zumirel::ChosenPuzzlePicture = QStringLiteral("4.JPG");
     puzzle->myPuzzle1->setMyPicture(puzzle->loadContentPicture(zumirel::DataFolder + "pic_puzzle/4.JPG"));
     shoot(puzzle, "puzzle-chosen");
-    puzzle->image1_Click(3);  // start
+    puzzle->onSkinButton(3);  // start
     for (int n = 1; n <= puzzle->myPuzzle1->loadedTileCount(); ++n) {
-      games::PuzzleTile* tile = puzzle->myPuzzle1->tile(n);
+      zumirel::games::PuzzleTile* tile = puzzle->myPuzzle1->tile(n);
       const QStringList home = tile->Tag.split(',');
       if (home.size() == 2) tile->move(home[0].toInt(), home[1].toInt());
     }
     shoot(puzzle, "puzzle-started-tiles-home");
-    zumirel::CloseScreen(puzzle);
+    zumirel::closeScreen(puzzle);
   }
 
   {
-    auto* shadows = new zumirel::FRM_ZELL_GAME();
-    zumirel::ShowScreen(shadows);
+    auto* shadows = new zumirel::ShadowGame();
+    zumirel::showScreen(shadows);
     shoot(shadows, "shadow-game");
     for (int target = 0; target < 6; ++target)
       if (shadows->img[target]->property("accepts").toString() == QLatin1String("1"))
         shadows->img_DragDrop(target, shadows->pic[0]);
     pump(100);
     shoot(shadows, "shadow-game-one-matched");
-    zumirel::CloseScreen(shadows);
+    zumirel::closeScreen(shadows);
   }
 
   {
-    zumirel::frm_setup setup;
+    zumirel::SetupWindow setup;
     setup.Timer1.stop();
     setup.show();
     shoot(&setup, "setup");

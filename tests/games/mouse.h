@@ -7,27 +7,27 @@
 
 namespace mouse {
 
-inline void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+inline void send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, {});
   QApplication::sendEvent(w, &e);
 }
-inline void Press(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton) {
-  Send(w, QEvent::MouseButtonPress, at, b, held);
+inline void press(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton) {
+  send(w, QEvent::MouseButtonPress, at, b, held);
 }
-inline void Move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
-  Send(w, QEvent::MouseMove, at, Qt::NoButton, held);
+inline void move(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton) {
+  send(w, QEvent::MouseMove, at, Qt::NoButton, held);
 }
-inline void Release(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
-  Send(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+inline void release(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+  send(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
 }
 // Drags the pointer by `by` from `grab` inside `w`. The widget holds the mouse for the
 // whole drag, so every position is given in its own coordinates, as it stands at that
 // moment (it may itself move under the pointer).
-inline void Drag(QWidget* w, QPoint by, QPoint grab = QPoint(5, 5)) {
+inline void drag(QWidget* w, QPoint by, QPoint grab = QPoint(5, 5)) {
   const QPoint start = w->pos();
-  Press(w, grab);
-  for (QPoint step : {by / 2, by}) Move(w, grab + step - (w->pos() - start));
-  Release(w, grab + by - (w->pos() - start));
+  press(w, grab);
+  for (QPoint step : {by / 2, by}) move(w, grab + step - (w->pos() - start));
+  release(w, grab + by - (w->pos() - start));
 }
 
 }  // namespace mouse

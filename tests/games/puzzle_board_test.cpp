@@ -1,10 +1,10 @@
-#include "games/mypuzzle.h"
+#include "games/puzzle_board.h"
 #include "mouse.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-using games::myPuzzle;
+using zumirel::games::PuzzleBoard;
 
 namespace {
 
@@ -15,26 +15,26 @@ QPixmap Picture(int w, int h) {
   return QPixmap::fromImage(img);
 }
 
-QPoint Place(const myPuzzle& b, int n) { return b.tile(n)->pos(); }
+QPoint Place(const PuzzleBoard& b, int n) { return b.tile(n)->pos(); }
 
 // Drags tile n so that its top-left corner comes to `to`, before snapping.
-void DragTileTo(myPuzzle& b, int n, QPoint to) { mouse::Drag(b.tile(n), to - Place(b, n)); }
+void dragTileTo(PuzzleBoard& b, int n, QPoint to) { mouse::drag(b.tile(n), to - Place(b, n)); }
 
-class PuzzleBoard : public ::testing::Test {
+class PuzzleBoardTest : public ::testing::Test {
  protected:
   void cut(int rows, int cols, QSize picture = QSize(352, 381)) {
     board.setMyPicture(Picture(picture.width(), picture.height()));
     board.setRowCount(int16_t(rows));
     board.setColCount(int16_t(cols));
-    board.dividePICTURES();
+    board.cutTiles();
   }
   testing_support::MessageBoxes boxes;
-  myPuzzle board;
+  PuzzleBoard board;
 };
 
 }  // namespace
 
-TEST_F(PuzzleBoard, TheWorkedExample) {
+TEST_F(PuzzleBoardTest, TheWorkedExample) {
   cut(3, 3);
   ASSERT_EQ(board.tileCount(), 9);
   EXPECT_EQ(board.tile(1)->size(), QSize(117, 127));  // 352 / 3 = 117.33, 381 / 3 = 127
@@ -42,23 +42,23 @@ TEST_F(PuzzleBoard, TheWorkedExample) {
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(Place(board, n), QPoint(xs[(n - 1) % 3], ys[(n - 1) / 3])) << n;
   EXPECT_EQ(board.tile(5)->Tag, QString("117,127"));
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));  // hidden after a cut though solved
-  DragTileTo(board, 1, QPoint(300, 0));                 // 300 modulo 117 = 66
+  dragTileTo(board, 1, QPoint(300, 0));                 // 300 modulo 117 = 66
   EXPECT_EQ(Place(board, 1), QPoint(234, 0));
   EXPECT_EQ(Place(board, 3), QPoint(0, 0));  // the tile that stood there took its place
 }
 
-TEST_F(PuzzleBoard, ACutWithoutAPictureOnlySaysSo) {
-  board.dividePICTURES();
+TEST_F(PuzzleBoardTest, ACutWithoutAPictureOnlySaysSo) {
+  board.cutTiles();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("بازل الصور"));
   EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("لم يتم اختيار أى صورة!\r\nاختر صورة ليتم تقسيمها."));
-  EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::None);
+  EXPECT_EQ(boxes.shown()[0].icon, zumirel::platform::MsgIcon::None);
   EXPECT_EQ(board.tileCount(), 0);
   EXPECT_EQ(board.loadedTileCount(), 0);
   EXPECT_TRUE(board.notYetLine()->isVisibleTo(&board));
 }
 
-TEST_F(PuzzleBoard, ASmallerGridReusesTilesAndHidesTheRest) {
+TEST_F(PuzzleBoardTest, ASmallerGridReusesTilesAndHidesTheRest) {
   cut(5, 5);
   cut(3, 3);
   EXPECT_EQ(board.tileCount(), 9);
@@ -66,13 +66,13 @@ TEST_F(PuzzleBoard, ASmallerGridReusesTilesAndHidesTheRest) {
   for (int n = 1; n <= 25; ++n) EXPECT_EQ(board.tile(n)->isVisibleTo(&board), n <= 9) << n;
 }
 
-TEST_F(PuzzleBoard, AShuffleBeforeAnyCutMovesNothing) {
-  board.RandomizePictures();
+TEST_F(PuzzleBoardTest, AShuffleBeforeAnyCutMovesNothing) {
+  board.shuffleTiles();
   EXPECT_EQ(board.loadedTileCount(), 0);
   EXPECT_EQ(board.tile(1), nullptr);
 }
 
-TEST_F(PuzzleBoard, AShufflePermutesThePlacesNotThePieces) {
+TEST_F(PuzzleBoardTest, AShufflePermutesThePlacesNotThePieces) {
   cut(3, 3);
   std::vector<QString> tags;
   std::multiset<std::pair<int, int>> before, after;
@@ -82,8 +82,8 @@ TEST_F(PuzzleBoard, AShufflePermutesThePlacesNotThePieces) {
   }
   bool moved = false;
   for (int round = 0; round < 5 && !moved; ++round) {
-    board.RandomizePictures();
-    moved = !board.IsPuzzleSolved();
+    board.shuffleTiles();
+    moved = !board.isPuzzleSolved();
   }
   EXPECT_TRUE(moved);  // five shuffles of 19 passes all landing home would be a broken shuffle
   for (int n = 1; n <= 9; ++n) {
@@ -94,7 +94,7 @@ TEST_F(PuzzleBoard, AShufflePermutesThePlacesNotThePieces) {
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));
 }
 
-TEST_F(PuzzleBoard, DropsSnapSwapAndKeepEveryTileReachable) {
+TEST_F(PuzzleBoardTest, DropsSnapSwapAndKeepEveryTileReachable) {
   struct Case {
     const char* what;
     int tile;
@@ -113,7 +113,7 @@ TEST_F(PuzzleBoard, DropsSnapSwapAndKeepEveryTileReachable) {
     const QPoint start = Place(board, c.tile);
     std::vector<QPoint> others;
     for (int n = 1; n <= 9; ++n) others.push_back(Place(board, n));
-    DragTileTo(board, c.tile, c.to);
+    dragTileTo(board, c.tile, c.to);
     EXPECT_EQ(Place(board, c.tile), c.rests) << c.what;
     for (int n = 1; n <= 9; ++n) {
       if (n == c.tile) continue;
@@ -122,70 +122,70 @@ TEST_F(PuzzleBoard, DropsSnapSwapAndKeepEveryTileReachable) {
   }
 }
 
-TEST_F(PuzzleBoard, ADropOnAnEmptyCellLeavesTheOriginEmpty) {
+TEST_F(PuzzleBoardTest, ADropOnAnEmptyCellLeavesTheOriginEmpty) {
   cut(2, 2, QSize(200, 200));  // tiles of 100 x 100: the tray has room beside the picture
-  DragTileTo(board, 1, QPoint(200, 0));
+  dragTileTo(board, 1, QPoint(200, 0));
   EXPECT_EQ(Place(board, 1), QPoint(200, 0));
   for (int n = 2; n <= 4; ++n) EXPECT_NE(Place(board, n), QPoint(0, 0)) << n;
 }
 
-TEST_F(PuzzleBoard, TheSuccessLineFollowsTheDropsOnly) {
+TEST_F(PuzzleBoardTest, TheSuccessLineFollowsTheDropsOnly) {
   cut(3, 3);
-  DragTileTo(board, 1, QPoint(117, 0));  // 1 and 2 change places
+  dragTileTo(board, 1, QPoint(117, 0));  // 1 and 2 change places
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));
-  DragTileTo(board, 1, QPoint(0, 0));    // and back
+  dragTileTo(board, 1, QPoint(0, 0));    // and back
   EXPECT_TRUE(board.winLine()->isVisibleTo(&board));
   EXPECT_TRUE(board.notYetLine()->isVisibleTo(&board));  // under it, never hidden
 
   cut(3, 3);  // solved but hidden after a cut; a right click in place runs the test only
-  mouse::Press(board.tile(4), QPoint(5, 5), Qt::RightButton, Qt::RightButton);
-  mouse::Release(board.tile(4), QPoint(5, 5), Qt::RightButton);
+  mouse::press(board.tile(4), QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+  mouse::release(board.tile(4), QPoint(5, 5), Qt::RightButton);
   EXPECT_EQ(Place(board, 4), QPoint(0, 127));
   EXPECT_TRUE(board.winLine()->isVisibleTo(&board));
 }
 
-TEST_F(PuzzleBoard, OnlyTheLeftButtonAloneDrags) {
+TEST_F(PuzzleBoardTest, OnlyTheLeftButtonAloneDrags) {
   cut(3, 3);
-  mouse::Press(board.tile(1), QPoint(5, 5), Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
-  mouse::Move(board.tile(1), QPoint(60, 60), Qt::LeftButton | Qt::RightButton);
+  mouse::press(board.tile(1), QPoint(5, 5), Qt::LeftButton, Qt::LeftButton | Qt::RightButton);
+  mouse::move(board.tile(1), QPoint(60, 60), Qt::LeftButton | Qt::RightButton);
   EXPECT_EQ(Place(board, 1), QPoint(0, 0));
-  mouse::Move(board.tile(1), QPoint(60, 60), Qt::LeftButton);
+  mouse::move(board.tile(1), QPoint(60, 60), Qt::LeftButton);
   EXPECT_EQ(Place(board, 1), QPoint(55, 55));
 }
 
-TEST_F(PuzzleBoard, GridsWithoutTilesAreNotCut) {
+TEST_F(PuzzleBoardTest, GridsWithoutTilesAreNotCut) {
   for (QSize grid : {QSize(0, 3), QSize(3, -1), QSize(200, 200)}) {
     board.setMyPicture(Picture(352, 381));
     board.setRowCount(int16_t(grid.height()));
     board.setColCount(int16_t(grid.width()));
-    board.dividePICTURES();
+    board.cutTiles();
     EXPECT_EQ(board.tileCount(), 0) << grid.width() << "x" << grid.height();
   }
   board.setMyPicture(Picture(1, 1));  // 1 / 3 rounds to tiles of no size
   board.setRowCount(3);
   board.setColCount(3);
-  board.dividePICTURES();
+  board.cutTiles();
   EXPECT_EQ(board.tileCount(), 0);
 }
 
-TEST_F(PuzzleBoard, SettingsAreSavedAndRestoredWithTheirDefaults) {
+TEST_F(PuzzleBoardTest, SettingsAreSavedAndRestoredWithTheirDefaults) {
   std::vector<QString> changed;
-  QObject::connect(&board, &myPuzzle::settingChanged, [&](const QString& name) { changed.push_back(name); });
-  myPuzzle::PropertyBag bag;
-  board.WriteProperties(bag);
+  QObject::connect(&board, &PuzzleBoard::settingChanged, [&](const QString& name) { changed.push_back(name); });
+  PuzzleBoard::PropertyBag bag;
+  board.writeProperties(bag);
   EXPECT_TRUE(bag.empty());  // all at their defaults
   board.setRowCount(3);
   board.setMyPicture(Picture(40, 30));
   EXPECT_EQ(changed, (std::vector<QString>{"RowCount", "MyPicture"}));
-  board.WriteProperties(bag);
+  board.writeProperties(bag);
   EXPECT_EQ(bag.count("ColCount"), 0u);
-  myPuzzle other;
-  other.ReadProperties(bag);
-  EXPECT_EQ(other.RowCount(), 3);
-  EXPECT_EQ(other.ColCount(), 5);
-  EXPECT_EQ(other.MyPicture().size(), QSize(40, 30));
-  myPuzzle fresh;
-  fresh.ReadProperties({});
-  EXPECT_EQ(fresh.RowCount(), 5);
-  EXPECT_TRUE(fresh.MyPicture().isNull());
+  PuzzleBoard other;
+  other.readProperties(bag);
+  EXPECT_EQ(other.rowCount(), 3);
+  EXPECT_EQ(other.colCount(), 5);
+  EXPECT_EQ(other.myPicture().size(), QSize(40, 30));
+  PuzzleBoard fresh;
+  fresh.readProperties({});
+  EXPECT_EQ(fresh.rowCount(), 5);
+  EXPECT_TRUE(fresh.myPicture().isNull());
 }

@@ -1,13 +1,13 @@
 #include "../shell/shell_fixture.h"
-#include "games/frm_pic_puzzle.h"
+#include "games/puzzle_screen.h"
 #include "shell/main_menu.h"
 
 #include <QTimer>
 
-using zumirel::frm_chose;
-using zumirel::frm_pic_puzzle;
+using zumirel::PictureChooser;
+using zumirel::PuzzleScreen;
 
-class PuzzleScreen : public ShellTest {
+class PuzzleScreenTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -20,56 +20,56 @@ class PuzzleScreen : public ShellTest {
     return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
   }
   // Presses the choose button; `inChooser` acts on the chooser while it is open.
-  void choose(frm_pic_puzzle& s, std::function<void(frm_chose&)> inChooser) {
+  void choose(PuzzleScreen& s, std::function<void(PictureChooser&)> inChooser) {
     QTimer::singleShot(0, [this, inChooser] {
-      auto choosers = screensOf<frm_chose>();
+      auto choosers = screensOf<PictureChooser>();
       ASSERT_EQ(choosers.size(), 1u);
       inChooser(*choosers[0]);
     });
-    s.image1_Click(2);
+    s.onSkinButton(2);
   }
-  static QColor modelColour(const frm_pic_puzzle& s) { return s.myPuzzle1->MyPicture().toImage().pixelColor(100, 100); }
+  static QColor modelColour(const PuzzleScreen& s) { return s.myPuzzle1->myPicture().toImage().pixelColor(100, 100); }
 };
 
-TEST_F(PuzzleScreen, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
-  frm_pic_puzzle s;
-  s.image1_Click(3);
+TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
+  PuzzleScreen s;
+  s.onSkinButton(3);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("بازل الصور"));
   EXPECT_EQ(s.myPuzzle1->tileCount(), 0);
   EXPECT_EQ(s.myPuzzle1->geometry(), QRect(43, 85, 720, 422));  // tall enough for the status line
 }
 
-TEST_F(PuzzleScreen, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
-  frm_pic_puzzle s;
-  choose(s, [](frm_chose& c) { c.img_Click(7); });
+TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
+  PuzzleScreen s;
+  choose(s, [](PictureChooser& c) { c.img_Click(7); });
   EXPECT_EQ(zumirel::ChosenPuzzlePicture, QString("7.JPG"));
   EXPECT_TRUE(sameColour(modelColour(s), colour(7)));
   EXPECT_EQ(s.myPuzzle1->tileCount(), 0);
-  s.image1_Click(3);
+  s.onSkinButton(3);
   EXPECT_EQ(s.myPuzzle1->tileCount(), 9);
-  EXPECT_EQ(s.myPuzzle1->RowCount(), 3);
+  EXPECT_EQ(s.myPuzzle1->rowCount(), 3);
   // another picture after the start changes the model only, until the next start
   const QPixmap piece = s.myPuzzle1->tile(1)->piece();
-  choose(s, [](frm_chose& c) { c.img_Click(2); });
+  choose(s, [](PictureChooser& c) { c.img_Click(2); });
   EXPECT_TRUE(sameColour(modelColour(s), colour(2)));
   EXPECT_EQ(s.myPuzzle1->tile(1)->piece().toImage(), piece.toImage());
 }
 
-TEST_F(PuzzleScreen, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
-  frm_pic_puzzle s;
-  auto closeBox = [](frm_chose& c) { platform::StageOf(&c)->close(); };
+TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
+  PuzzleScreen s;
+  auto closeBox = [](PictureChooser& c) { zumirel::platform::stageOf(&c)->close(); };
   choose(s, closeBox);  // first visit: nothing chosen, nothing changes
-  EXPECT_TRUE(s.myPuzzle1->MyPicture().isNull());
+  EXPECT_TRUE(s.myPuzzle1->myPicture().isNull());
   EXPECT_TRUE(boxes.shown().empty());
-  choose(s, [](frm_chose& c) { c.img_Click(4); });
+  choose(s, [](PictureChooser& c) { c.img_Click(4); });
   choose(s, closeBox);
   EXPECT_TRUE(sameColour(modelColour(s), colour(4)));
 }
 
-TEST_F(PuzzleScreen, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
+TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
   QFile::remove(dir.path() + "data/pic_puzzle/5.JPG");
-  frm_chose c;
+  PictureChooser c;
   for (int i = 0; i < 12; ++i) {
     const QRect r = c.img[i]->geometry();
     EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171)) << i;
@@ -77,22 +77,22 @@ TEST_F(PuzzleScreen, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
     EXPECT_EQ(c.img[i]->hasPicture(), i != 5) << i;  // a missing one stays empty
   }
   EXPECT_EQ(c.windowTitle(), QString::fromUtf8("اختيار صورة"));
-  testing_support::Pump();
+  testing_support::pump();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("pic_puzzle/5.JPG"));
 }
 
-TEST_F(PuzzleScreen, BackAndAgainGivesAnEmptyBoard) {
-  auto* s = new frm_pic_puzzle();
-  zumirel::ShowScreen(s);
-  choose(*s, [](frm_chose& c) { c.img_Click(1); });
-  s->image1_Click(3);
-  s->image1_Click(4);  // home
-  testing_support::Pump();
-  ASSERT_EQ(screensOf<zumirel::frm_main>().size(), 1u);
-  auto* again = new frm_pic_puzzle();
-  zumirel::ShowScreen(again);
-  EXPECT_TRUE(again->myPuzzle1->MyPicture().isNull());
+TEST_F(PuzzleScreenTest, BackAndAgainGivesAnEmptyBoard) {
+  auto* s = new PuzzleScreen();
+  zumirel::showScreen(s);
+  choose(*s, [](PictureChooser& c) { c.img_Click(1); });
+  s->onSkinButton(3);
+  s->onSkinButton(4);  // home
+  testing_support::pump();
+  ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
+  auto* again = new PuzzleScreen();
+  zumirel::showScreen(again);
+  EXPECT_TRUE(again->myPuzzle1->myPicture().isNull());
   EXPECT_EQ(again->myPuzzle1->tileCount(), 0);
   EXPECT_EQ(zumirel::ChosenPuzzlePicture, QString("1.JPG"));  // the choice outlives both windows
 }

@@ -39,7 +39,7 @@ using Snapshot = std::map<QString, EntryState>;
 
 // Every entry below `root` (itself included, as ""), links not followed, leaving out the
 // folder `skip` and what it holds.
-inline Snapshot Take(const QString& root, const QString& skip = {}) {
+inline Snapshot take(const QString& root, const QString& skip = {}) {
   Snapshot s;
   const auto add = [&](const QString& path) {
     struct stat st;
@@ -58,7 +58,7 @@ inline Snapshot Take(const QString& root, const QString& skip = {}) {
 }
 
 // The entries that differ between two snapshots, one per line.
-inline QString Differences(const Snapshot& before, const Snapshot& after) {
+inline QString differences(const Snapshot& before, const Snapshot& after) {
   QStringList lines;
   for (const auto& [path, state] : after) {
     auto it = before.find(path);
@@ -73,7 +73,7 @@ inline QString Differences(const Snapshot& before, const Snapshot& after) {
 }
 
 // Copies the folder `from` to `to` (made), files and folders.
-inline bool CopyTree(const QString& from, const QString& to) {
+inline bool copyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
   QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -88,19 +88,19 @@ inline bool CopyTree(const QString& from, const QString& to) {
   return true;
 }
 
-inline QByteArray ReadAll(const QString& path) {
+inline QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline bool WriteAll(const QString& path, const QByteArray& bytes) {
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 enum class Damage { Remove, Truncate, Garbage };
 
-inline const char* DamageName(Damage d) {
+inline const char* damageName(Damage d) {
   switch (d) {
     case Damage::Remove: return "removed";
     case Damage::Truncate: return "truncated";
@@ -111,60 +111,60 @@ inline const char* DamageName(Damage d) {
 
 // Damages the file at `path`: removes it, cuts it to half its length, or replaces every
 // byte with noise (the same noise on every run, seeded by the name).
-inline bool DamageFile(const QString& path, Damage damage) {
+inline bool damageFile(const QString& path, Damage damage) {
   if (damage == Damage::Remove) return QFile::remove(path);
-  QByteArray bytes = ReadAll(path);
-  if (damage == Damage::Truncate) return WriteAll(path, bytes.left(bytes.size() / 2));
+  QByteArray bytes = readAll(path);
+  if (damage == Damage::Truncate) return writeAll(path, bytes.left(bytes.size() / 2));
   std::mt19937 noise(unsigned(qHash(QFileInfo(path).fileName())));
   for (char& b : bytes) b = char(noise());
-  return WriteAll(path, bytes);
+  return writeAll(path, bytes);
 }
 
 // Mouse events as a person makes them on a widget.
-inline void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+inline void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, {});
   QApplication::sendEvent(w, &e);
 }
-inline void Click(QWidget* w, QPoint at = QPoint(3, 3)) {
-  SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  SendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+inline void click(QWidget* w, QPoint at = QPoint(3, 3)) {
+  sendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
-inline void Hover(QWidget* w) { SendMouse(w, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton); }
+inline void hover(QWidget* w) { sendMouse(w, QEvent::MouseMove, QPoint(2, 2), Qt::NoButton, Qt::NoButton); }
 // Drags `w` by `by` with the left button.
-inline void Drag(QWidget* w, QPoint by, QPoint grab = QPoint(5, 5)) {
+inline void drag(QWidget* w, QPoint by, QPoint grab = QPoint(5, 5)) {
   const QPoint start = w->pos();
-  SendMouse(w, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
   for (QPoint step : {by / 2, by})
-    SendMouse(w, QEvent::MouseMove, grab + step - (w->pos() - start), Qt::NoButton, Qt::LeftButton);
-  SendMouse(w, QEvent::MouseButtonRelease, grab + by - (w->pos() - start), Qt::LeftButton, Qt::NoButton);
+    sendMouse(w, QEvent::MouseMove, grab + step - (w->pos() - start), Qt::NoButton, Qt::LeftButton);
+  sendMouse(w, QEvent::MouseButtonRelease, grab + by - (w->pos() - start), Qt::LeftButton, Qt::NoButton);
 }
 
 // Moves the pointer over every hover button of a screen, as a person looking for one.
-inline void HoverEveryButton(zumirel::Screen& s) {
-  for (int i = 0; i <= s.image1.upperBound(); ++i)
-    if (platform::ImageControl* b = s.image1[i]; b && b->isVisible()) Hover(b);
+inline void hoverEveryButton(zumirel::Screen& s) {
+  for (int i = 0; i <= s.skinButtons.upperBound(); ++i)
+    if (zumirel::platform::ImageControl* b = s.skinButtons[i]; b && b->isVisible()) hover(b);
 }
 
 // Closes every stage and lets the closing run.
-inline void CloseAllStages() {
+inline void closeAllStages() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* stage = qobject_cast<platform::Stage*>(w)) platform::CloseStage(stage);
-  testing_support::Pump();
+    if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w)) zumirel::platform::closeStage(stage);
+  testing_support::pump();
 }
 
 // The screens of kind T on a stage now.
 template <class T>
-std::vector<T*> ScreensOf() {
+std::vector<T*> screensOf() {
   std::vector<T*> found;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* stage = qobject_cast<platform::Stage*>(w))
+    if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w))
       if (auto* s = qobject_cast<T*>(stage->screen()); s && stage->isVisible()) found.push_back(s);
   return found;
 }
 
 // The process's resident memory, in kilobytes (VmRSS), and the most address space it has
 // had (VmPeak).
-inline qint64 StatusKilobytes(const char* field) {
+inline qint64 statusKilobytes(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))

@@ -27,11 +27,11 @@ namespace {
 
 using testing_support::ScratchFolder;
 
-void PutInt(QByteArray& b, qsizetype at, qint64 v, int bytes) {
+void putInt(QByteArray& b, qsizetype at, qint64 v, int bytes) {
   for (int i = 0; i < bytes; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
 }
 
-QByteArray Encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -39,7 +39,7 @@ QByteArray Encoded(const QImage& image, const char* format) {
   return bytes;
 }
 
-QImage Drawing(QSize size, QImage::Format format = QImage::Format_RGB32) {
+QImage drawing(QSize size, QImage::Format format = QImage::Format_RGB32) {
   QImage img(size, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
@@ -50,7 +50,7 @@ QImage Drawing(QSize size, QImage::Format format = QImage::Format_RGB32) {
 }
 
 // Entries of `folder` that are not plain files: a pipe, links to devices and a folder.
-QStringList NotPlainFiles(const ScratchFolder& dir, const QString& name) {
+QStringList notPlainFiles(const ScratchFolder& dir, const QString& name) {
   const QString base = dir.makeFolder("odd") + "/";
   QStringList made;
   const QString fifo = base + "fifo-" + name;
@@ -65,23 +65,23 @@ QStringList NotPlainFiles(const ScratchFolder& dir, const QString& name) {
 
 TEST(IniHardening, OnlyAPlainFileIsReadPipesAndDevicesGiveTheFallback) {
   ScratchFolder dir;
-  const QStringList odd = NotPlainFiles(dir, "pic.ini");
+  const QStringList odd = notPlainFiles(dir, "pic.ini");
   ASSERT_EQ(odd.size(), 5);
   for (const QString& path : odd) {
     // A pipe would make the reader wait for a writer that never comes.
-    EXPECT_EQ(platform::ProfileString("xy", "1l", path, "fallback"), QString("fallback")) << path;
+    EXPECT_EQ(zumirel::platform::profileString("xy", "1l", path, "fallback"), QString("fallback")) << path;
   }
   const QString large = dir.write("large.ini", "[xy]\n1l=5\n" + QByteArray(2 << 20, ' '));
-  EXPECT_EQ(platform::ProfileString("xy", "1l", large, "fallback"), QString("fallback"));
+  EXPECT_EQ(zumirel::platform::profileString("xy", "1l", large, "fallback"), QString("fallback"));
   const QString small = dir.write("small.ini", "[xy]\n1l=5\n");
-  EXPECT_EQ(platform::ProfileString("xy", "1l", small, "fallback"), QString("5"));
+  EXPECT_EQ(zumirel::platform::profileString("xy", "1l", small, "fallback"), QString("5"));
 }
 
 TEST(PictureHardening, APictureThatIsNoPlainFileIsRefusedAtOnce) {
   ScratchFolder dir;
-  for (const QString& path : NotPlainFiles(dir, "MAIN.jpg")) {
+  for (const QString& path : notPlainFiles(dir, "MAIN.jpg")) {
     QString why;
-    EXPECT_TRUE(platform::LoadPictureFile(path, &why).isNull()) << path;
+    EXPECT_TRUE(zumirel::platform::loadPictureFile(path, &why).isNull()) << path;
     EXPECT_FALSE(why.isEmpty()) << path;
   }
 }
@@ -93,17 +93,17 @@ TEST(PictureHardening, APictureCutShortIsRefusedNotShownHalfGrey) {
     QByteArray whole;
   };
   const Case cases[] = {
-      {"a 24-bit bitmap", Encoded(Drawing({61, 40}), "BMP")},
-      {"an 8-bit bitmap", Encoded(Drawing({61, 40}, QImage::Format_Indexed8), "BMP")},
-      {"a 1-bit bitmap", Encoded(Drawing({61, 40}, QImage::Format_Mono), "BMP")},
-      {"a JPEG", Encoded(Drawing({120, 90}), "JPG")},
+      {"a 24-bit bitmap", encoded(drawing({61, 40}), "BMP")},
+      {"an 8-bit bitmap", encoded(drawing({61, 40}, QImage::Format_Indexed8), "BMP")},
+      {"a 1-bit bitmap", encoded(drawing({61, 40}, QImage::Format_Mono), "BMP")},
+      {"a JPEG", encoded(drawing({120, 90}), "JPG")},
       {"a progressive JPEG", [] {
          QByteArray bytes;
          QBuffer buffer(&bytes);
          buffer.open(QIODevice::WriteOnly);
          QImageWriter w(&buffer, "jpeg");
          w.setProgressiveScanWrite(true);
-         w.write(Drawing({120, 90}));
+         w.write(drawing({120, 90}));
          return bytes;
        }()},
   };
@@ -111,45 +111,45 @@ TEST(PictureHardening, APictureCutShortIsRefusedNotShownHalfGrey) {
     SCOPED_TRACE(c.what);
     const QString name = QString(c.what).contains("JPEG") ? "p.jpg" : "p.bmp";
     QString why;
-    ASSERT_FALSE(platform::LoadPictureFile(dir.write(name, c.whole), &why).isNull()) << why;
+    ASSERT_FALSE(zumirel::platform::loadPictureFile(dir.write(name, c.whole), &why).isNull()) << why;
     // Short by more than a row's padding, by a quarter, by half, down to the header.
     for (qsizetype length : {c.whole.size() - 8, c.whole.size() * 3 / 4, c.whole.size() / 2, qsizetype(70)}) {
       why.clear();
-      EXPECT_TRUE(platform::LoadPictureFile(dir.write(name, c.whole.left(length)), &why).isNull()) << length;
+      EXPECT_TRUE(zumirel::platform::loadPictureFile(dir.write(name, c.whole.left(length)), &why).isNull()) << length;
       EXPECT_FALSE(why.isEmpty());
     }
   }
   // What decoders pass over is still a whole picture: bytes after a JPEG's end, a bitmap
   // whose last row lacks its padding.
-  const QByteArray jpeg = Encoded(Drawing({120, 90}), "JPG");
-  EXPECT_TRUE(platform::LoadPictureFile(dir.write("no_end.jpg", jpeg.left(jpeg.size() - 1))).isNull());
-  EXPECT_FALSE(platform::LoadPictureFile(dir.write("trailing.jpg", jpeg + QByteArray(300, '\0'))).isNull());
-  const QByteArray bmp = Encoded(Drawing({61, 40}), "BMP");  // rows of 183 bytes, padded to 184
-  EXPECT_FALSE(platform::LoadPictureFile(dir.write("unpadded.bmp", bmp.left(bmp.size() - 1))).isNull());
+  const QByteArray jpeg = encoded(drawing({120, 90}), "JPG");
+  EXPECT_TRUE(zumirel::platform::loadPictureFile(dir.write("no_end.jpg", jpeg.left(jpeg.size() - 1))).isNull());
+  EXPECT_FALSE(zumirel::platform::loadPictureFile(dir.write("trailing.jpg", jpeg + QByteArray(300, '\0'))).isNull());
+  const QByteArray bmp = encoded(drawing({61, 40}), "BMP");  // rows of 183 bytes, padded to 184
+  EXPECT_FALSE(zumirel::platform::loadPictureFile(dir.write("unpadded.bmp", bmp.left(bmp.size() - 1))).isNull());
 }
 
 TEST(PictureHardening, AHugePictureIsRefusedBeforeItTakesItsMemory) {
   ScratchFolder dir;
   // Headers that claim 100 000 x 100 000 pixels over a few bytes.
-  QByteArray header = Encoded(Drawing({4, 4}), "BMP");
-  PutInt(header, 18, 100000, 4);
-  PutInt(header, 22, 100000, 4);
+  QByteArray header = encoded(drawing({4, 4}), "BMP");
+  putInt(header, 18, 100000, 4);
+  putInt(header, 22, 100000, 4);
   // A 1-bit bitmap of 9000 x 9000: 10 MB on disk, 81 million pixels, 324 MB shown.
-  QByteArray mono = Encoded(QImage(8, 8, QImage::Format_Mono), "BMP");
+  QByteArray mono = encoded(QImage(8, 8, QImage::Format_Mono), "BMP");
   const qsizetype offset = quint8(mono[10]) | quint8(mono[11]) << 8;
   mono = mono.left(offset);
-  PutInt(mono, 18, 9000, 4);
-  PutInt(mono, 22, 9000, 4);
+  putInt(mono, 18, 9000, 4);
+  putInt(mono, 22, 9000, 4);
   mono.append(QByteArray(qsizetype((9000 + 31) / 32 * 4) * 9000, '\x55'));
-  PutInt(mono, 2, mono.size(), 4);
-  const qint64 sizeBefore = hardening::StatusKilobytes("VmSize:"), peakBefore = hardening::StatusKilobytes("VmPeak:");
+  putInt(mono, 2, mono.size(), 4);
+  const qint64 sizeBefore = hardening::statusKilobytes("VmSize:"), peakBefore = hardening::statusKilobytes("VmPeak:");
   for (const auto& [name, bytes] : {std::pair{"claims.bmp", header}, std::pair{"mono.bmp", mono}}) {
     QString why;
-    EXPECT_TRUE(platform::LoadPictureFile(dir.write(name, bytes), &why).isNull()) << name;
+    EXPECT_TRUE(zumirel::platform::loadPictureFile(dir.write(name, bytes), &why).isNull()) << name;
     EXPECT_FALSE(why.isEmpty()) << name;
   }
   // The file of 10 MB was read; nothing near the 324 MB of its pixels was taken.
-  EXPECT_LE(hardening::StatusKilobytes("VmPeak:"), std::max(peakBefore, sizeBefore + 100 * 1024));
+  EXPECT_LE(hardening::statusKilobytes("VmPeak:"), std::max(peakBefore, sizeBefore + 100 * 1024));
 }
 
 class SkinHardening : public ShellTest {};
@@ -157,8 +157,8 @@ class SkinHardening : public ShellTest {};
 TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
   QFile::remove(dir.path() + "data/graphic/main/3u.bmp");
-  zumirel::frm_main menu;
-  testing_support::Pump();
+  zumirel::MainMenu menu;
+  testing_support::pump();
   EXPECT_EQ(zumirel::SkinButtonCount, 1);  // the count ends at the lost picture
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/3u.bmp")) << boxes.shown()[0].text;
@@ -167,8 +167,8 @@ TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay
 TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
   QFile::remove(dir.path() + "data/graphic/main/7u.bmp");
-  zumirel::frm_main menu;
-  testing_support::Pump();
+  zumirel::MainMenu menu;
+  testing_support::pump();
   EXPECT_EQ(zumirel::SkinButtonCount, 5);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/7u.bmp")) << boxes.shown()[0].text;
@@ -176,8 +176,8 @@ TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
 
 TEST_F(SkinHardening, AWholeSkinSaysNothing) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
-  zumirel::frm_main menu;
-  testing_support::Pump();
+  zumirel::MainMenu menu;
+  testing_support::pump();
   EXPECT_EQ(zumirel::SkinButtonCount, 6);
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -189,27 +189,27 @@ TEST_F(SkinHardening, AWholeSkinSaysNothing) {
 QByteArray Wav(quint16 tag, quint16 channels, quint16 blockAlign, quint32 dataLength, const QByteArray& data,
                quint32 fmtLength = 20) {
   QByteArray fmt(int(fmtLength), '\0');
-  if (fmtLength >= 2) PutInt(fmt, 0, tag, 2);
-  if (fmtLength >= 4) PutInt(fmt, 2, channels, 2);
-  if (fmtLength >= 8) PutInt(fmt, 4, 22050, 4);
-  if (fmtLength >= 12) PutInt(fmt, 8, 11100, 4);
-  if (fmtLength >= 14) PutInt(fmt, 12, blockAlign, 2);
-  if (fmtLength >= 16) PutInt(fmt, 14, 4, 2);
+  if (fmtLength >= 2) putInt(fmt, 0, tag, 2);
+  if (fmtLength >= 4) putInt(fmt, 2, channels, 2);
+  if (fmtLength >= 8) putInt(fmt, 4, 22050, 4);
+  if (fmtLength >= 12) putInt(fmt, 8, 11100, 4);
+  if (fmtLength >= 14) putInt(fmt, 12, blockAlign, 2);
+  if (fmtLength >= 16) putInt(fmt, 14, 4, 2);
   if (fmtLength >= 20) {
-    PutInt(fmt, 16, 2, 2);
-    PutInt(fmt, 18, 1017, 2);
+    putInt(fmt, 16, 2, 2);
+    putInt(fmt, 18, 1017, 2);
   }
   QByteArray body = "WAVEfmt " + QByteArray(4, '\0') + fmt + "data" + QByteArray(4, '\0') + data;
-  PutInt(body, 8, fmtLength, 4);
-  PutInt(body, 12 + fmt.size() + 4, dataLength, 4);
+  putInt(body, 8, fmtLength, 4);
+  putInt(body, 12 + fmt.size() + 4, dataLength, 4);
   QByteArray riff = "RIFF" + QByteArray(4, '\0') + body;
-  PutInt(riff, 4, body.size(), 4);
+  putInt(riff, 4, body.size(), 4);
   return riff;
 }
 
 TEST(SoundHardening, DamagedAdpcmSoundsPlayOutOrFailSilently) {
   ScratchFolder dir;
-  platform::SetNullAudioOutput(true);
+  zumirel::platform::setNullAudioOutput(true);
   testing_support::MessageBoxes boxes;
   QByteArray noise(4000, '\0');
   for (int i = 0; i < noise.size(); ++i) noise[i] = char(i * 37 + 11);
@@ -229,12 +229,12 @@ TEST(SoundHardening, DamagedAdpcmSoundsPlayOutOrFailSilently) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::EffectDevice device;
-    platform::PlayEffect(device, dir.write("s.wav", c.bytes));
+    zumirel::platform::EffectDevice device;
+    zumirel::platform::playEffect(device, dir.write("s.wav", c.bytes));
     // Played to its end or failed: either way it comes to an end by itself.
     QElapsedTimer t;
     t.start();
-    while (!device.isFinished() && t.elapsed() < 60000) testing_support::Pump(5);
+    while (!device.isFinished() && t.elapsed() < 60000) testing_support::pump(5);
     EXPECT_TRUE(device.isFinished());
   }
   EXPECT_TRUE(boxes.shown().empty());

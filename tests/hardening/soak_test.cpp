@@ -7,7 +7,7 @@
 #include "../shell/shell_fixture.h"
 #include "platform/sound/audio_output.h"
 #include "quran_content.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "writer.h"
 
 #include <QElapsedTimer>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using zumirel::frm_quran;
+using zumirel::QuranReader;
 
 constexpr int kSurahs = 37;
 constexpr int kAyasEach = 2;
@@ -33,35 +33,35 @@ struct Memory {
   qint64 heldBytes = 0;  // by malloc, in use
 };
 
-Memory Measure() {
-  testing_support::Pump(50);  // let the sound engine settle its buffers
-  return {hardening::StatusKilobytes("VmRSS:"), qint64(mallinfo2().uordblks)};
+Memory measure() {
+  testing_support::pump(50);  // let the sound engine settle its buffers
+  return {hardening::statusKilobytes("VmRSS:"), qint64(mallinfo2().uordblks)};
 }
 
 class Soak : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    platform::SetNullAudioOutput(true);
-    content::ReaderTestPart part;
+    zumirel::platform::setNullAudioOutput(true);
+    zumirel::content::ReaderTestPart part;
     for (int s = 0; s < kSurahs; ++s) {
       const int page = 582 + s * 23 / kSurahs;
-      part.surahs.push_back({frm_quran::SurahNames()[s],
+      part.surahs.push_back({QuranReader::surahNames()[s],
                              {QString::fromUtf8("بِسۡمِ ٱللَّهِ"), QString::fromUtf8("ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ")},
                              {page, page},
                              {0.15, 0.12},
                              {}});
     }
-    content::Writer out(dir.path() + "data");
-    rows = content::WriteReaderTestContent(out, part);
+    zumirel::content::Writer out(dir.path() + "data");
+    rows = zumirel::content::writeReaderTestContent(out, part);
     ASSERT_EQ(out.failed(), 0);
     ASSERT_EQ(rows.size(), size_t(kRows));
   }
-  std::vector<content::ReaderTestAya> rows;
+  std::vector<zumirel::content::ReaderTestAya> rows;
 };
 
 TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
-  frm_quran q;
+  QuranReader q;
   q.show();
   ASSERT_TRUE(q.loadedOk());
   int steps = 0;
@@ -74,21 +74,21 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
     QElapsedTimer t;
     t.start();
     // Real time: a round takes about half a minute; the limit only guards a stuck run.
-    while (steps < target && t.elapsed() < 10 * 60 * 1000) testing_support::Pump(5);
+    while (steps < target && t.elapsed() < 10 * 60 * 1000) testing_support::pump(5);
   };
 
-  q.image1_Click(10);  // recite from the first aya
-  const Memory start = Measure();
+  q.onSkinButton(10);  // recite from the first aya
+  const Memory start = measure();
   reciteUntil(kRows);
   ASSERT_EQ(steps, kRows) << "the first round did not come round";
-  const Memory afterFirst = Measure();
+  const Memory afterFirst = measure();
   reciteUntil(2 * kRows);
   ASSERT_EQ(steps, 2 * kRows) << "the second round did not come round";
-  const Memory end = Measure();
+  const Memory end = measure();
 
   EXPECT_EQ(pages.size(), 23u);  // every page was turned to
   EXPECT_EQ(q.Combo2->text(), QString("1"));  // round again to the first aya
-  EXPECT_EQ(q.MM.playState(), platform::RecitationPlayer::PlayState::Playing);
+  EXPECT_EQ(q.MM.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
   const QString current = q.QrnCursor.Field("pic").text() + ".jpg";
   EXPECT_EQ(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList{current});
 
@@ -101,8 +101,8 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   EXPECT_LT(end.heldBytes - afterFirst.heldBytes, 256 * 1024);
   EXPECT_LT(end.residentKb - afterFirst.residentKb, 512);
 #endif
-  q.image1_Click(8);  // stop
-  q.Form_Unload();
+  q.onSkinButton(8);  // stop
+  q.onLeave();
   EXPECT_TRUE(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

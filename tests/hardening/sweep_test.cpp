@@ -14,17 +14,17 @@
 // so that CTest runs them side by side.
 #include "hardening_support.h"
 
-#include "games/frm_games.h"
-#include "games/frm_pic_puzzle.h"
-#include "games/frm_sub.h"
-#include "games/frm_zell_game.h"
-#include "lessons/letters/frm_learn_l.h"
-#include "lessons/numbers/frm_learn_n.h"
+#include "games/flash_game_window.h"
+#include "games/puzzle_screen.h"
+#include "games/games_menu.h"
+#include "games/shadow_game.h"
+#include "lessons/letters/letters_lesson.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "pack_writer.h"
 #include "platform/flash_player.h"
 #include "platform/process.h"
 #include "platform/sound/audio_output.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "shell/content_report.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -43,13 +43,13 @@
 namespace {
 
 using hardening::Damage;
-using testing_support::Pump;
+using testing_support::pump;
 
 enum class Group { MainMenu, Letters, Numbers, Reader, Puzzle, Shadow, GamesMenu, Unused };
 constexpr Group kGroups[] = {Group::MainMenu, Group::Letters, Group::Numbers, Group::Reader,
                              Group::Puzzle,   Group::Shadow,  Group::GamesMenu, Group::Unused};
 
-const char* GroupName(Group g) {
+const char* groupName(Group g) {
   switch (g) {
     case Group::MainMenu: return "MainMenu";
     case Group::Letters: return "Letters";
@@ -72,7 +72,7 @@ struct Use {
 
 // The use of each file of the sample content, by its path below the data folder (letter
 // case aside); nothing for a file no screen is known to use, which fails the sweep.
-std::optional<Use> UseOf(const QString& relative) {
+std::optional<Use> useOf(const QString& relative) {
   const QString p = relative.toLower();
   const auto number = [&](const char* pattern) -> int {
     const QRegularExpressionMatch m = QRegularExpression(QLatin1String(pattern)).match(p);
@@ -100,7 +100,7 @@ std::optional<Use> UseOf(const QString& relative) {
 
 enum class Kind { Picture, Pack, Database, Sound, Other };
 
-Kind KindOf(const QString& relative) {
+Kind kindOf(const QString& relative) {
   const QString p = relative.toLower();
   if (p.startsWith("m_pic/")) return Kind::Pack;
   if (p.endsWith(".mdb")) return Kind::Database;
@@ -110,13 +110,13 @@ Kind KindOf(const QString& relative) {
 }
 
 // The reader switches its buttons 1, 2, 7 and 8 off: their highlights are never read.
-bool NeverRead(const QString& relative) {
+bool neverRead(const QString& relative) {
   static const QRegularExpression offHighlights(QStringLiteral("^graphic/telawa/[1278]f\\.bmp$"));
   return offHighlights.match(relative.toLower()).hasMatch();
 }
 
 // A Flash player that plays nothing: the games window opens and closes around it.
-struct StandInPlayer : platform::FlashPlayer {
+struct StandInPlayer : zumirel::platform::FlashPlayer {
   explicit StandInPlayer(QWidget* parent) : view(new QWidget(parent)) {}
   QWidget* widget() override { return view; }
   void setMovie(const QString& path) override { movie_ = path; }
@@ -133,141 +133,141 @@ struct StandInPlayer : platform::FlashPlayer {
 // the sound engine reads far into it before the next click cuts it off.
 QString lingerFor;
 
-void Linger(const platform::EffectDevice& device) {
+void linger(const zumirel::platform::EffectDevice& device) {
   if (lingerFor.isEmpty() || !device.fileName().endsWith(lingerFor, Qt::CaseInsensitive)) return;
   QElapsedTimer t;
   t.start();
-  while (!device.isFinished() && t.elapsed() < 400) Pump(5);
+  while (!device.isFinished() && t.elapsed() < 400) pump(5);
 }
 
-void DriveMainMenu() {
-  auto* menu = new zumirel::frm_main();
-  zumirel::ShowScreen(menu);
-  hardening::HoverEveryButton(*menu);
-  zumirel::CloseScreen(menu);
+void driveMainMenu() {
+  auto* menu = new zumirel::MainMenu();
+  zumirel::showScreen(menu);
+  hardening::hoverEveryButton(*menu);
+  zumirel::closeScreen(menu);
 }
 
-void DriveLetters(int item) {
-  auto* s = new zumirel::frm_learn_l();
-  zumirel::ShowScreen(s);
-  hardening::HoverEveryButton(*s);
+void driveLetters(int item) {
+  auto* s = new zumirel::LettersLesson();
+  zumirel::showScreen(s);
+  hardening::hoverEveryButton(*s);
   const int letter = item >= 1 ? item : 1;
   for (int n : {letter, letter % 28 + 1}) {
-    hardening::Click(s->PIC[n - 1]);
-    Linger(s->MM);
+    hardening::click(s->PIC[n - 1]);
+    linger(s->MM);
     for (int k = 0; k < 3; ++k) {
-      hardening::Click(s->img_name[size_t(k)]);
-      Linger(s->MM);
-      hardening::Click(s->img_chr_pos[size_t(k)]);
+      hardening::click(s->img_name[size_t(k)]);
+      linger(s->MM);
+      hardening::click(s->img_chr_pos[size_t(k)]);
     }
   }
-  zumirel::CloseScreen(s);
+  zumirel::closeScreen(s);
 }
 
-void DriveNumbers(int item) {
-  auto* s = new zumirel::frm_learn_n();
-  zumirel::ShowScreen(s);
-  hardening::HoverEveryButton(*s);
+void driveNumbers(int item) {
+  auto* s = new zumirel::NumbersLesson();
+  zumirel::showScreen(s);
+  hardening::hoverEveryButton(*s);
   const int number = item >= 0 ? item : 2;
-  hardening::Click(s->PIC[number]);
-  Linger(s->MM);
+  hardening::click(s->PIC[number]);
+  linger(s->MM);
   // The count goes on with a click sound once the spoken number is over: end it now.
   for (int i = 0; i < 2; ++i) {
     s->MM.setCommand(QStringLiteral("close"));
     s->Timer1_Timer();
-    Linger(s->MM);
+    linger(s->MM);
   }
-  hardening::Click(s->PIC[(number + 1) % 11]);
-  zumirel::CloseScreen(s);
+  hardening::click(s->PIC[(number + 1) % 11]);
+  zumirel::closeScreen(s);
 }
 
-void DriveReader(int item, bool pageItem) {
-  auto* menu = new zumirel::frm_main();
-  zumirel::ShowScreen(menu);
-  zumirel::frm_quran::OpenFrom(*menu);
-  Pump();
-  const auto readers = hardening::ScreensOf<zumirel::frm_quran>();
+void driveReader(int item, bool pageItem) {
+  auto* menu = new zumirel::MainMenu();
+  zumirel::showScreen(menu);
+  zumirel::QuranReader::openFrom(*menu);
+  pump();
+  const auto readers = hardening::screensOf<zumirel::QuranReader>();
   if (readers.empty()) {  // the database or the first page is lost: the main menu stays
-    EXPECT_EQ(hardening::ScreensOf<zumirel::frm_main>().size(), 1u);
-    zumirel::CloseScreen(menu);
+    EXPECT_EQ(hardening::screensOf<zumirel::MainMenu>().size(), 1u);
+    zumirel::closeScreen(menu);
     return;
   }
-  zumirel::frm_quran* q = readers[0];
-  hardening::HoverEveryButton(*q);
+  zumirel::QuranReader* q = readers[0];
+  hardening::hoverEveryButton(*q);
   if (pageItem && item >= 582) {
     q->Combo4->setText(QString::number(item));
     q->Combo4_Click();
-  } else if (!pageItem && item >= 78 && item - 78 < zumirel::frm_quran::SurahNames().size()) {
-    q->Combo1->setText(zumirel::frm_quran::SurahNames()[item - 78]);
+  } else if (!pageItem && item >= 78 && item - 78 < zumirel::QuranReader::surahNames().size()) {
+    q->Combo1->setText(zumirel::QuranReader::surahNames()[item - 78]);
     q->Combo1_Click();
   }
-  q->image1_Click(10);  // recite
-  Pump(lingerFor.isEmpty() ? 20 : 400);
-  q->image1_Click(18);  // the next page
+  q->onSkinButton(10);  // recite
+  pump(lingerFor.isEmpty() ? 20 : 400);
+  q->onSkinButton(18);  // the next page
   // A click on the first underlined aya of the page recites it.
   for (int k = 1; k <= 15; ++k) {
     if (!q->Shape1[k]->isVisibleTo(q->pic_moshaf)) continue;
-    hardening::Click(q->pic_moshaf, q->Shape1[k]->geometry().center() - QPoint(0, 5));
+    hardening::click(q->pic_moshaf, q->Shape1[k]->geometry().center() - QPoint(0, 5));
     break;
   }
-  Pump(20);
-  q->image1_Click(13);  // home
-  Pump();
+  pump(20);
+  q->onSkinButton(13);  // home
+  pump();
 }
 
-void DrivePuzzle(int item) {
-  auto* s = new zumirel::frm_pic_puzzle();
-  zumirel::ShowScreen(s);
-  hardening::HoverEveryButton(*s);
+void drivePuzzle(int item) {
+  auto* s = new zumirel::PuzzleScreen();
+  zumirel::showScreen(s);
+  hardening::hoverEveryButton(*s);
   const int picture = item >= 0 ? item : 0;
   QTimer::singleShot(0, [picture] {
-    for (zumirel::frm_chose* c : hardening::ScreensOf<zumirel::frm_chose>()) c->img_Click(picture);
+    for (zumirel::PictureChooser* c : hardening::screensOf<zumirel::PictureChooser>()) c->img_Click(picture);
   });
-  s->image1_Click(2);  // choose
-  s->image1_Click(3);  // start
-  if (games::PuzzleTile* t = s->myPuzzle1->tile(1)) hardening::Drag(t, QPoint(120, 40));
-  zumirel::CloseScreen(s);
+  s->onSkinButton(2);  // choose
+  s->onSkinButton(3);  // start
+  if (zumirel::games::PuzzleTile* t = s->myPuzzle1->tile(1)) hardening::drag(t, QPoint(120, 40));
+  zumirel::closeScreen(s);
 }
 
-void DriveShadow() {
-  auto* g = new zumirel::FRM_ZELL_GAME();
-  zumirel::ShowScreen(g);
-  hardening::HoverEveryButton(*g);
+void driveShadow() {
+  auto* g = new zumirel::ShadowGame();
+  zumirel::showScreen(g);
+  hardening::hoverEveryButton(*g);
   // Picture n goes to the shadow that takes it.
   const int targetOf[6] = {1, 3, 4, 5, 2, 0};
   for (int n = 0; n < 6; ++n) {
-    platform::ImageControl* p = g->pic[size_t(n)];
-    hardening::Drag(p, g->img[size_t(targetOf[n])]->geometry().center() - p->pos() - QPoint(5, 5));
-    Linger(g->media);
+    zumirel::platform::ImageControl* p = g->pic[size_t(n)];
+    hardening::drag(p, g->img[size_t(targetOf[n])]->geometry().center() - p->pos() - QPoint(5, 5));
+    linger(g->media);
   }
-  zumirel::CloseScreen(g);
+  zumirel::closeScreen(g);
 }
 
-void DriveGamesMenu(int item) {
-  auto* menu = new zumirel::frm_main();
-  zumirel::ShowScreen(menu);
+void driveGamesMenu(int item) {
+  auto* menu = new zumirel::MainMenu();
+  zumirel::showScreen(menu);
   const int entry = item >= 1 && item <= 3 ? item + 1 : 2;
   QTimer::singleShot(0, [entry] {
-    for (zumirel::FRM_SUB* sub : hardening::ScreensOf<zumirel::FRM_SUB>()) sub->image1_Click(entry);
+    for (zumirel::GamesMenu* sub : hardening::screensOf<zumirel::GamesMenu>()) sub->onSkinButton(entry);
   });
-  zumirel::FRM_SUB::ShowOver(*menu);
-  Pump();
+  zumirel::GamesMenu::showOver(*menu);
+  pump();
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* g = qobject_cast<zumirel::frm_games*>(w); g && g->isVisible()) g->Command1_Click();
-  Pump();
-  zumirel::CloseScreen(menu);
+    if (auto* g = qobject_cast<zumirel::FlashGameWindow*>(w); g && g->isVisible()) g->onBack();
+  pump();
+  zumirel::closeScreen(menu);
 }
 
-void Drive(Group g, const Use& use, const QString& relative) {
+void drive(Group g, const Use& use, const QString& relative) {
   switch (g) {
     case Group::MainMenu:
-    case Group::Unused: DriveMainMenu(); return;
-    case Group::Letters: DriveLetters(use.item); return;
-    case Group::Numbers: DriveNumbers(use.item); return;
-    case Group::Reader: DriveReader(use.item, relative.toLower().startsWith("m_pic/")); return;
-    case Group::Puzzle: DrivePuzzle(use.item); return;
-    case Group::Shadow: DriveShadow(); return;
-    case Group::GamesMenu: DriveGamesMenu(use.item); return;
+    case Group::Unused: driveMainMenu(); return;
+    case Group::Letters: driveLetters(use.item); return;
+    case Group::Numbers: driveNumbers(use.item); return;
+    case Group::Reader: driveReader(use.item, relative.toLower().startsWith("m_pic/")); return;
+    case Group::Puzzle: drivePuzzle(use.item); return;
+    case Group::Shadow: driveShadow(); return;
+    case Group::GamesMenu: driveGamesMenu(use.item); return;
   }
 }
 
@@ -280,36 +280,36 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new testing_support::ScratchFolder();
-    source_ = testing_support::BinDir() + "/data/";
+    source_ = testing_support::binDir() + "/data/";
     ASSERT_TRUE(QFileInfo(source_ + "txt/dbqrn.mdb").isFile()) << "no sample content in " << source_;
-    ASSERT_TRUE(hardening::CopyTree(source_, scratch_->path() + "app/data/"));
+    ASSERT_TRUE(hardening::copyTree(source_, scratch_->path() + "app/data/"));
     zumirel::AppFolder = scratch_->path() + "app/";
     zumirel::DataFolder = zumirel::AppFolder + "data/";
     zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
     zumirel::TempFolder = scratch_->makeFolder("tmp") + "/";
-    platform::SetNullAudioOutput(true);
-    platform::SetFlashPlayerFactory([](QWidget* parent) { return std::make_unique<StandInPlayer>(parent); });
+    zumirel::platform::setNullAudioOutput(true);
+    zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<StandInPlayer>(parent); });
   }
   static void TearDownTestSuite() {
-    platform::SetFlashPlayerFactory({});
+    zumirel::platform::setFlashPlayerFactory({});
     delete scratch_;
     scratch_ = nullptr;
   }
   void SetUp() override {
-    platform::SetEndProcessHook([this] { ++exits_; });
+    zumirel::platform::setEndProcessHook([this] { ++exits_; });
   }
   void TearDown() override {
-    hardening::CloseAllStages();
-    platform::SetEndProcessHook({});
+    hardening::closeAllStages();
+    zumirel::platform::setEndProcessHook({});
   }
 
   // The files of the content that the group's screen uses, below the data folder.
-  static QStringList FilesOf(Group g) {
+  static QStringList filesOf(Group g) {
     QStringList files;
     QDirIterator it(source_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString relative = it.next().mid(source_.size());
-      const std::optional<Use> use = UseOf(relative);
+      const std::optional<Use> use = useOf(relative);
       if (use && std::find(use->screens.begin(), use->screens.end(), g) != use->screens.end()) files << relative;
     }
     files.sort();
@@ -325,12 +325,12 @@ testing_support::ScratchFolder* Sweep::scratch_ = nullptr;
 QString Sweep::source_;
 
 TEST(SweepContent, EveryFileOfTheSampleContentHasItsScreen) {
-  const QString data = testing_support::BinDir() + "/data/";
+  const QString data = testing_support::binDir() + "/data/";
   QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   int files = 0;
   while (it.hasNext()) {
     const QString relative = it.next().mid(data.size());
-    EXPECT_TRUE(UseOf(relative).has_value()) << relative << ": no screen of the sweep is known to use it";
+    EXPECT_TRUE(useOf(relative).has_value()) << relative << ": no screen of the sweep is known to use it";
     ++files;
   }
   EXPECT_GT(files, 500);
@@ -338,42 +338,42 @@ TEST(SweepContent, EveryFileOfTheSampleContentHasItsScreen) {
 
 TEST_P(Sweep, EveryFileOfTheScreen) {
   const auto [group, damage] = GetParam();
-  const QStringList files = FilesOf(group);
+  const QStringList files = filesOf(group);
   ASSERT_FALSE(files.isEmpty());
   testing_support::MessageBoxes boxes;
   int messages = 0, named = 0, silent = 0;
   for (const QString& relative : files) {
-    SCOPED_TRACE(relative.toStdString() + " " + hardening::DamageName(damage));
+    SCOPED_TRACE(relative.toStdString() + " " + hardening::damageName(damage));
     // A crash ends this process: the last line says which file it was.
-    std::fprintf(stderr, "[sweep] %s %s %s\n", GroupName(group), hardening::DamageName(damage), qPrintable(relative));
+    std::fprintf(stderr, "[sweep] %s %s %s\n", groupName(group), hardening::damageName(damage), qPrintable(relative));
     std::fflush(stderr);
     const QString path = zumirel::DataFolder + relative;
-    const QByteArray original = hardening::ReadAll(path);
-    ASSERT_TRUE(hardening::DamageFile(path, damage));
-    const hardening::Snapshot before = hardening::Take(scratch_->path(), zumirel::TempFolder);
+    const QByteArray original = hardening::readAll(path);
+    ASSERT_TRUE(hardening::damageFile(path, damage));
+    const hardening::Snapshot before = hardening::take(scratch_->path(), zumirel::TempFolder);
     boxes.clear();
     zumirel::ChosenPuzzlePicture.clear();
     zumirel::ChosenFlashGame = 0;
 
-    lingerFor = KindOf(relative) == Kind::Sound ? relative : QString();
-    Drive(group, *UseOf(relative), relative);
-    hardening::CloseAllStages();
-    zumirel::FlushContentReport();
+    lingerFor = kindOf(relative) == Kind::Sound ? relative : QString();
+    drive(group, *useOf(relative), relative);
+    hardening::closeAllStages();
+    zumirel::flushContentReport();
 
-    const hardening::Snapshot after = hardening::Take(scratch_->path(), zumirel::TempFolder);
-    EXPECT_EQ(hardening::Differences(before, after), QString()) << "written outside the temporary folder";
+    const hardening::Snapshot after = hardening::take(scratch_->path(), zumirel::TempFolder);
+    EXPECT_EQ(hardening::differences(before, after), QString()) << "written outside the temporary folder";
     EXPECT_EQ(exits_, 0) << "the program was asked to end";
     const auto names = [&] {
-      for (const platform::MsgBoxRequest& b : boxes.shown())
+      for (const zumirel::platform::MsgBoxRequest& b : boxes.shown())
         if (b.text.contains(relative, Qt::CaseInsensitive)) return true;
       return false;
     };
     messages += int(boxes.shown().size());
-    switch (KindOf(relative)) {
+    switch (kindOf(relative)) {
       case Kind::Picture:
       case Kind::Pack:
       case Kind::Database:
-        if (NeverRead(relative)) break;
+        if (neverRead(relative)) break;
         EXPECT_TRUE(names()) << "no message names the lost file";
         named += names() ? 1 : 0;
         break;
@@ -384,13 +384,13 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
       case Kind::Other: break;
     }
 
-    ASSERT_TRUE(hardening::WriteAll(path, original));
+    ASSERT_TRUE(hardening::writeAll(path, original));
     for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden))
       QFile::remove(zumirel::TempFolder + f);
   }
   const QString summary = QStringLiteral("sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
                                          "%6 lost sounds silent, 0 crashes")
-                              .arg(GroupName(group), hardening::DamageName(damage))
+                              .arg(groupName(group), hardening::damageName(damage))
                               .arg(files.size())
                               .arg(messages)
                               .arg(named)
@@ -405,7 +405,7 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
 // written outside the temporary folder, and the reader goes on.
 TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
   const QString pack = zumirel::DataFolder + "m_pic/583.jpg";
-  const QByteArray original = hardening::ReadAll(pack);
+  const QByteArray original = hardening::readAll(pack);
   const QByteArray page = QByteArray("\xff\xd8 not much of a page");
   const QByteArray outside = QStringLiteral("/tmp/zs%1").arg(::getpid() % 100000).toLatin1();
   struct Case {
@@ -413,7 +413,7 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
     std::function<void()> make;
   };
   const auto packOf = [&](std::vector<std::pair<QString, QByteArray>> entries) {
-    return [&pack, entries] { ASSERT_TRUE(hardening::WriteAll(pack, content::MakePack(entries))); };
+    return [&pack, entries] { ASSERT_TRUE(hardening::writeAll(pack, zumirel::content::makePack(entries))); };
   };
   const auto link = [&](const QString& to) {
     return [&pack, to] {
@@ -430,10 +430,10 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
       {"a backslash entry", packOf({{"..\\583.jpg", page}})},
       {"an entry with a NUL", packOf({{QString::fromLatin1("583\0../x", 9), page}})},
       {"the largest entry count", [&] {
-         QByteArray b = content::MakePack({{"583.jpg", page}});
+         QByteArray b = zumirel::content::makePack({{"583.jpg", page}});
          b[0] = char(0xff);
          b[1] = char(0x7f);
-         ASSERT_TRUE(hardening::WriteAll(pack, b));
+         ASSERT_TRUE(hardening::writeAll(pack, b));
        }},
       {"a link to a device", link("/dev/zero")},
       {"a link to a pipe", link(fifo)},
@@ -443,39 +443,39 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    const hardening::Snapshot before = hardening::Take(scratch_->path(), zumirel::TempFolder);
+    const hardening::Snapshot before = hardening::take(scratch_->path(), zumirel::TempFolder);
     boxes.clear();
-    auto* menu = new zumirel::frm_main();
-    zumirel::ShowScreen(menu);
-    zumirel::frm_quran::OpenFrom(*menu);
-    Pump();
-    const auto readers = hardening::ScreensOf<zumirel::frm_quran>();
+    auto* menu = new zumirel::MainMenu();
+    zumirel::showScreen(menu);
+    zumirel::QuranReader::openFrom(*menu);
+    pump();
+    const auto readers = hardening::screensOf<zumirel::QuranReader>();
     ASSERT_EQ(readers.size(), 1u);
-    readers[0]->image1_Click(18);  // the next page: 583
-    zumirel::FlushContentReport();
+    readers[0]->onSkinButton(18);  // the next page: 583
+    zumirel::flushContentReport();
     EXPECT_EQ(readers[0]->Combo4->text(), QString("583"));
-    EXPECT_EQ(hardening::ScreensOf<zumirel::frm_quran>().size(), 1u);  // the reader goes on
+    EXPECT_EQ(hardening::screensOf<zumirel::QuranReader>().size(), 1u);  // the reader goes on
     bool named = false;
-    for (const platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");
+    for (const zumirel::platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");
     EXPECT_TRUE(named);
-    EXPECT_EQ(hardening::Differences(before, hardening::Take(scratch_->path(), zumirel::TempFolder)), QString());
+    EXPECT_EQ(hardening::differences(before, hardening::take(scratch_->path(), zumirel::TempFolder)), QString());
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(outside)));
-    hardening::CloseAllStages();
+    hardening::closeAllStages();
     QFile::remove(pack);
-    ASSERT_TRUE(hardening::WriteAll(pack, original));
+    ASSERT_TRUE(hardening::writeAll(pack, original));
     for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden)) QFile::remove(zumirel::TempFolder + f);
   }
   EXPECT_EQ(exits_, 0);
   QFile::remove(fifo);
 }
 
-std::string ParamName(const ::testing::TestParamInfo<std::tuple<Group, Damage>>& info) {
-  return std::string(GroupName(std::get<0>(info.param))) + "_" + hardening::DamageName(std::get<1>(info.param));
+std::string paramName(const ::testing::TestParamInfo<std::tuple<Group, Damage>>& info) {
+  return std::string(groupName(std::get<0>(info.param))) + "_" + hardening::damageName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(, Sweep,
                          ::testing::Combine(::testing::ValuesIn(kGroups),
                                             ::testing::Values(Damage::Remove, Damage::Truncate, Damage::Garbage)),
-                         ParamName);
+                         paramName);
 
 }  // namespace

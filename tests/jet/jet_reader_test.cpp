@@ -13,11 +13,11 @@
 
 namespace {
 
-using platform::JetError;
-using platform::LoadJetTables;
-using platform::Value;
+using zumirel::platform::JetError;
+using zumirel::platform::loadJetTables;
+using zumirel::platform::Value;
 using namespace jet_testing;
-namespace jh = platform::jetheader;
+namespace jh = zumirel::platform::jetheader;
 
 const QString kAccess97 = QStringLiteral("jackcess_testV1997.mdb");
 
@@ -34,14 +34,14 @@ TEST(JetReader, ReadsEveryTableOfAccessMadeFilesAsMdbExportPrintsIt) {
   size_t rows = 0;
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.file);
-    const QString path = FixtureDir() + QLatin1String(f.file);
-    const QStringList names = UserTables(path);
+    const QString path = fixtureDir() + QLatin1String(f.file);
+    const QStringList names = userTables(path);
     ASSERT_FALSE(names.isEmpty()) << "mdb-tables found no tables in " << path;
-    const auto loaded = LoadJetTables(path, QString::fromLatin1(f.password), names);
+    const auto loaded = loadJetTables(path, QString::fromLatin1(f.password), names);
     ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
     ASSERT_EQ(loaded.tables.size(), size_t(names.size()));
-    for (const platform::Table& t : loaded.tables) {
-      EXPECT_EQ(CompareWithExport(t, Export(path, t.name)), QString());
+    for (const zumirel::platform::Table& t : loaded.tables) {
+      EXPECT_EQ(compareWithExport(t, exportTable(path, t.name)), QString());
       rows += t.rows.size();
     }
   }
@@ -49,9 +49,9 @@ TEST(JetReader, ReadsEveryTableOfAccessMadeFilesAsMdbExportPrintsIt) {
 }
 
 TEST(JetReader, ValuesKeepTheirKinds) {
-  const auto loaded = LoadJetTables(FixtureDir() + kAccess97, QString(), {QStringLiteral("table1")});
+  const auto loaded = loadJetTables(fixtureDir() + kAccess97, QString(), {QStringLiteral("table1")});
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
-  const platform::Table& t = loaded.tables.at(0);
+  const zumirel::platform::Table& t = loaded.tables.at(0);
   EXPECT_EQ(t.name, QStringLiteral("Table1"));
   EXPECT_EQ(t.columns, QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I"}));
   ASSERT_EQ(t.rows.size(), 2u);
@@ -88,28 +88,28 @@ TEST(JetReader, ChecksThePasswordBeforeReadingAnything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " / " + c.password);
-    const QString path = FixtureDir() + QLatin1String(c.file);
-    const auto r = LoadJetTables(path, QString::fromLatin1(c.password), UserTables(path));
+    const QString path = fixtureDir() + QLatin1String(c.file);
+    const auto r = loadJetTables(path, QString::fromLatin1(c.password), userTables(path));
     EXPECT_EQ(r.error, c.expected) << r.detail;
     EXPECT_EQ(r.tables.empty(), c.expected != JetError::None);
   }
 }
 
 // The Access 97 file with its page 0 changed by `edit` (which sees it plain).
-QByteArray Access97With(const std::function<void(quint8*)>& edit) {
-  QByteArray file = ReadFile(FixtureDir() + kAccess97);
+QByteArray access97With(const std::function<void(quint8*)>& edit) {
+  QByteArray file = readFile(fixtureDir() + kAccess97);
   if (file.size() < 4096) {
-    ADD_FAILURE() << "the Access 97 fixture is missing: " << FixtureDir().toStdString();
+    ADD_FAILURE() << "the Access 97 fixture is missing: " << fixtureDir().toStdString();
     return {};
   }
   auto* page = reinterpret_cast<quint8*>(file.data());
-  jh::ToggleObfuscation(page, jh::kJet3);
+  jh::toggleObfuscation(page, jh::kJet3);
   edit(page);
-  jh::ToggleObfuscation(page, jh::kJet3);
+  jh::toggleObfuscation(page, jh::kJet3);
   return file;
 }
 
-void SetCodePage(quint8* page, quint16 codePage) {
+void setCodePage(quint8* page, quint16 codePage) {
   page[jh::kCodePageOffset] = quint8(codePage);
   page[jh::kCodePageOffset + 1] = quint8(codePage >> 8);
 }
@@ -130,15 +130,15 @@ TEST(JetReader, Jet3TextFollowsTheFilesCodePageAndIsArabicWhereItNamesNone) {
   testing_support::ScratchFolder scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
-    QByteArray file = Access97With([&](quint8* page) { SetCodePage(page, c.codePage); });
+    QByteArray file = access97With([&](quint8* page) { setCodePage(page, c.codePage); });
     const qsizetype at = file.indexOf("abcdefg");
     ASSERT_GT(at, 0);
     file.replace(at, arabic.size(), arabic);
     const QString path = scratch.write(QStringLiteral("cp%1.mdb").arg(c.codePage), file);
-    const auto loaded = LoadJetTables(path, QString(), {QStringLiteral("Table1")});
+    const auto loaded = loadJetTables(path, QString(), {QStringLiteral("Table1")});
     ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
     EXPECT_EQ(loaded.tables[0].value(1, QStringLiteral("A")).text(), c.expected);
-    EXPECT_EQ(CompareWithExport(loaded.tables[0], Export(path, QStringLiteral("Table1"), {QStringLiteral("MDB_JET3_CHARSET=") + c.charset})),
+    EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(path, QStringLiteral("Table1"), {QStringLiteral("MDB_JET3_CHARSET=") + c.charset})),
               QString());
   }
 }
@@ -161,11 +161,11 @@ TEST(JetReader, Jet3PasswordsAreInTheFilesCodePage) {
   testing_support::ScratchFolder scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given.toStdString());
-    const QByteArray file = Access97With([&](quint8* page) {
-      SetCodePage(page, c.codePage);
+    const QByteArray file = access97With([&](quint8* page) {
+      setCodePage(page, c.codePage);
       std::memcpy(page + jh::kPasswordOffset, c.stored.constData(), size_t(c.stored.size()));
     });
-    const auto r = LoadJetTables(scratch.write(QStringLiteral("p.mdb"), file), c.given, {QStringLiteral("Table1")});
+    const auto r = loadJetTables(scratch.write(QStringLiteral("p.mdb"), file), c.given, {QStringLiteral("Table1")});
     EXPECT_EQ(r.error, c.expected) << r.detail;
   }
 }
@@ -173,27 +173,27 @@ TEST(JetReader, Jet3PasswordsAreInTheFilesCodePage) {
 // The tables' property blobs (LvProp in the catalog) play no part in reading them: with
 // one length in a blob damaged, mdbtools' own mdb-tables loops for ever on this file.
 TEST(JetReader, ADamagedPropertyBlobDoesNotStopTheReader) {
-  QByteArray file = ReadFile(FixtureDir() + kAccess97);
+  QByteArray file = readFile(fixtureDir() + kAccess97);
   constexpr qsizetype kBlobRecordLength = 96842;  // on an LVAL page
   ASSERT_EQ(file.at(kBlobRecordLength), char(0x6C));
   file[kBlobRecordLength] = char(0xFF);
   testing_support::ScratchFolder scratch;
-  const auto loaded = LoadJetTables(scratch.write(QStringLiteral("blob.mdb"), file), QString(), {QStringLiteral("Table1")});
+  const auto loaded = loadJetTables(scratch.write(QStringLiteral("blob.mdb"), file), QString(), {QStringLiteral("Table1")});
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
-  EXPECT_EQ(CompareWithExport(loaded.tables[0], Export(FixtureDir() + kAccess97, QStringLiteral("Table1"))), QString());
+  EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(fixtureDir() + kAccess97, QStringLiteral("Table1"))), QString());
 }
 
 // A small file of our writer, to damage.
-QByteArray Written() {
-  const jet::TableData t{QStringLiteral("qrn"),
-                         {{QStringLiteral("soura"), jet::Kind::Text}, {QStringLiteral("aya"), jet::Kind::Long}},
+QByteArray written() {
+  const zumirel::jet::TableData t{QStringLiteral("qrn"),
+                         {{QStringLiteral("soura"), zumirel::jet::Kind::Text}, {QStringLiteral("aya"), zumirel::jet::Kind::Long}},
                          {{QStringLiteral("النبإ"), qint64(1)}, {QStringLiteral("النبإ"), qint64(2)}}};
-  return jet::WriteJet4({t}, QString(), 44568.5);
+  return zumirel::jet::writeJet4({t}, QString(), 44568.5);
 }
 
 // `bytes` with the 25-byte entry of column `column` of the first user table's
 // definition changed at `offset` to the 16-bit `value`.
-QByteArray WithColumnField(QByteArray bytes, int column, int offset, quint16 value) {
+QByteArray withColumnField(QByteArray bytes, int column, int offset, quint16 value) {
   for (qsizetype page = 3; page < bytes.size() / 4096; ++page) {
     if (bytes[page * 4096] != 0x02) continue;
     const qsizetype at = page * 4096 + 63 + 25 * column + offset;
@@ -205,7 +205,7 @@ QByteArray WithColumnField(QByteArray bytes, int column, int offset, quint16 val
 }
 
 TEST(JetReader, NamesWhatIsWrongWithAFileItCannotRead) {
-  const QByteArray jet = Written();
+  const QByteArray jet = written();
   ASSERT_FALSE(jet.isEmpty());
   QByteArray noise(8192, '\0');
   quint32 seed = 12345;
@@ -235,22 +235,22 @@ TEST(JetReader, NamesWhatIsWrongWithAFileItCannotRead) {
       {"a file cut within a page", jet.left(jet.size() - 100), JetError::Damaged},
       {"a file cut before its last page", jet.left(jet.size() - 4096), JetError::Damaged},
       {"a blank table definition", blankDefinition, JetError::Damaged},
-      {"a long column two bytes wide", WithColumnField(jet, 1, 23, 2), JetError::Damaged},
+      {"a long column two bytes wide", withColumnField(jet, 1, 23, 2), JetError::Damaged},
   };
   testing_support::ScratchFolder scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = LoadJetTables(scratch.write(QStringLiteral("damaged.mdb"), c.bytes), QString(), {QStringLiteral("qrn")});
+    const auto r = loadJetTables(scratch.write(QStringLiteral("damaged.mdb"), c.bytes), QString(), {QStringLiteral("qrn")});
     EXPECT_EQ(r.error, c.expected) << r.detail;
     EXPECT_TRUE(r.tables.empty());
     EXPECT_FALSE(r.detail.isEmpty());
   }
 
-  const auto missing = LoadJetTables(scratch.path() + QStringLiteral("none.mdb"), QString(), {QStringLiteral("qrn")});
+  const auto missing = loadJetTables(scratch.path() + QStringLiteral("none.mdb"), QString(), {QStringLiteral("qrn")});
   EXPECT_EQ(missing.error, JetError::Missing);
-  EXPECT_EQ(LoadJetTables(scratch.makeFolder(QStringLiteral("folder.mdb")), QString(), {}).error, JetError::Missing);
+  EXPECT_EQ(loadJetTables(scratch.makeFolder(QStringLiteral("folder.mdb")), QString(), {}).error, JetError::Missing);
 
-  const auto absent = LoadJetTables(scratch.write(QStringLiteral("whole.mdb"), jet), QString(), {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  const auto absent = loadJetTables(scratch.write(QStringLiteral("whole.mdb"), jet), QString(), {QStringLiteral("qrn"), QStringLiteral("ayas")});
   EXPECT_EQ(absent.error, JetError::NoSuchTable);
   EXPECT_TRUE(absent.detail.contains(QStringLiteral("ayas"))) << absent.detail;
   EXPECT_TRUE(absent.tables.empty());

@@ -13,18 +13,18 @@
 
 namespace jet_testing {
 
-QString FixtureDir() {
-  QString source = testing_support::SourceDir();
+QString fixtureDir() {
+  QString source = testing_support::sourceDir();
   if (source.isEmpty()) source = QStringLiteral(ZUMIREL_JET_SOURCE_DIR);
   return QDir::cleanPath(source + QStringLiteral("/../shared/fixtures/jet")) + QLatin1Char('/');
 }
 
-QByteArray ReadFile(const QString& path) {
+QByteArray readFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-ToolRun RunTool(const QString& program, const QStringList& args, const QStringList& environment) {
+ToolRun runTool(const QString& program, const QStringList& args, const QStringList& environment) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("MDB_JET3_CHARSET"));
@@ -41,7 +41,7 @@ ToolRun RunTool(const QString& program, const QStringList& args, const QStringLi
   return run;
 }
 
-std::vector<CsvRow> ParseCsv(const QString& text) {
+std::vector<CsvRow> parseCsv(const QString& text) {
   std::vector<CsvRow> rows;
   CsvRow row;
   CsvField field;
@@ -85,19 +85,19 @@ std::vector<CsvRow> ParseCsv(const QString& text) {
   return rows;
 }
 
-std::vector<CsvRow> Export(const QString& file, const QString& table, const QStringList& environment) {
+std::vector<CsvRow> exportTable(const QString& file, const QString& table, const QStringList& environment) {
   const QString format = QStringLiteral("%Y-%m-%d %H:%M:%S");
-  const ToolRun run = RunTool(QStringLiteral("mdb-export"), {QStringLiteral("-D"), format, QStringLiteral("-T"), format, file, table},
+  const ToolRun run = runTool(QStringLiteral("mdb-export"), {QStringLiteral("-D"), format, QStringLiteral("-T"), format, file, table},
                               environment);
-  return run.ran ? ParseCsv(run.out) : std::vector<CsvRow>{};
+  return run.ran ? parseCsv(run.out) : std::vector<CsvRow>{};
 }
 
-QStringList UserTables(const QString& file) {
-  const ToolRun run = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+QStringList userTables(const QString& file) {
+  const ToolRun run = runTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
   return run.ran ? run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
 
-QString DateText(double days) {
+QString dateText(double days) {
   const qint64 day = qint64(days);
   const qint64 seconds = qint64((days - double(day)) * 86400.0 + 0.5);
   const QDate date = QDate(1899, 12, 30).addDays(day);
@@ -110,13 +110,13 @@ QString DateText(double days) {
 
 namespace {
 
-QString Describe(const platform::Value& v) {
+QString describe(const zumirel::platform::Value& v) {
   static const char* kinds[] = {"null", "integer", "decimal", "text"};
   return QStringLiteral("%1 \"%2\"").arg(QLatin1String(kinds[int(v.kind())]), v.text());
 }
 
-bool Agrees(const platform::Value& v, const CsvField& f) {
-  using K = platform::Value::Kind;
+bool agrees(const zumirel::platform::Value& v, const CsvField& f) {
+  using K = zumirel::platform::Value::Kind;
   switch (v.kind()) {
     case K::Null: return !f.quoted && f.text.isEmpty();
     case K::Text: return f.quoted && f.text == v.text();
@@ -128,7 +128,7 @@ bool Agrees(const platform::Value& v, const CsvField& f) {
     }
     case K::Decimal: {
       const double d = v.number();
-      if (f.quoted) return f.text == DateText(d);
+      if (f.quoted) return f.text == dateText(d);
       if (f.text == QString::asprintf("%.16g", d) || f.text == QString::asprintf("%.8g", d)) return true;
       bool ok = false;
       const double parsed = QLocale::c().toDouble(f.text, &ok);
@@ -140,7 +140,7 @@ bool Agrees(const platform::Value& v, const CsvField& f) {
 
 }  // namespace
 
-QString CompareWithExport(const platform::Table& table, const std::vector<CsvRow>& csv) {
+QString compareWithExport(const zumirel::platform::Table& table, const std::vector<CsvRow>& csv) {
   if (csv.empty()) return QStringLiteral("mdb-export gave nothing for %1").arg(table.name);
   QStringList header;
   for (const CsvField& f : csv.front()) header << f.text;
@@ -152,11 +152,11 @@ QString CompareWithExport(const platform::Table& table, const std::vector<CsvRow
     const CsvRow& fields = csv[r + 1];
     if (fields.size() != table.rows[r].size()) return QStringLiteral("%1 row %2: %3 fields in mdb-export").arg(table.name).arg(r).arg(fields.size());
     for (size_t c = 0; c < fields.size(); ++c)
-      if (!Agrees(table.rows[r][c], fields[c]))
+      if (!agrees(table.rows[r][c], fields[c]))
         return QStringLiteral("%1 row %2 column %3: read %4, mdb-export %5\"%6\"")
             .arg(table.name)
             .arg(r)
-            .arg(table.columns[int(c)], Describe(table.rows[r][c]), fields[c].quoted ? QStringLiteral("quoted ") : QString(), fields[c].text);
+            .arg(table.columns[int(c)], describe(table.rows[r][c]), fields[c].quoted ? QStringLiteral("quoted ") : QString(), fields[c].text);
   }
   return {};
 }

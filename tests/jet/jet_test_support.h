@@ -14,8 +14,8 @@
 namespace jet_testing {
 
 // The shared folder of public Access-made files, ending in '/'.
-QString FixtureDir();
-QByteArray ReadFile(const QString& path);
+QString fixtureDir();
+QByteArray readFile(const QString& path);
 
 struct ToolRun {
   bool ran = false;  // started and finished with exit code 0
@@ -23,7 +23,7 @@ struct ToolRun {
   QString err;
 };
 // Runs an mdbtools program with LC_ALL=C plus `environment` ("NAME=value" entries).
-ToolRun RunTool(const QString& program, const QStringList& args, const QStringList& environment = {});
+ToolRun runTool(const QString& program, const QStringList& args, const QStringList& environment = {});
 
 struct CsvField {
   QString text;
@@ -33,17 +33,17 @@ using CsvRow = std::vector<CsvField>;
 // Rows of CSV as mdb-export writes it: "," between fields, a line feed after each row,
 // text-like fields in double quotes with quotes doubled (quoted fields may hold line
 // feeds).
-std::vector<CsvRow> ParseCsv(const QString& text);
+std::vector<CsvRow> parseCsv(const QString& text);
 
 // mdb-export's output for a table (header row first), dates as "%Y-%m-%d %H:%M:%S".
-std::vector<CsvRow> Export(const QString& file, const QString& table, const QStringList& environment = {});
+std::vector<CsvRow> exportTable(const QString& file, const QString& table, const QStringList& environment = {});
 
 // The user tables of a file, as mdb-tables lists them.
-QStringList UserTables(const QString& file);
+QStringList userTables(const QString& file);
 
 // An Access date (days since 30 December 1899) as mdbtools prints it with the format
 // above.
-QString DateText(double days);
+QString dateText(double days);
 
 // Where a loaded table and mdb-export's rows of it disagree (empty when they agree). The
 // rule, value by value:
@@ -51,9 +51,9 @@ QString DateText(double days);
 //   - Text: a quoted field with the same text;
 //   - Integer: an unquoted field with the same number; a yes/no column prints yes as 1,
 //     which the reader gives as -1;
-//   - Decimal: a quoted field is a date, DateText of the value; an unquoted field is the
+//   - Decimal: a quoted field is a date, dateText of the value; an unquoted field is the
 //     value as mdbtools prints a double (%.16g) or a single (%.8g), or a number equal to
 //     it (currency prints four decimals).
-QString CompareWithExport(const platform::Table& table, const std::vector<CsvRow>& csv);
+QString compareWithExport(const zumirel::platform::Table& table, const std::vector<CsvRow>& csv);
 
 }  // namespace jet_testing

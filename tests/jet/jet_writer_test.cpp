@@ -14,13 +14,13 @@
 
 namespace {
 
-using jet::Cell;
-using jet::Column;
-using jet::Kind;
-using jet::TableData;
-using platform::JetError;
-using platform::LoadJetTables;
-using platform::Value;
+using zumirel::jet::Cell;
+using zumirel::jet::Column;
+using zumirel::jet::Kind;
+using zumirel::jet::TableData;
+using zumirel::platform::JetError;
+using zumirel::platform::loadJetTables;
+using zumirel::platform::Value;
 using namespace jet_testing;
 
 constexpr double kCreated = 44568.67692172454;  // 7 January 2022, 16:14:46
@@ -30,20 +30,20 @@ const QString kBasmala = QStringLiteral("بِسْمِ اللَّهِ الرَّ�
 
 // What the reader gives for a written cell: the same value (a whole number written to a
 // Double column as a decimal), an empty text as null.
-Value Expected(const Cell& c, Kind kind) {
+Value expected(const Cell& c, Kind kind) {
   if (const auto* n = std::get_if<qint64>(&c)) return kind == Kind::Double ? Value::Decimal(double(*n)) : Value::Integer(*n);
   if (const auto* d = std::get_if<double>(&c)) return Value::Decimal(*d);
   if (const auto* t = std::get_if<QString>(&c)) return t->isEmpty() ? Value() : Value::Text(*t);
   return {};
 }
 
-std::vector<Value> ExpectedRow(const TableData& t, size_t r) {
+std::vector<Value> expectedRow(const TableData& t, size_t r) {
   std::vector<Value> row;
-  for (size_t c = 0; c < t.columns.size(); ++c) row.push_back(Expected(t.rows[r][c], t.columns[c].kind));
+  for (size_t c = 0; c < t.columns.size(); ++c) row.push_back(expected(t.rows[r][c], t.columns[c].kind));
   return row;
 }
 
-QString Repeat(const QString& s, int length) {
+QString repeat(const QString& s, int length) {
   QString r;
   while (r.size() < length) r += s;
   return r.left(length);
@@ -52,28 +52,28 @@ QString Repeat(const QString& s, int length) {
 // Writes the tables and checks them the three ways: mdb-tables lists them, mdb-schema
 // shows their columns with their types, and mdb-export and the reader give back the
 // values written.
-void ExpectRoundTrip(const std::vector<TableData>& tables, const std::vector<QStringList>& schemaTypes = {}) {
+void expectRoundTrip(const std::vector<TableData>& tables, const std::vector<QStringList>& schemaTypes = {}) {
   testing_support::ScratchFolder scratch;
   const QString path = scratch.path() + QStringLiteral("written.mdb");
   QString error;
-  ASSERT_TRUE(jet::WriteJet4File(path, tables, kPassword, kCreated, &error)) << error;
+  ASSERT_TRUE(zumirel::jet::writeJet4File(path, tables, kPassword, kCreated, &error)) << error;
 
   QStringList names;
   for (const TableData& t : tables) names << t.name;
-  EXPECT_EQ(UserTables(path), names);
+  EXPECT_EQ(userTables(path), names);
 
-  const ToolRun schema = RunTool(QStringLiteral("mdb-schema"), {path});
+  const ToolRun schema = runTool(QStringLiteral("mdb-schema"), {path});
   ASSERT_TRUE(schema.ran) << schema.err;
   for (size_t t = 0; t < schemaTypes.size(); ++t)
     for (size_t c = 0; c < tables[t].columns.size(); ++c)
       EXPECT_TRUE(schema.out.contains(QStringLiteral("[%1]\t\t\t%2").arg(tables[t].columns[c].name, schemaTypes[t][int(c)])))
           << tables[t].name << " column " << tables[t].columns[c].name << " in\n" << schema.out;
 
-  const auto loaded = LoadJetTables(path, kPassword, names);
+  const auto loaded = loadJetTables(path, kPassword, names);
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
   ASSERT_EQ(loaded.tables.size(), tables.size());
   for (size_t t = 0; t < tables.size(); ++t) {
-    const platform::Table& got = loaded.tables[t];
+    const zumirel::platform::Table& got = loaded.tables[t];
     SCOPED_TRACE(got.name);
     EXPECT_EQ(got.name, tables[t].name);
     QStringList columns;
@@ -81,12 +81,12 @@ void ExpectRoundTrip(const std::vector<TableData>& tables, const std::vector<QSt
     EXPECT_EQ(got.columns, columns);
     ASSERT_EQ(got.rows.size(), tables[t].rows.size());
     for (size_t r = 0; r < got.rows.size(); ++r) {
-      const std::vector<Value> want = ExpectedRow(tables[t], r);
+      const std::vector<Value> want = expectedRow(tables[t], r);
       for (size_t c = 0; c < want.size(); ++c)
         EXPECT_TRUE(got.rows[r][c] == want[c]) << "row " << r << " column " << columns[int(c)] << ": read \""
                                                << got.rows[r][c].text() << "\", wrote \"" << want[c].text() << '"';
     }
-    EXPECT_EQ(CompareWithExport(got, Export(path, got.name)), QString());
+    EXPECT_EQ(compareWithExport(got, exportTable(path, got.name)), QString());
   }
 }
 
@@ -109,7 +109,7 @@ TEST(JetWriter, WhatIsWrittenIsReadBackByMdbtoolsAndTheReader) {
        "Text (255)",
        {QString(), QStringLiteral("Latin text"), kBasmala, QStringLiteral("النبإ"), QStringLiteral("sound النبإ 078.mp3"),
         QStringLiteral("ümlaut ÿ"), QStringLiteral("x"), QStringLiteral("ab"), QStringLiteral("a \"quoted\", text\nover two lines"),
-        Repeat(kBasmala, 255), Repeat(QStringLiteral("Latin "), 255), {}}},
+        repeat(kBasmala, 255), repeat(QStringLiteral("Latin "), 255), {}}},
   };
   std::vector<TableData> tables;
   std::vector<QStringList> types;
@@ -119,12 +119,12 @@ TEST(JetWriter, WhatIsWrittenIsReadBackByMdbtoolsAndTheReader) {
     tables.push_back(t);
     types.push_back({QString::fromLatin1(c.schemaType)});
   }
-  ExpectRoundTrip(tables, types);
+  expectRoundTrip(tables, types);
 }
 
 // A table shaped like the reader's aya table: 564 rows of 55 columns, Arabic text with
 // vowel marks up to 255 characters, many empty segment columns; data over many pages.
-TableData AyaTable() {
+TableData ayaTable() {
   const QString suras[] = {QStringLiteral("النبإ"), QStringLiteral("النازعات"), QStringLiteral("عبس"), QStringLiteral("التكوير"),
                            QStringLiteral("الأعلي"), QStringLiteral("الضحي")};
   TableData t{QStringLiteral("qrn"), {}, {}};
@@ -152,7 +152,7 @@ TableData AyaTable() {
     row.push_back(QStringLiteral("%1.mp3").arg(78 + i * 6 / 564, 3, 10, QLatin1Char('0')));
     row.push_back(i * 4.25 + 0.1);
     row.push_back(i * 4.25 + 4.2);
-    row.push_back(Repeat(kBasmala + QLatin1Char(' '), 40 + i * 37 % 216));
+    row.push_back(repeat(kBasmala + QLatin1Char(' '), 40 + i * 37 % 216));
     row.push_back(qint64(30));
     row.push_back(i % 3 == 0 ? Cell() : Cell(QStringLiteral("n%1").arg(i)));
     t.rows.push_back(row);
@@ -161,17 +161,17 @@ TableData AyaTable() {
 }
 
 TEST(JetWriter, ManyRowsOfManyColumnsSpanManyPagesInStoredOrder) {
-  const TableData qrn = AyaTable();
+  const TableData qrn = ayaTable();
   ASSERT_EQ(qrn.columns.size(), 55u);
   TableData ayas{QStringLiteral("ayas"), {{QStringLiteral("soura"), Kind::Text}, {QStringLiteral("aya_count"), Kind::Long}}, {}};
   for (int i = 0; i < 37; ++i) ayas.rows.push_back({QStringLiteral("سورة %1").arg(i), qint64(i + 5)});
-  ExpectRoundTrip({qrn, ayas});
+  expectRoundTrip({qrn, ayas});
 
-  const QByteArray bytes = jet::WriteJet4({qrn, ayas}, kPassword, kCreated);
+  const QByteArray bytes = zumirel::jet::writeJet4({qrn, ayas}, kPassword, kCreated);
   EXPECT_GT(bytes.size() / 4096, 50);
   testing_support::ScratchFolder scratch;
   const QString path = scratch.write(QStringLiteral("content.mdb"), bytes);
-  const auto loaded = LoadJetTables(path, kPassword, {QStringLiteral("QRN"), QStringLiteral("Ayas")});
+  const auto loaded = loadJetTables(path, kPassword, {QStringLiteral("QRN"), QStringLiteral("Ayas")});
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
   EXPECT_EQ(loaded.tables[0].name, QStringLiteral("qrn"));
   EXPECT_EQ(loaded.tables[1].name, QStringLiteral("ayas"));
@@ -191,18 +191,18 @@ TEST(JetWriter, ADefinitionLongerThanAPageContinuesOnTheNext) {
     }
     wide.rows.push_back(row);
   }
-  const QByteArray bytes = jet::WriteJet4({wide}, kPassword, kCreated);
+  const QByteArray bytes = zumirel::jet::writeJet4({wide}, kPassword, kCreated);
   int definitionPages = 0;
   for (qsizetype p = 0; p < bytes.size() / 4096; ++p) definitionPages += bytes[p * 4096] == 0x02;
   EXPECT_GE(definitionPages, 1 + 3);  // the catalog's, and the wide table's on three pages
-  ExpectRoundTrip({wide});
+  expectRoundTrip({wide});
 }
 
 TEST(JetWriter, TextIsCompressedWhenEveryCharacterFitsInAByte) {
   const TableData t{QStringLiteral("t"),
                     {{QStringLiteral("value"), Kind::Text}},
                     {{QStringLiteral("Latin text")}, {QStringLiteral("ümlaut")}, {QStringLiteral("النبإ")}}};
-  const QByteArray bytes = jet::WriteJet4({t}, QString(), kCreated);
+  const QByteArray bytes = zumirel::jet::writeJet4({t}, QString(), kCreated);
   EXPECT_TRUE(bytes.contains(QByteArray("\xFF\xFE") + "Latin text"));
   EXPECT_TRUE(bytes.contains(QByteArray("\xFF\xFE") + QStringLiteral("ümlaut").toLatin1()));
   const QString arabic = QStringLiteral("النبإ");
@@ -226,24 +226,24 @@ TEST(JetWriter, TheReaderTakesOnlyThePasswordWritten) {
   const TableData t{QStringLiteral("t"), {{QStringLiteral("n"), Kind::Long}}, {{qint64(1)}}};
   for (const Case& c : cases) {
     SCOPED_TRACE((c.written + " / " + c.given).toStdString());
-    const QString path = scratch.write(QStringLiteral("p.mdb"), jet::WriteJet4({t}, c.written, kCreated));
-    const auto r = LoadJetTables(path, c.given, {QStringLiteral("t")});
+    const QString path = scratch.write(QStringLiteral("p.mdb"), zumirel::jet::writeJet4({t}, c.written, kCreated));
+    const auto r = loadJetTables(path, c.given, {QStringLiteral("t")});
     EXPECT_EQ(r.error, c.expected) << r.detail;
     EXPECT_EQ(r.tables.size(), c.expected == JetError::None ? 1u : 0u);
   }
 }
 
 TEST(JetWriter, TheSameTablesGiveTheSameBytes) {
-  const TableData qrn = AyaTable();
-  const QByteArray first = jet::WriteJet4({qrn}, kPassword, kCreated);
+  const TableData qrn = ayaTable();
+  const QByteArray first = zumirel::jet::writeJet4({qrn}, kPassword, kCreated);
   ASSERT_FALSE(first.isEmpty());
-  EXPECT_TRUE(first == jet::WriteJet4({qrn}, kPassword, kCreated));
-  EXPECT_FALSE(first == jet::WriteJet4({qrn}, kPassword, kCreated + 1));
+  EXPECT_TRUE(first == zumirel::jet::writeJet4({qrn}, kPassword, kCreated));
+  EXPECT_FALSE(first == zumirel::jet::writeJet4({qrn}, kPassword, kCreated + 1));
 }
 
 TEST(JetWriter, RefusesWhatItCannotStore) {
   const auto one = [](Kind kind, Cell cell) { return TableData{QStringLiteral("t"), {{QStringLiteral("c"), kind}}, {{cell}}}; };
-  TableData wideText{QStringLiteral("t"), {}, {std::vector<Cell>(8, Cell(Repeat(kBasmala, 255)))}};
+  TableData wideText{QStringLiteral("t"), {}, {std::vector<Cell>(8, Cell(repeat(kBasmala, 255)))}};
   for (char name = 'a'; name < 'a' + 8; ++name) wideText.columns.push_back({QString(QLatin1Char(name)), Kind::Text});
   struct Case {
     const char* what;
@@ -253,7 +253,7 @@ TEST(JetWriter, RefusesWhatItCannotStore) {
   };
   const Case cases[] = {
       {"a text starting with U+FEFF", {one(Kind::Text, QStringLiteral("\uFEFFabc"))}},
-      {"a text of 256 characters", {one(Kind::Text, Repeat(QStringLiteral("x"), 256))}},
+      {"a text of 256 characters", {one(Kind::Text, repeat(QStringLiteral("x"), 256))}},
       {"a text holding U+0000", {one(Kind::Text, QStringLiteral("a") + QChar(0) + QStringLiteral("b"))}},
       {"a character outside the Basic Multilingual Plane", {one(Kind::Text, QStringLiteral("😀"))}},
       {"a long beyond 32 bits", {one(Kind::Long, qint64(2147483648))}},
@@ -277,10 +277,10 @@ TEST(JetWriter, RefusesWhatItCannotStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QString error;
-    EXPECT_TRUE(jet::WriteJet4(c.tables, c.password, c.created, &error).isEmpty());
+    EXPECT_TRUE(zumirel::jet::writeJet4(c.tables, c.password, c.created, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
     const QString path = scratch.path() + QStringLiteral("refused.mdb");
-    EXPECT_FALSE(jet::WriteJet4File(path, c.tables, c.password, c.created));
+    EXPECT_FALSE(zumirel::jet::writeJet4File(path, c.tables, c.password, c.created));
     EXPECT_FALSE(QFileInfo::exists(path));
   }
 }

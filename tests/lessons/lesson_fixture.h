@@ -12,14 +12,14 @@ class LessonTest : public ShellTest {
  protected:
   // `files` relative to the data folder; sounds get `seconds(name)` long tones.
   void makeContent(const QStringList& files, const std::function<double(const QString&)>& seconds) {
-    platform::SetNullAudioOutput(true);
+    zumirel::platform::setNullAudioOutput(true);
     writeSkin("learn", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
     int hue = 0;
     for (const QString& f : files) {
       if (f.endsWith(".wav")) {
         const QString path = dir.path() + "data/" + f;
         QDir().mkpath(QFileInfo(path).path());
-        ASSERT_FALSE(sound_files::MakeSource(path, 22050, seconds(f), {"sine", "440"}).isEmpty()) << f;
+        ASSERT_FALSE(sound_files::makeSource(path, 22050, seconds(f), {"sine", "440"}).isEmpty()) << f;
       } else {
         dir.writePicture("data/" + f, QSize(40, 40), QColor::fromHsv((hue += 37) % 360, 200, 220));
       }

@@ -1,23 +1,23 @@
-#include "lessons/letters/frm_learn_l.h"
+#include "lessons/letters/letters_lesson.h"
 #include "lesson_fixture.h"
 
 #include <QTest>
 
-using zumirel::frm_learn_l;
+using zumirel::LettersLesson;
 
 class LettersTest : public LessonTest {
  protected:
   void SetUp() override {
     LessonTest::SetUp();
-    makeContent(frm_learn_l::ContentFiles(), [](const QString& f) { return f.count('/') == 3 ? 2.0 : 0.4; });
+    makeContent(LettersLesson::contentFiles(), [](const QString& f) { return f.count('/') == 3 ? 2.0 : 0.4; });
   }
-  static QString played(const frm_learn_l& s) {
+  static QString played(const LettersLesson& s) {
     return s.MM.fileName().mid(zumirel::DataFolder.size());
   }
 };
 
 TEST_F(LettersTest, OpensOnLetterOneSilently) {
-  frm_learn_l s;
+  LettersLesson s;
   EXPECT_EQ(s.Shape1->geometry(), QRect(710, 48, 60, 60));
   EXPECT_TRUE(s.img_large_char->hasPicture());
   for (int k = 0; k < 3; ++k) {
@@ -31,7 +31,7 @@ TEST_F(LettersTest, OpensOnLetterOneSilently) {
 }
 
 TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
-  frm_learn_l s;
+  LettersLesson s;
   const int columns[7] = {710, 640, 570, 500, 430, 360, 290};
   const int rows[4] = {48, 118, 188, 258};
   for (int i = 0; i < 28; ++i) {
@@ -42,7 +42,7 @@ TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
 }
 
 TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
-  frm_learn_l s;
+  LettersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[0], Qt::LeftButton);
   EXPECT_EQ(played(s), QString("snd/chars/1.wav"));
@@ -53,7 +53,7 @@ TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
 }
 
 TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
-  frm_learn_l s;
+  LettersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[4], Qt::LeftButton);
   QTest::mouseClick(s.img_name[1], Qt::LeftButton);
@@ -73,28 +73,28 @@ TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
 }
 
 TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
-  frm_learn_l s;
+  LettersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
   QTest::mouseClick(s.img_name[0], Qt::LeftButton);  // a 2 s word
-  testing_support::Pump(400 + int(testing_support::kSanitizerSlack * 1000));
+  testing_support::pump(400 + int(testing_support::kSanitizerSlack * 1000));
   ASSERT_FALSE(s.MM.isFinished());
   ASSERT_GT(s.MM.position(), 0.2);
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
   EXPECT_EQ(played(s), QString("snd/chars/3.wav"));
-  testing_support::Pump(100);
+  testing_support::pump(100);
   EXPECT_LT(s.MM.position(), 0.3);  // the letter from its start, not the word going on
-  testing_support::Pump(600);
+  testing_support::pump(600);
   EXPECT_TRUE(s.MM.isFinished());   // the 0.4 s letter has ended; nothing of the word is left
 }
 
 TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
   QFile::remove(dir.path() + "data/chars_large/3.bmp");
   QFile::remove(dir.path() + "data/snd/chars/3.wav");
-  frm_learn_l s;
+  LettersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
-  testing_support::Pump();
+  testing_support::pump();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("chars_large/3.bmp"));
   EXPECT_FALSE(s.img_large_char->hasPicture());  // empty, not the letter before

@@ -1,4 +1,4 @@
-#include "lessons/numbers/frm_learn_n.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "lesson_fixture.h"
 #include "shell/main_menu.h"
 
@@ -6,21 +6,21 @@
 #include <QPointer>
 #include <QTest>
 
-using zumirel::frm_learn_n;
+using zumirel::NumbersLesson;
 
 class NumbersTest : public LessonTest {
  protected:
   void SetUp() override {
     LessonTest::SetUp();
-    makeContent(frm_learn_n::ContentFiles(), [](const QString& f) { return f.endsWith("click.wav") ? 0.1 : 0.7; });
+    makeContent(NumbersLesson::contentFiles(), [](const QString& f) { return f.endsWith("click.wav") ? 0.1 : 0.7; });
   }
-  static std::vector<int> visibleApples(const frm_learn_n& s) {
+  static std::vector<int> visibleApples(const NumbersLesson& s) {
     std::vector<int> shown;
     for (int i = 0; i < 10; ++i)
       if (s.img_pic[i]->isVisibleTo(s.Picture1)) shown.push_back(i);
     return shown;
   }
-  static int visibleNumerals(const frm_learn_n& s) {
+  static int visibleNumerals(const NumbersLesson& s) {
     int n = 0;
     for (QLabel* l : s.Label1) n += l->isVisibleTo(s.Picture1);
     return n;
@@ -30,14 +30,14 @@ class NumbersTest : public LessonTest {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms && !done()) {
-      testing_support::Pump(5);
+      testing_support::pump(5);
       if (always) always();
     }
   }
 };
 
 TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
-  frm_learn_n s;
+  NumbersLesson s;
   EXPECT_EQ(s.Shape1->geometry(), QRect(695, 83, 60, 60));
   EXPECT_TRUE(s.img_large_char->hasPicture());
   EXPECT_TRUE(visibleApples(s).empty());
@@ -48,25 +48,25 @@ TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
 }
 
 TEST_F(NumbersTest, TheGridRunsRightToLeftInRowsOfFourFourAndThree) {
-  frm_learn_n s;
+  NumbersLesson s;
   const QPoint places[11] = {{695, 83},  {625, 83},  {555, 83},  {485, 83},  {695, 153}, {625, 153},
                              {555, 153}, {485, 153}, {695, 223}, {625, 223}, {555, 223}};
   for (int n = 0; n < 11; ++n) EXPECT_EQ(s.PIC[n]->geometry(), QRect(places[n], QSize(60, 60))) << n;
 }
 
 TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
-  frm_learn_n s;
+  NumbersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[0], Qt::LeftButton);
   EXPECT_TRUE(s.MM.fileName().endsWith("snd/tavesh/0.wav"));
   EXPECT_TRUE(s.Timer1.isActive());
-  testing_support::Pump(1700);
+  testing_support::pump(1700);
   EXPECT_TRUE(visibleApples(s).empty());
   EXPECT_TRUE(s.Timer1.isActive());  // runs on idle
 }
 
 TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
-  frm_learn_n s;
+  NumbersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[10], Qt::LeftButton);
   std::vector<int> order;
@@ -91,7 +91,7 @@ TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
 }
 
 TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
-  frm_learn_n s;
+  NumbersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[10], Qt::LeftButton);
   runUntil(8000, [&] { return s.CountShown >= 4; });
@@ -100,7 +100,7 @@ TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
   EXPECT_TRUE(visibleApples(s).empty());
   EXPECT_TRUE(s.MM.fileName().endsWith("snd/tavesh/7.wav"));
   runUntil(8000, [&] { return s.CountShown == 7; });
-  testing_support::Pump(1100);
+  testing_support::pump(1100);
   EXPECT_EQ(visibleApples(s).size(), 7u);
   EXPECT_EQ(s.CountTarget, 7);
 }
@@ -108,7 +108,7 @@ TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
 TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
   QFile::remove(dir.path() + "data/snd/tavesh/3.wav");
   QFile::remove(dir.path() + "data/snd/tavesh/click.wav");
-  frm_learn_n s;
+  NumbersLesson s;
   s.show();
   QTest::mouseClick(s.PIC[3], Qt::LeftButton);
   runUntil(2600, [&] { return s.CountShown == 3; });
@@ -117,20 +117,20 @@ TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
 }
 
 TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
-  auto* s = new frm_learn_n();
-  zumirel::ShowScreen(s);
+  auto* s = new NumbersLesson();
+  zumirel::showScreen(s);
   QTest::mouseClick(s->PIC[5], Qt::LeftButton);
   runUntil(4000, [&] { return s->CountShown >= 2; });
-  QPointer<frm_learn_n> left(s);
-  s->image1_Click(2);  // home
+  QPointer<NumbersLesson> left(s);
+  s->onSkinButton(2);  // home
   EXPECT_EQ(s->CountShown, 0);  // the unload has reset the count
-  testing_support::Pump();
+  testing_support::pump();
   EXPECT_TRUE(left.isNull());  // and the lesson is gone
-  auto menus = screensOf<zumirel::frm_main>();
+  auto menus = screensOf<zumirel::MainMenu>();
   ASSERT_EQ(menus.size(), 1u);
-  auto* again = new frm_learn_n();
-  zumirel::OpenActivity(menus[0], again);
-  testing_support::Pump(1200);
+  auto* again = new NumbersLesson();
+  zumirel::openActivity(menus[0], again);
+  testing_support::pump(1200);
   EXPECT_TRUE(visibleApples(*again).empty());
   EXPECT_EQ(again->MM.fileName(), QString());
 }

@@ -1,6 +1,6 @@
 // The built sample content holds every file the two lessons name, and each one loads.
-#include "lessons/letters/frm_learn_l.h"
-#include "lessons/numbers/frm_learn_n.h"
+#include "lessons/letters/letters_lesson.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "test_support.h"
@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 TEST(LessonSampleContent, HoldsEveryFileTheLessonsName) {
-  const QString data = testing_support::BinDir() + "/data/";
-  QStringList files = zumirel::frm_learn_l::ContentFiles() + zumirel::frm_learn_n::ContentFiles();
+  const QString data = testing_support::binDir() + "/data/";
+  QStringList files = zumirel::LettersLesson::contentFiles() + zumirel::NumbersLesson::contentFiles();
   files << "graphic/learn/MAIN.jpg" << "graphic/learn/pic.ini";
   for (int n = 1; n <= 3; ++n) files << QString("graphic/learn/%1u.bmp").arg(n) << QString("graphic/learn/%1f.bmp").arg(n);
   for (const QString& f : files) {
-    ASSERT_TRUE(platform::PlainFileExists(data + f)) << f;
+    ASSERT_TRUE(zumirel::platform::plainFileExists(data + f)) << f;
     if (!f.endsWith(".wav") && !f.endsWith(".ini")) {
       QString why;
-      EXPECT_FALSE(platform::LoadPictureFile(data + f, &why).isNull()) << f << ": " << why;
+      EXPECT_FALSE(zumirel::platform::loadPictureFile(data + f, &why).isNull()) << f << ": " << why;
     }
   }
 }

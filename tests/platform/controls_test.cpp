@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::ImageControl;
+using zumirel::platform::ImageControl;
 
 TEST(ImageControl, TakesThePictureSizeUnlessStretched) {
   QWidget parent;
@@ -60,7 +60,7 @@ TEST(ControlArray, CopiesMemberZeroHiddenAndWiresEachMember) {
   first->setStretch(true);
   first->setGeometry(5, 6, 60, 60);
   std::vector<int> wired;
-  platform::ControlArray<ImageControl> array(first, platform::CopyImageControl,
+  zumirel::platform::ControlArray<ImageControl> array(first, zumirel::platform::copyImageControl,
                                              [&](ImageControl*, int index) { wired.push_back(index); });
   ImageControl* third = array.load(2);
   ASSERT_NE(third, nullptr);

@@ -5,7 +5,7 @@
 
 using testing_support::ScratchFolder;
 
-TEST(ProfileString, FollowsTheWindowsProfileRules) {
+TEST(profileString, FollowsTheWindowsProfileRules) {
   ScratchFolder dir;
   const QString ini = dir.write("pic.ini",
                                 "; a comment line\r\n"
@@ -41,24 +41,24 @@ TEST(ProfileString, FollowsTheWindowsProfileRules) {
       {"none", "1l", ""},             // missing section
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::ProfileString(c.section, c.key, ini), QString(c.expected)) << c.section << "/" << c.key;
-  EXPECT_EQ(platform::ProfileString("xy", "1l", dir.path() + "missing.ini"), QString());
-  EXPECT_EQ(platform::ProfileString("xy", "9l", ini, "fallback"), QString("fallback"));
+    EXPECT_EQ(zumirel::platform::profileString(c.section, c.key, ini), QString(c.expected)) << c.section << "/" << c.key;
+  EXPECT_EQ(zumirel::platform::profileString("xy", "1l", dir.path() + "missing.ini"), QString());
+  EXPECT_EQ(zumirel::platform::profileString("xy", "9l", ini, "fallback"), QString("fallback"));
 }
 
-TEST(ProfileString, CutsTheValueToTheBuffer) {
+TEST(profileString, CutsTheValueToTheBuffer) {
   ScratchFolder dir;
   const QString ini = dir.write("long.ini", "[xy]\nk=" + QByteArray(800, 'a') + "\n");
-  EXPECT_EQ(platform::ProfileString("xy", "k", ini, {}, 500).size(), 499);
+  EXPECT_EQ(zumirel::platform::profileString("xy", "k", ini, {}, 500).size(), 499);
 }
 
-TEST(ProfileString, FindsTheFileWhateverItsLetterCase) {
+TEST(profileString, FindsTheFileWhateverItsLetterCase) {
   ScratchFolder dir;
   dir.write("Skin/PIC.INI", "[xy]\n1t=48\n");
-  EXPECT_EQ(platform::ProfileString("xy", "1t", dir.path() + "skin/pic.ini"), QString("48"));
+  EXPECT_EQ(zumirel::platform::profileString("xy", "1t", dir.path() + "skin/pic.ini"), QString("48"));
 }
 
-TEST(LeadingNumber, TakesTheLongestLeadingDecimalNumber) {
+TEST(leadingNumber, TakesTheLongestLeadingDecimalNumber) {
   struct Case {
     const char* text;
     double expected;
@@ -67,5 +67,5 @@ TEST(LeadingNumber, TakesTheLongestLeadingDecimalNumber) {
       {"  42", 42},  {"-3", -3},     {"+7", 7},       {".5", 0.5},    {"3.", 3},
       {"1e2", 100},  {"1e", 1},      {"-", 0},        {"1e999", 0},   {"0.02x", 0.02},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(platform::LeadingNumber(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(zumirel::platform::leadingNumber(c.text), c.expected) << c.text;
 }

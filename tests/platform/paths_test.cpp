@@ -11,7 +11,7 @@
 
 using testing_support::ScratchFolder;
 
-TEST(ProgramFolder, GetsExactlyOneTrailingSeparator) {
+TEST(programFolder, GetsExactlyOneTrailingSeparator) {
   struct Case {
     const char* reported;
     const char* expected;
@@ -21,40 +21,40 @@ TEST(ProgramFolder, GetsExactlyOneTrailingSeparator) {
       {"/media/cdrom/", "/media/cdrom/"},  // already ends in one
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform::WithTrailingSeparator(c.reported), QString(c.expected)) << c.reported;
+    EXPECT_EQ(zumirel::platform::withTrailingSeparator(c.reported), QString(c.expected)) << c.reported;
 }
 
-TEST(ResolvePath, FindsContentWhateverTheLetterCase) {
+TEST(resolvePath, FindsContentWhateverTheLetterCase) {
   ScratchFolder dir;
   const QString real = dir.write("data/sNd/Chars/1.WAV", "x");
-  EXPECT_EQ(platform::ResolvePath(dir.path() + "data/snd/chars/1.wav"), real);
-  EXPECT_EQ(platform::ResolvePath(dir.path() + "DATA/SND/CHARS/1.wav"), real);
-  EXPECT_EQ(platform::ResolvePath(dir.path() + "data/snd/chars/2.wav"), QString());
-  EXPECT_EQ(platform::ResolvePath(dir.path() + "data/sound/chars/1.wav"), QString());
+  EXPECT_EQ(zumirel::platform::resolvePath(dir.path() + "data/snd/chars/1.wav"), real);
+  EXPECT_EQ(zumirel::platform::resolvePath(dir.path() + "DATA/SND/CHARS/1.wav"), real);
+  EXPECT_EQ(zumirel::platform::resolvePath(dir.path() + "data/snd/chars/2.wav"), QString());
+  EXPECT_EQ(zumirel::platform::resolvePath(dir.path() + "data/sound/chars/1.wav"), QString());
 }
 
-TEST(ResolvePath, ExactSpellingWinsOverAnotherCase) {
+TEST(resolvePath, ExactSpellingWinsOverAnotherCase) {
   ScratchFolder dir;
   dir.write("games/zell/1.bmp", "lower");
   const QString upper = dir.write("games/ZELL/1.bmp", "upper");
-  EXPECT_EQ(platform::ResolvePath(dir.path() + "games/ZELL/1.bmp"), upper);
+  EXPECT_EQ(zumirel::platform::resolvePath(dir.path() + "games/ZELL/1.bmp"), upper);
 }
 
-TEST(PlainFileExists, CountsFilesNotFolders) {
+TEST(plainFileExists, CountsFilesNotFolders) {
   ScratchFolder dir;
   dir.write("skin/1U.BMP", "x");
   dir.makeFolder("skin/2u.bmp");
-  EXPECT_TRUE(platform::PlainFileExists(dir.path() + "skin/1u.bmp"));
-  EXPECT_FALSE(platform::PlainFileExists(dir.path() + "skin/2u.bmp"));
-  EXPECT_FALSE(platform::PlainFileExists(dir.path() + "skin/3u.bmp"));
+  EXPECT_TRUE(zumirel::platform::plainFileExists(dir.path() + "skin/1u.bmp"));
+  EXPECT_FALSE(zumirel::platform::plainFileExists(dir.path() + "skin/2u.bmp"));
+  EXPECT_FALSE(zumirel::platform::plainFileExists(dir.path() + "skin/3u.bmp"));
 }
 
-TEST(IsPlainFileName, RefusesAnythingThatIsNotOneName) {
-  for (const char* good : {"582.jpg", "page.jpg", "a b.txt"}) EXPECT_TRUE(platform::IsPlainFileName(good)) << good;
+TEST(isPlainFileName, RefusesAnythingThatIsNotOneName) {
+  for (const char* good : {"582.jpg", "page.jpg", "a b.txt"}) EXPECT_TRUE(zumirel::platform::isPlainFileName(good)) << good;
   for (const char* bad : {"", ".", "..", "../x", "/tmp/x", "a\\b", "a/b"})
-    EXPECT_FALSE(platform::IsPlainFileName(bad)) << bad;
-  EXPECT_FALSE(platform::IsPlainFileName(QString("a") + QChar(1)));
-  EXPECT_FALSE(platform::IsPlainFileName(QString("a") + QChar(0) + "b"));
+    EXPECT_FALSE(zumirel::platform::isPlainFileName(bad)) << bad;
+  EXPECT_FALSE(zumirel::platform::isPlainFileName(QString("a") + QChar(1)));
+  EXPECT_FALSE(zumirel::platform::isPlainFileName(QString("a") + QChar(0) + "b"));
 }
 
 class PrivateTemp : public ::testing::Test {
@@ -70,7 +70,7 @@ class PrivateTemp : public ::testing::Test {
 };
 
 TEST_F(PrivateTemp, IsOwnerOnlyAndEndsInSeparator) {
-  const QString folder = platform::PrivateTempFolder();
+  const QString folder = zumirel::platform::privateTempFolder();
   ASSERT_EQ(folder, namedFolder() + '/');
   struct stat st;
   ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
@@ -82,7 +82,7 @@ TEST_F(PrivateTemp, IsOwnerOnlyAndEndsInSeparator) {
 TEST_F(PrivateTemp, NarrowsTheRightsOfAnOwnFolder) {
   QDir().mkpath(namedFolder());
   ::chmod(QFile::encodeName(namedFolder()).constData(), 0777);
-  EXPECT_EQ(platform::PrivateTempFolder(), namedFolder() + '/');
+  EXPECT_EQ(zumirel::platform::privateTempFolder(), namedFolder() + '/');
   EXPECT_EQ(QFileInfo(namedFolder()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
             QFile::Permissions());
 }
@@ -90,7 +90,7 @@ TEST_F(PrivateTemp, NarrowsTheRightsOfAnOwnFolder) {
 TEST_F(PrivateTemp, RefusesALinkAndMakesAFreshFolder) {
   const QString elsewhere = scratch_.makeFolder("elsewhere");
   ASSERT_TRUE(QFile::link(elsewhere, namedFolder()));
-  const QString folder = platform::PrivateTempFolder();
+  const QString folder = zumirel::platform::privateTempFolder();
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_NE(folder, namedFolder() + '/');
   EXPECT_FALSE(QFileInfo(folder.chopped(1)).isSymLink());
@@ -99,7 +99,7 @@ TEST_F(PrivateTemp, RefusesALinkAndMakesAFreshFolder) {
 
 TEST_F(PrivateTemp, RefusesAFileInItsPlace) {
   scratch_.write(QString("zumirel-%1").arg(::getuid()), "not a folder");
-  const QString folder = platform::PrivateTempFolder();
+  const QString folder = zumirel::platform::privateTempFolder();
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }

@@ -27,20 +27,20 @@
 namespace {
 
 using testing_support::ScratchFolder;
-using content::quran::kTwipsPerPixel;
+using zumirel::content::quran::kTwipsPerPixel;
 
 constexpr int kPageWidthTwips = 362 * kTwipsPerPixel;
 constexpr int kPageHeightTwips = 556 * kTwipsPerPixel;
 const QString kPassword = QStringLiteral("QLV_5813");
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The decoded samples of a sound file as GStreamer's decoders give them (16-bit mono at
 // the tone rate), or empty when GStreamer cannot decode it.
-std::vector<qint16> Decode(const QString& file) {
+std::vector<qint16> decode(const QString& file) {
   const QString gst = QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
   if (gst.isEmpty()) {
     ADD_FAILURE() << "gst-launch-1.0 is not installed";
@@ -52,13 +52,13 @@ std::vector<qint16> Decode(const QString& file) {
   p.start(gst, {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file,
                 QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
                 QStringLiteral("audioconvert"), QStringLiteral("!"),
-                QStringLiteral("audio/x-raw,format=S16LE,channels=1,rate=%1").arg(content::quran::kToneRate),
+                QStringLiteral("audio/x-raw,format=S16LE,channels=1,rate=%1").arg(zumirel::content::quran::kToneRate),
                 QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + raw});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "GStreamer did not decode " << file << ": " << QString::fromLocal8Bit(p.readAllStandardError());
     return {};
   }
-  const QByteArray bytes = ReadAll(raw);
+  const QByteArray bytes = readAll(raw);
   std::vector<qint16> samples(size_t(bytes.size() / 2));
   for (size_t i = 0; i < samples.size(); ++i) {
     samples[i] = qint16(quint16(quint8(bytes[qsizetype(2 * i)])) | quint16(quint8(bytes[qsizetype(2 * i + 1)])) << 8);
@@ -68,9 +68,9 @@ std::vector<qint16> Decode(const QString& file) {
 
 // The tones heard in decoded samples: [first, last] sample above a threshold, tones being
 // parted by at least 0.1 s below it.
-std::vector<std::pair<double, double>> Tones(const std::vector<qint16>& samples) {
+std::vector<std::pair<double, double>> tonesIn(const std::vector<qint16>& samples) {
   constexpr int kThreshold = 100;  // 1.4 % of the tones' peak
-  const size_t kQuiet = size_t(content::quran::kToneRate / 10);
+  const size_t kQuiet = size_t(zumirel::content::quran::kToneRate / 10);
   std::vector<std::pair<double, double>> tones;
   bool inTone = false;
   size_t first = 0, last = 0;
@@ -83,24 +83,24 @@ std::vector<std::pair<double, double>> Tones(const std::vector<qint16>& samples)
       last = i;
     } else if (inTone && i - last > kQuiet) {
       inTone = false;
-      tones.push_back({double(first) / content::quran::kToneRate, double(last + 1) / content::quran::kToneRate});
+      tones.push_back({double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
     }
   }
-  if (inTone) tones.push_back({double(first) / content::quran::kToneRate, double(last + 1) / content::quran::kToneRate});
+  if (inTone) tones.push_back({double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
   return tones;
 }
 
 struct Row {
   QString soura;
   int aya = 0, page = 0, qpicPos = 0;
-  std::vector<content::quran::Segment> segments;
+  std::vector<zumirel::content::quran::Segment> segments;
   bool gapInSegments = false;
   QString sound;
   double start = 0, end = 0;
   QString text;
 };
 
-std::vector<Row> Rows(const platform::Table& qrn) {
+std::vector<Row> rowsOf(const zumirel::platform::Table& qrn) {
   std::vector<Row> rows;
   for (size_t i = 0; i < qrn.rows.size(); ++i) {
     Row r;
@@ -110,7 +110,7 @@ std::vector<Row> Rows(const platform::Table& qrn) {
     r.qpicPos = int(qrn.value(i, QStringLiteral("qpic_pos")).number());
     bool ended = false;
     for (int k = 1; k <= 15; ++k) {
-      const platform::Value top = qrn.value(i, QStringLiteral("rect%1_top").arg(k));
+      const zumirel::platform::Value top = qrn.value(i, QStringLiteral("rect%1_top").arg(k));
       if (top.isNull()) {
         ended = true;
         continue;
@@ -129,15 +129,15 @@ std::vector<Row> Rows(const platform::Table& qrn) {
 }
 
 // The page picture held by a page pack, checked on the way.
-QImage PagePicture(const QString& data, int page) {
+QImage pagePicture(const QString& data, int page) {
   const QString name = QString::number(page) + QStringLiteral(".jpg");
-  const QByteArray pack = ReadAll(data + QStringLiteral("m_pic/") + name);
-  std::vector<reader::PackEntry> entries;
-  if (!reader::ReadPackIndex(pack, &entries)) {
+  const QByteArray pack = readAll(data + QStringLiteral("m_pic/") + name);
+  std::vector<zumirel::reader::PackEntry> entries;
+  if (!zumirel::reader::readPackIndex(pack, &entries)) {
     ADD_FAILURE() << "the pack of page " << page << " is not valid";
     return {};
   }
-  for (const reader::PackEntry& e : entries) {
+  for (const zumirel::reader::PackEntry& e : entries) {
     if (e.name == name) return QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
   }
   ADD_FAILURE() << "the pack of page " << page << " does not hold " << name;
@@ -146,7 +146,7 @@ QImage PagePicture(const QString& data, int page) {
 
 // Whether a click at (x, y) twips on `page` selects `row` first, as the reader tests the
 // segments of the page's rows in stored order.
-const Row* ClickedRow(const std::vector<Row>& rows, int page, int x, int y) {
+const Row* clickedRow(const std::vector<Row>& rows, int page, int x, int y) {
   for (const Row& r : rows) {
     if (r.page != page) continue;
     for (const auto& s : r.segments) {
@@ -157,7 +157,7 @@ const Row* ClickedRow(const std::vector<Row>& rows, int page, int x, int y) {
 }
 
 // Dark pixels of a picture inside a rectangle given in twips.
-int InkIn(const QImage& picture, int left, int top, int width, int height) {
+int inkIn(const QImage& picture, int left, int top, int width, int height) {
   int ink = 0;
   for (int y = top / kTwipsPerPixel; y < (top + height) / kTwipsPerPixel; ++y) {
     for (int x = left / kTwipsPerPixel; x < (left + width) / kTwipsPerPixel; ++x) {
@@ -167,12 +167,12 @@ int InkIn(const QImage& picture, int left, int top, int width, int height) {
   return ink;
 }
 
-std::map<QString, QByteArray> FilesBelow(const QString& root) {
+std::map<QString, QByteArray> filesBelow(const QString& root) {
   std::map<QString, QByteArray> files;
   QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    files[path.mid(root.size())] = ReadAll(path);
+    files[path.mid(root.size())] = readAll(path);
   }
   return files;
 }
@@ -181,16 +181,16 @@ class QuranContent : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new ScratchFolder;
-    content::Writer out(folder_->path());
-    content::WriteQuranContent(out);
-    content::WriteReaderSkin(out);
+    zumirel::content::Writer out(folder_->path());
+    zumirel::content::writeQuranContent(out);
+    zumirel::content::writeReaderSkin(out);
     failed_ = out.failed();
-    const platform::JetResult db = platform::LoadJetTables(folder_->path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
+    const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(folder_->path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
                                                            {QStringLiteral("qrn"), QStringLiteral("ayas")});
     loadError_ = db.detail;
-    if (db.error == platform::JetError::None) {
-      qrn_ = new platform::Table(db.tables[0]);
-      ayas_ = new platform::Table(db.tables[1]);
+    if (db.error == zumirel::platform::JetError::None) {
+      qrn_ = new zumirel::platform::Table(db.tables[0]);
+      ayas_ = new zumirel::platform::Table(db.tables[1]);
     }
   }
   static void TearDownTestSuite() {
@@ -209,25 +209,25 @@ class QuranContent : public ::testing::Test {
   static ScratchFolder* folder_;
   static int failed_;
   static QString loadError_;
-  static platform::Table* qrn_;
-  static platform::Table* ayas_;
+  static zumirel::platform::Table* qrn_;
+  static zumirel::platform::Table* ayas_;
 };
 
 ScratchFolder* QuranContent::folder_ = nullptr;
 int QuranContent::failed_ = 0;
 QString QuranContent::loadError_;
-platform::Table* QuranContent::qrn_ = nullptr;
-platform::Table* QuranContent::ayas_ = nullptr;
+zumirel::platform::Table* QuranContent::qrn_ = nullptr;
+zumirel::platform::Table* QuranContent::ayas_ = nullptr;
 
 TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
-  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<Row> rows = rowsOf(*qrn_);
   ASSERT_EQ(rows.size(), 564u);
-  content::quran::PartText part;
+  zumirel::content::quran::PartText part;
   QString error;
-  ASSERT_TRUE(content::quran::LoadPartText(content::quran::DefaultQuranJsonPath(), &part, &error)) << error;
-  const QStringList& names = content::quran::SelectorNames();
+  ASSERT_TRUE(zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &part, &error)) << error;
+  const QStringList& names = zumirel::content::quran::selectorNames();
   for (size_t i = 0; i < rows.size(); ++i) {
-    const content::quran::Aya& a = part.ayas[i];
+    const zumirel::content::quran::Aya& a = part.ayas[i];
     EXPECT_EQ(rows[i].soura, names.at(a.surah - 78)) << i;
     EXPECT_EQ(rows[i].aya, a.number) << i;
     EXPECT_EQ(rows[i].text, a.text) << rows[i].soura << ' ' << rows[i].aya;
@@ -246,26 +246,26 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
 }
 
 TEST_F(QuranContent, AyaCountsAgreeWithTheAyas) {
-  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<Row> rows = rowsOf(*qrn_);
   std::map<QString, int> counted;
   for (const Row& r : rows) counted[r.soura] = std::max(counted[r.soura], r.aya);
   ASSERT_EQ(ayas_->rows.size(), 37u);
   for (size_t i = 0; i < ayas_->rows.size(); ++i) {
     const QString name = ayas_->value(i, QStringLiteral("soura")).text();
-    EXPECT_EQ(name, content::quran::SelectorNames().at(int(i)));
+    EXPECT_EQ(name, zumirel::content::quran::selectorNames().at(int(i)));
     EXPECT_EQ(int(ayas_->value(i, QStringLiteral("aya_count")).number()), counted[name]) << name;
     EXPECT_EQ(int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.soura == name; })), counted[name]);
   }
 }
 
 TEST_F(QuranContent, DatabaseKeepsItsPassword) {
-  const platform::JetResult wrong =
-      platform::LoadJetTables(data() + QStringLiteral("txt/dbqrn.mdb"), QStringLiteral("QLV_5814"), {QStringLiteral("qrn")});
-  EXPECT_EQ(wrong.error, platform::JetError::WrongPassword);
+  const zumirel::platform::JetResult wrong =
+      zumirel::platform::loadJetTables(data() + QStringLiteral("txt/dbqrn.mdb"), QStringLiteral("QLV_5814"), {QStringLiteral("qrn")});
+  EXPECT_EQ(wrong.error, zumirel::platform::JetError::WrongPassword);
 }
 
 TEST_F(QuranContent, PagesStartWhereTheMushafsPagesStart) {
-  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<Row> rows = rowsOf(*qrn_);
   const std::vector<std::pair<QString, int>> starts = {
       {"النبإ", 1},     {"النبإ", 31},    {"النازعات", 16}, {"عبس", 1},      {"التكوير", 1},   {"الانفطار", 1},
       {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلي", 16},  {"الفجر", 1},
@@ -287,7 +287,7 @@ TEST_F(QuranContent, PagesStartWhereTheMushafsPagesStart) {
 
 TEST_F(QuranContent, EveryPagePackHoldsItsPicture) {
   for (int page = 582; page <= 604; ++page) {
-    const QImage picture = PagePicture(data(), page);
+    const QImage picture = pagePicture(data(), page);
     ASSERT_FALSE(picture.isNull()) << page;
     EXPECT_LE(picture.width(), 362) << page;
     EXPECT_LE(picture.height(), 556) << page;
@@ -295,7 +295,7 @@ TEST_F(QuranContent, EveryPagePackHoldsItsPicture) {
 }
 
 TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
-  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<Row> rows = rowsOf(*qrn_);
   std::map<int, QImage> pictures;
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
@@ -303,7 +303,7 @@ TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
     ASSERT_GE(r.segments.size(), 1u);
     ASSERT_LE(r.segments.size(), 15u);
     EXPECT_FALSE(r.gapInSegments);
-    if (!pictures.count(r.page)) pictures[r.page] = PagePicture(data(), r.page);
+    if (!pictures.count(r.page)) pictures[r.page] = pagePicture(data(), r.page);
     const QImage& picture = pictures[r.page];
     for (size_t k = 0; k < r.segments.size(); ++k) {
       const auto& s = r.segments[k];
@@ -317,9 +317,9 @@ TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
       }
       // Words stand above the underline.
       const int area = (s.width / kTwipsPerPixel) * 20;
-      EXPECT_GT(InkIn(picture, s.left, s.top - 300, s.width, 300), area / 25);
+      EXPECT_GT(inkIn(picture, s.left, s.top - 300, s.width, 300), area / 25);
       // A click on the words selects this aya.
-      const Row* hit = ClickedRow(rows, r.page, s.left + s.width / 2, s.top - 150);
+      const Row* hit = clickedRow(rows, r.page, s.left + s.width / 2, s.top - 150);
       ASSERT_NE(hit, nullptr);
       EXPECT_EQ(hit, &r) << "hit " << hit->soura << ' ' << hit->aya;
     }
@@ -337,16 +337,16 @@ TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
 }
 
 TEST_F(QuranContent, TonesSitWhereTheDatabaseSaysInTheDecodedStream) {
-  const std::vector<Row> rows = Rows(*qrn_);
+  const std::vector<Row> rows = rowsOf(*qrn_);
   std::map<QString, std::vector<const Row*>> bySound;
   for (const Row& r : rows) bySound[r.sound].push_back(&r);
   ASSERT_EQ(bySound.size(), 37u);
   for (const auto& [sound, ayas] : bySound) {
     SCOPED_TRACE(sound.toStdString());
-    const std::vector<qint16> samples = Decode(data() + QStringLiteral("sNd/") + sound);
+    const std::vector<qint16> samples = decode(data() + QStringLiteral("sNd/") + sound);
     ASSERT_FALSE(samples.empty());
-    const double length = double(samples.size()) / content::quran::kToneRate;
-    const auto tones = Tones(samples);
+    const double length = double(samples.size()) / zumirel::content::quran::kToneRate;
+    const auto tones = tonesIn(samples);
     ASSERT_EQ(tones.size(), ayas.size());
     for (size_t k = 0; k < ayas.size(); ++k) {
       EXPECT_LT(ayas[k]->start, ayas[k]->end);
@@ -362,11 +362,11 @@ TEST_F(QuranContent, TonesSitWhereTheDatabaseSaysInTheDecodedStream) {
 
 TEST_F(QuranContent, TwoRunsGiveTheSameBytes) {
   ScratchFolder again;
-  content::Writer out(again.path());
-  content::WriteQuranContent(out);
-  content::WriteReaderSkin(out);
-  const auto first = FilesBelow(data());
-  const auto second = FilesBelow(again.path());
+  zumirel::content::Writer out(again.path());
+  zumirel::content::writeQuranContent(out);
+  zumirel::content::writeReaderSkin(out);
+  const auto first = filesBelow(data());
+  const auto second = filesBelow(again.path());
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [name, bytes] : second) {
     ASSERT_TRUE(first.count(name)) << name;
@@ -376,18 +376,18 @@ TEST_F(QuranContent, TwoRunsGiveTheSameBytes) {
 }
 
 TEST_F(QuranContent, BuiltDataFolderHoldsTheSameFiles) {
-  const QString built = testing_support::BinDir() + QStringLiteral("/data/");
+  const QString built = testing_support::binDir() + QStringLiteral("/data/");
   if (!QFile::exists(built + QStringLiteral("txt/dbqrn.mdb"))) {
     GTEST_SKIP() << "the builder does not write the reader's content into " << built << " yet";
   }
-  for (const auto& [name, bytes] : FilesBelow(data())) {
-    EXPECT_TRUE(ReadAll(built + name) == bytes) << name;
+  for (const auto& [name, bytes] : filesBelow(data())) {
+    EXPECT_TRUE(readAll(built + name) == bytes) << name;
   }
 }
 
 // The skin's buttons as pic.ini places them, sized by their "u" pictures.
-std::vector<QRect> SkinButtons(const QString& skin) {
-  const QString ini = QString::fromUtf8(ReadAll(skin + QStringLiteral("pic.ini")));
+std::vector<QRect> skinButtons(const QString& skin) {
+  const QString ini = QString::fromUtf8(readAll(skin + QStringLiteral("pic.ini")));
   std::vector<QRect> buttons;
   for (int n = 1;; ++n) {
     const QImage u(skin + QStringLiteral("%1u.bmp").arg(n));
@@ -405,7 +405,7 @@ TEST_F(QuranContent, SkinHasNineteenButtonsClearOfThePageAndTheSelectors) {
   const QString skin = data() + QStringLiteral("graphic/TELAWA/");
   const QImage main(skin + QStringLiteral("MAIN.jpg"));
   ASSERT_EQ(main.size(), QSize(800, 600));
-  const std::vector<QRect> buttons = SkinButtons(skin);
+  const std::vector<QRect> buttons = skinButtons(skin);
   ASSERT_EQ(buttons.size(), 19u);
   const QRect frame(71, 24, 362, 556);
   const std::vector<QRect> controls = {QRect(508, 170, 94, 40), QRect(499, 94, 180, 40), QRect(508, 217, 94, 35),
@@ -435,15 +435,15 @@ TEST_F(QuranContent, SkinHasNineteenButtonsClearOfThePageAndTheSelectors) {
 
 TEST(ReaderTestContent, MakesASmallConsistentPart) {
   ScratchFolder folder;
-  content::Writer out(folder.path());
-  const content::ReaderTestPart part = content::SmallReaderTestPart();
-  const std::vector<content::ReaderTestAya> made = content::WriteReaderTestContent(out, part);
+  zumirel::content::Writer out(folder.path());
+  const zumirel::content::ReaderTestPart part = zumirel::content::smallReaderTestPart();
+  const std::vector<zumirel::content::ReaderTestAya> made = zumirel::content::writeReaderTestContent(out, part);
   ASSERT_EQ(out.failed(), 0);
   ASSERT_EQ(made.size(), 5u);
-  const platform::JetResult db = platform::LoadJetTables(folder.path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
+  const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(folder.path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
                                                          {QStringLiteral("qrn"), QStringLiteral("ayas")});
-  ASSERT_EQ(db.error, platform::JetError::None) << db.detail;
-  const std::vector<Row> rows = Rows(db.tables[0]);
+  ASSERT_EQ(db.error, zumirel::platform::JetError::None) << db.detail;
+  const std::vector<Row> rows = rowsOf(db.tables[0]);
   ASSERT_EQ(rows.size(), made.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].soura, made[i].surah);
@@ -467,36 +467,36 @@ TEST(ReaderTestContent, MakesASmallConsistentPart) {
   EXPECT_EQ(rows[3].soura, QStringLiteral("الناس"));
   EXPECT_EQ(rows[0].sound, QStringLiteral("001.mp3"));
   EXPECT_EQ(rows[3].sound, QStringLiteral("002.mp3"));
-  const platform::Table& ayas = db.tables[1];
+  const zumirel::platform::Table& ayas = db.tables[1];
   ASSERT_EQ(ayas.rows.size(), 2u);
   EXPECT_EQ(int(ayas.value(0, QStringLiteral("aya_count")).number()), 3);
   EXPECT_EQ(int(ayas.value(1, QStringLiteral("aya_count")).number()), 2);
-  for (int page : {582, 583}) EXPECT_FALSE(PagePicture(folder.path(), page).isNull());
+  for (int page : {582, 583}) EXPECT_FALSE(pagePicture(folder.path(), page).isNull());
   EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("m_pic/584.jpg")));
   for (const QString& sound : {QStringLiteral("001.mp3"), QStringLiteral("002.mp3")}) {
-    const std::vector<qint16> samples = Decode(folder.path() + QStringLiteral("sNd/") + sound);
-    const double length = double(samples.size()) / content::quran::kToneRate;
+    const std::vector<qint16> samples = decode(folder.path() + QStringLiteral("sNd/") + sound);
+    const double length = double(samples.size()) / zumirel::content::quran::kToneRate;
     for (const Row& r : rows) {
       if (r.sound == sound) {
         EXPECT_LE(r.end, length) << r.aya;
       }
     }
   }
-  EXPECT_EQ(SkinButtons(folder.path() + QStringLiteral("graphic/TELAWA/")).size(), 19u);
+  EXPECT_EQ(skinButtons(folder.path() + QStringLiteral("graphic/TELAWA/")).size(), 19u);
 }
 
 TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
   ScratchFolder folder;
-  content::Writer out(folder.path());
-  content::ReaderTestPart part = content::SmallReaderTestPart();
+  zumirel::content::Writer out(folder.path());
+  zumirel::content::ReaderTestPart part = zumirel::content::smallReaderTestPart();
   part.mp3 = false;
   part.skin = false;
-  const std::vector<content::ReaderTestAya> made = content::WriteReaderTestContent(out, part);
+  const std::vector<zumirel::content::ReaderTestAya> made = zumirel::content::writeReaderTestContent(out, part);
   ASSERT_EQ(out.failed(), 0);
   ASSERT_EQ(made.size(), 5u);
   EXPECT_EQ(made[0].sound, QStringLiteral("001.wav"));
-  EXPECT_DOUBLE_EQ(made[0].start, content::quran::kLeadSeconds);
-  const auto tones = Tones(Decode(folder.path() + QStringLiteral("sNd/001.wav")));
+  EXPECT_DOUBLE_EQ(made[0].start, zumirel::content::quran::kLeadSeconds);
+  const auto tones = tonesIn(decode(folder.path() + QStringLiteral("sNd/001.wav")));
   ASSERT_EQ(tones.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_NEAR(tones[k].first, made[k].start, 0.010);
@@ -507,10 +507,10 @@ TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
 
 TEST(ReaderTestContent, RefusesPagesThatGoBack) {
   ScratchFolder folder;
-  content::Writer out(folder.path());
-  content::ReaderTestPart part = content::SmallReaderTestPart();
+  zumirel::content::Writer out(folder.path());
+  zumirel::content::ReaderTestPart part = zumirel::content::smallReaderTestPart();
   part.surahs[1].pages = {582, 582};
-  EXPECT_TRUE(content::WriteReaderTestContent(out, part).empty());
+  EXPECT_TRUE(zumirel::content::writeReaderTestContent(out, part).empty());
   EXPECT_GT(out.failed(), 0);
   EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("txt/dbqrn.mdb")));
 }

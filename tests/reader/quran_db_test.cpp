@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-using platform::Value;
-using reader::Cursor;
+using zumirel::platform::Value;
+using zumirel::reader::Cursor;
 
 namespace {
 
-std::shared_ptr<platform::Table> SmallQrn() {
-  auto t = std::make_shared<platform::Table>();
+std::shared_ptr<zumirel::platform::Table> smallQrn() {
+  auto t = std::make_shared<zumirel::platform::Table>();
   t->name = "qrn";
   t->columns = {"soura", "aya", "PIC"};
   const struct {
@@ -24,32 +24,32 @@ std::shared_ptr<platform::Table> SmallQrn() {
 }  // namespace
 
 TEST(Cursor, MovesInStoredOrderBetweenBeforeFirstAndAfterLast) {
-  Cursor c(SmallQrn());
+  Cursor c(smallQrn());
   EXPECT_EQ(c.position(), 0);
-  EXPECT_FALSE(c.Bof());
-  c.MovePrevious();
-  EXPECT_TRUE(c.Bof());
+  EXPECT_FALSE(c.bof());
+  c.movePrevious();
+  EXPECT_TRUE(c.bof());
   EXPECT_TRUE(c.Field("aya").isNull());  // no current row
-  c.MovePrevious();                      // stays before the first
-  c.MoveNext();
+  c.movePrevious();                      // stays before the first
+  c.moveNext();
   EXPECT_EQ(c.Field("aya").text(), QString("1"));
-  c.MoveLast();
-  EXPECT_EQ(c.RecordCount(), 5);
+  c.moveLast();
+  EXPECT_EQ(c.recordCount(), 5);
   EXPECT_EQ(c.Field("soura").text(), QString("Abc"));
-  c.MoveNext();
-  EXPECT_TRUE(c.Eof());
-  c.MoveFirst();
+  c.moveNext();
+  EXPECT_TRUE(c.eof());
+  c.moveFirst();
   EXPECT_EQ(c.position(), 0);
 
-  Cursor empty(std::make_shared<platform::Table>());
-  EXPECT_TRUE(empty.Bof());
-  EXPECT_TRUE(empty.Eof());
+  Cursor empty(std::make_shared<zumirel::platform::Table>());
+  EXPECT_TRUE(empty.bof());
+  EXPECT_TRUE(empty.eof());
 }
 
 TEST(Cursor, FindsByValueWithoutRegardToLetterCase) {
-  Cursor c(SmallQrn());
+  Cursor c(smallQrn());
   struct Case {
-    reader::Criteria criteria;
+    zumirel::reader::Criteria criteria;
     bool last;
     int expected;
   } cases[] = {
@@ -60,34 +60,34 @@ TEST(Cursor, FindsByValueWithoutRegardToLetterCase) {
       {{{"AYA", Value::Text("2")}, {"Soura", Value::Text("ABC")}}, false, 4},   // column names without case
   };
   for (const Case& k : cases) {
-    c.MoveLast();
-    ASSERT_TRUE(k.last ? c.FindLast(k.criteria) : c.FindFirst(k.criteria));
+    c.moveLast();
+    ASSERT_TRUE(k.last ? c.findLast(k.criteria) : c.findFirst(k.criteria));
     EXPECT_EQ(c.position(), k.expected);
   }
 }
 
 TEST(Cursor, ASearchThatMatchesNothingLeavesTheCursorWhereItWas) {
-  Cursor c(SmallQrn());
-  c.MoveNext();
-  for (const reader::Criteria& nothing : {
-           reader::Criteria{{"soura", Value::Text("' or 1=1 or soura like '")}},  // typed text is a value
-           reader::Criteria{{"aya", Value::Integer(99)}},
-           reader::Criteria{{"nosuchcolumn", Value::Integer(1)}},
+  Cursor c(smallQrn());
+  c.moveNext();
+  for (const zumirel::reader::Criteria& nothing : {
+           zumirel::reader::Criteria{{"soura", Value::Text("' or 1=1 or soura like '")}},  // typed text is a value
+           zumirel::reader::Criteria{{"aya", Value::Integer(99)}},
+           zumirel::reader::Criteria{{"nosuchcolumn", Value::Integer(1)}},
        }) {
-    EXPECT_FALSE(c.FindFirst(nothing));
-    EXPECT_FALSE(c.FindLast(nothing));
+    EXPECT_FALSE(c.findFirst(nothing));
+    EXPECT_FALSE(c.findLast(nothing));
     EXPECT_EQ(c.position(), 1);
   }
 }
 
 TEST(PageRows, AreTheRowsOfOnePageInStoredOrder) {
-  const auto t = SmallQrn();
-  EXPECT_EQ(reader::PageRows(*t, "583"), (std::vector<size_t>{2, 3}));
-  EXPECT_EQ(reader::PageRows(*t, "582"), (std::vector<size_t>{0, 1}));
-  EXPECT_TRUE(reader::PageRows(*t, "600").empty());
+  const auto t = smallQrn();
+  EXPECT_EQ(zumirel::reader::PageRows(*t, "583"), (std::vector<size_t>{2, 3}));
+  EXPECT_EQ(zumirel::reader::PageRows(*t, "582"), (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(zumirel::reader::PageRows(*t, "600").empty());
 }
 
 TEST(ContentPassword, DefaultsToTheShippedFilesPassword) {
   qputenv("XDG_CONFIG_HOME", "/nonexistent-zumirel-config");
-  EXPECT_EQ(reader::ContentDatabasePassword(), QString("QLV_5813"));
+  EXPECT_EQ(zumirel::reader::contentDatabasePassword(), QString("QLV_5813"));
 }

@@ -20,7 +20,7 @@
 #include "jet/jet_writer.h"
 #include "pack_writer.h"
 #include "platform/sound/audio_output.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "sound_files.h"
 
 #include <QBuffer>
@@ -44,7 +44,7 @@ class ReaderTest : public ShellTest {
 
   void SetUp() override {
     ShellTest::SetUp();
-    platform::SetNullAudioOutput(true);
+    zumirel::platform::setNullAudioOutput(true);
     writeSkin("TELAWA", std::vector<QSize>(19, QSize(30, 30)));
     buildAyas();
     writeDatabase(ayas, "QLV_5813");
@@ -52,16 +52,16 @@ class ReaderTest : public ShellTest {
     writeSounds();
   }
 
-  static QString Nabaa() { return QString::fromUtf8("النبإ"); }
-  static QString Naziat() { return QString::fromUtf8("النازعات"); }
-  static QString Nas() { return QString::fromUtf8("الناس"); }
+  static QString nabaa() { return QString::fromUtf8("النبإ"); }
+  static QString naziat() { return QString::fromUtf8("النازعات"); }
+  static QString nas() { return QString::fromUtf8("الناس"); }
 
   void buildAyas() {
     const struct {
       QString name;
       int count;
       QString sound;
-    } surahs[] = {{Nabaa(), 3, "a.wav"}, {Naziat(), 12, "b.wav"}, {Nas(), 6, "c.wav"}};
+    } surahs[] = {{nabaa(), 3, "a.wav"}, {naziat(), 12, "b.wav"}, {nas(), 6, "c.wav"}};
     for (const auto& s : surahs) {
       double t = kGap;
       for (int i = 1; i <= s.count; ++i) {
@@ -73,12 +73,12 @@ class ReaderTest : public ShellTest {
         a.end = t + kTone;
         t += kTone + kGap;
         auto segment = [&](int row, int left, int width) { a.segments.push_back(QRect(left, 1200 + 900 * row, width, 0)); };
-        if (s.name == Nabaa()) {
+        if (s.name == nabaa()) {
           a.page = i < 3 ? 582 : 583;
           if (i == 1) for (int row = 0; row < 3; ++row) segment(row, 600, 3000);
           if (i == 2) segment(2, 600, 3000);
           if (i == 3) segment(0, 600, 1400);
-        } else if (s.name == Naziat()) {
+        } else if (s.name == naziat()) {
           a.page = 583;
           segment((i - 1) % 6, i > 6 ? 3700 : 2100, 1400);
         } else {
@@ -93,19 +93,19 @@ class ReaderTest : public ShellTest {
   }
 
   void writeDatabase(const std::vector<TinyAya>& rows, const QString& password) {
-    jet::TableData qrn{"qrn", {}, {}};
-    qrn.columns = {{"soura", jet::Kind::Text}, {"aya", jet::Kind::Long}, {"pic", jet::Kind::Long},
-                   {"qpic_pos", jet::Kind::Long}};
+    zumirel::jet::TableData qrn{"qrn", {}, {}};
+    qrn.columns = {{"soura", zumirel::jet::Kind::Text}, {"aya", zumirel::jet::Kind::Long}, {"pic", zumirel::jet::Kind::Long},
+                   {"qpic_pos", zumirel::jet::Kind::Long}};
     for (const char* part : {"top", "left", "width"})
-      for (int k = 1; k <= 15; ++k) qrn.columns.push_back({QString("rect%1_%2").arg(k).arg(part), jet::Kind::Long});
-    qrn.columns.push_back({"sound_ZRQ", jet::Kind::Text});
-    qrn.columns.push_back({"pos_start_ZRQ_MO", jet::Kind::Double});
-    qrn.columns.push_back({"pos_end_ZRQ_MO", jet::Kind::Double});
-    qrn.columns.push_back({"txt_tash", jet::Kind::Text});
+      for (int k = 1; k <= 15; ++k) qrn.columns.push_back({QString("rect%1_%2").arg(k).arg(part), zumirel::jet::Kind::Long});
+    qrn.columns.push_back({"sound_ZRQ", zumirel::jet::Kind::Text});
+    qrn.columns.push_back({"pos_start_ZRQ_MO", zumirel::jet::Kind::Double});
+    qrn.columns.push_back({"pos_end_ZRQ_MO", zumirel::jet::Kind::Double});
+    qrn.columns.push_back({"txt_tash", zumirel::jet::Kind::Text});
     std::map<QString, qint64> counts;
     std::vector<QString> order;
     for (const TinyAya& a : rows) {
-      std::vector<jet::Cell> r{a.soura, qint64(a.aya), qint64(a.page), qint64(0)};
+      std::vector<zumirel::jet::Cell> r{a.soura, qint64(a.aya), qint64(a.page), qint64(0)};
       for (int part = 0; part < 3; ++part) {
         for (int k = 0; k < 15; ++k) {
           if (k >= int(a.segments.size())) {
@@ -124,26 +124,26 @@ class ReaderTest : public ShellTest {
       if (!counts.count(a.soura)) order.push_back(a.soura);
       counts[a.soura] = std::max<qint64>(counts[a.soura], a.aya);
     }
-    jet::TableData ayasTable{"ayas", {{"soura", jet::Kind::Text}, {"aya_count", jet::Kind::Long}}, {}};
+    zumirel::jet::TableData ayasTable{"ayas", {{"soura", zumirel::jet::Kind::Text}, {"aya_count", zumirel::jet::Kind::Long}}, {}};
     for (const QString& s : order) ayasTable.rows.push_back({s, counts[s]});
     QDir().mkpath(dir.path() + "data/txt");
     QString error;
-    ASSERT_TRUE(jet::WriteJet4File(dir.path() + "data/txt/dbqrn.mdb", {qrn, ayasTable}, password, 45000.5, &error))
+    ASSERT_TRUE(zumirel::jet::writeJet4File(dir.path() + "data/txt/dbqrn.mdb", {qrn, ayasTable}, password, 45000.5, &error))
         << error;
   }
 
   // Page p is a plain colour, so that a test can tell the pages apart by a pixel.
-  static QColor PageColour(int page) { return QColor::fromHsv((page - 582) * 90 % 360, 120, 240); }
+  static QColor pageColour(int page) { return QColor::fromHsv((page - 582) * 90 % 360, 120, 240); }
 
   void writePages() {
     for (int page = 582; page <= 584; ++page) {
       QImage img(362, 556, QImage::Format_RGB32);
-      img.fill(PageColour(page));
+      img.fill(pageColour(page));
       QByteArray jpg;
       QBuffer buffer(&jpg);
       buffer.open(QIODevice::WriteOnly);
       img.save(&buffer, "JPG", 95);
-      dir.write(QString("data/m_pic/%1.jpg").arg(page), content::MakePack({{QString("%1.jpg").arg(page), jpg}}));
+      dir.write(QString("data/m_pic/%1.jpg").arg(page), zumirel::content::makePack({{QString("%1.jpg").arg(page), jpg}}));
     }
   }
 
@@ -152,7 +152,7 @@ class ReaderTest : public ShellTest {
     for (const TinyAya& a : ayas) lengths[a.sound] = std::max(lengths[a.sound], a.end + kGap);
     QDir().mkpath(dir.path() + "data/SND");
     for (const auto& [name, seconds] : lengths)
-      ASSERT_FALSE(sound_files::MakeSource(dir.path() + "data/SND/" + name, 22050, seconds, {"sine", "330"}).isEmpty());
+      ASSERT_FALSE(sound_files::makeSource(dir.path() + "data/SND/" + name, 22050, seconds, {"sine", "330"}).isEmpty());
   }
 
   // The row index of (soura, aya) in the table.
@@ -163,7 +163,7 @@ class ReaderTest : public ShellTest {
   }
 
   // The colour of the page picture shown now.
-  static QColor shownPageColour(const zumirel::frm_quran& q) {
+  static QColor shownPageColour(const zumirel::QuranReader& q) {
     const QImage img = q.pic_moshaf->picture().toImage();
     return img.isNull() ? QColor() : img.pixelColor(180, 280);
   }
@@ -172,7 +172,7 @@ class ReaderTest : public ShellTest {
   }
 
   // Visible markers (index, geometry in pixels).
-  static std::vector<int> visibleMarkers(const zumirel::frm_quran& q) {
+  static std::vector<int> visibleMarkers(const zumirel::QuranReader& q) {
     std::vector<int> shown;
     for (int k = 1; k <= 15; ++k)
       if (q.Shape1[k]->isVisibleTo(q.pic_moshaf)) shown.push_back(k);

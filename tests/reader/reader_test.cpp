@@ -13,22 +13,22 @@
 
 #include "platform/printing.h"
 
-using zumirel::frm_quran;
-using State = platform::RecitationPlayer::PlayState;
+using zumirel::QuranReader;
+using State = zumirel::platform::RecitationPlayer::PlayState;
 
 namespace {
 
 // A press of the left (or another) button on the page at a point in twips.
-void PressPage(frm_quran& q, int xTwips, int yTwips, Qt::MouseButton button = Qt::LeftButton) {
+void pressPage(QuranReader& q, int xTwips, int yTwips, Qt::MouseButton button = Qt::LeftButton) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(xTwips / 15.0, yTwips / 15.0),
                     q.pic_moshaf->mapToGlobal(QPointF(xTwips / 15.0, yTwips / 15.0)), button, button, {});
   QApplication::sendEvent(q.pic_moshaf, &press);
 }
 
-void RunUntil(int ms, const std::function<bool()>& done) {
+void runUntil(int ms, const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < ms && !done()) testing_support::Pump(2);
+  while (t.elapsed() < ms && !done()) testing_support::pump(2);
 }
 
 // Types `keys` as a person would, one character after another (any script).
@@ -46,32 +46,32 @@ void Type(QWidget* w, const QString& keys) {
 
 class ReaderScreenTest : public ReaderTest {
  protected:
-  std::unique_ptr<frm_quran> open() {
-    auto q = std::make_unique<frm_quran>();
+  std::unique_ptr<QuranReader> open() {
+    auto q = std::make_unique<QuranReader>();
     q->show();
     return q;
   }
-  QString current(const frm_quran& q) const { return q.QrnCursor.Field("soura").text() + " " + q.QrnCursor.Field("aya").text(); }
+  QString current(const QuranReader& q) const { return q.QrnCursor.Field("soura").text() + " " + q.QrnCursor.Field("aya").text(); }
 };
 
 TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
   auto q = open();
   ASSERT_TRUE(q->loadedOk());
-  EXPECT_EQ(q->Combo1->text(), Nabaa());
+  EXPECT_EQ(q->Combo1->text(), nabaa());
   EXPECT_EQ(q->Combo2->text(), QString("1"));
   EXPECT_EQ(q->Combo4->text(), QString("582"));
   EXPECT_EQ(q->Combo2->listCount(), 3);
   EXPECT_EQ(q->Combo1->listCount(), 37);
   EXPECT_EQ(q->Combo4->listCount(), 23);
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
-  EXPECT_TRUE(sameColour(shownPageColour(*q), PageColour(582)));
+  EXPECT_EQ(current(*q), nabaa() + " 1");
+  EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(q->Shape1[1]->geometry(), QRect(40, 80, 200, 2));  // twips 600, 1200, 3000 in pixels
   EXPECT_EQ(tempFiles(), QStringList{"582.jpg"});
   EXPECT_FALSE(q->timer1Enabled());
   EXPECT_EQ(q->MM.playState(), State::Closed);
-  for (int i : {0, 1, 6, 7}) EXPECT_FALSE(q->image1[i]->isEnabled()) << i;
-  for (int i : {2, 5, 8, 13, 16, 18}) EXPECT_TRUE(q->image1[i]->isEnabled()) << i;
+  for (int i : {0, 1, 6, 7}) EXPECT_FALSE(q->skinButtons[i]->isEnabled()) << i;
+  for (int i : {2, 5, 8, 13, 16, 18}) EXPECT_TRUE(q->skinButtons[i]->isEnabled()) << i;
   EXPECT_EQ(q->Label1->text(), QString("30"));
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -79,16 +79,16 @@ TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
 TEST_F(ReaderScreenTest, AMoveWithinThePageTouchesNothingInTheTempFolder) {
   auto q = open();
   const QDateTime before = QFileInfo(zumirel::TempFolder + "582.jpg").lastModified();
-  q->image1_Click(5);  // next aya, on the same page
-  EXPECT_EQ(current(*q), Nabaa() + " 2");
+  q->onSkinButton(5);  // next aya, on the same page
+  EXPECT_EQ(current(*q), nabaa() + " 2");
   EXPECT_EQ(tempFiles(), QStringList{"582.jpg"});
   EXPECT_EQ(QFileInfo(zumirel::TempFolder + "582.jpg").lastModified(), before);
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1}));
 
-  q->image1_Click(5);  // onto the next page: the page left is deleted, the new one unpacked
-  EXPECT_EQ(current(*q), Nabaa() + " 3");
+  q->onSkinButton(5);  // onto the next page: the page left is deleted, the new one unpacked
+  EXPECT_EQ(current(*q), nabaa() + " 3");
   EXPECT_EQ(tempFiles(), QStringList{"583.jpg"});
-  EXPECT_TRUE(sameColour(shownPageColour(*q), PageColour(583)));
+  EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(583)));
   EXPECT_EQ(q->Combo4->text(), QString("583"));
 }
 
@@ -97,7 +97,7 @@ TEST_F(ReaderScreenTest, APageClickSelectsWithinTheBandBoundsIncluded) {
   auto q = open();
   q->Combo4->setText("584");
   q->Combo4_Click();
-  ASSERT_EQ(current(*q), Nas() + " 1");
+  ASSERT_EQ(current(*q), nas() + " 1");
   struct Case {
     const char* what;
     int x, y;
@@ -113,43 +113,43 @@ TEST_F(ReaderScreenTest, APageClickSelectsWithinTheBandBoundsIncluded) {
       {"101 below", 1000, 2201, false},
   };
   for (const Case& c : cases) {
-    q->image1_Click(8);
+    q->onSkinButton(8);
     q->Combo4_Click();  // back on aya 1 of the page
-    PressPage(*q, c.x, c.y);
-    EXPECT_EQ(current(*q) == Nas() + " 2", c.hits) << c.what;
+    pressPage(*q, c.x, c.y);
+    EXPECT_EQ(current(*q) == nas() + " 2", c.hits) << c.what;
   }
 }
 
 TEST_F(ReaderScreenTest, OverlappingBandsGoToTheFirstRowInStoredOrder) {
   auto q = open();
-  q->image1_Click(5);  // aya 2 current
-  PressPage(*q, 1000, 3000);  // aya 1's third segment and aya 2's only one
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
+  q->onSkinButton(5);  // aya 2 current
+  pressPage(*q, 1000, 3000);  // aya 1's third segment and aya 2's only one
+  EXPECT_EQ(current(*q), nabaa() + " 1");
 }
 
 TEST_F(ReaderScreenTest, AClickOnAnAyaRecitesItAndTheMarginChangesNothing) {
   auto q = open();
-  PressPage(*q, 1000, 3000);  // on aya 1 (its third segment)
-  ASSERT_EQ(current(*q), Nabaa() + " 1");
+  pressPage(*q, 1000, 3000);  // on aya 1 (its third segment)
+  ASSERT_EQ(current(*q), nabaa() + " 1");
   EXPECT_EQ(q->MM.playState(), State::Playing);
   EXPECT_TRUE(q->MM.fileName().endsWith("/a.wav"));
   EXPECT_TRUE(q->timer1Enabled());
 
-  PressPage(*q, 5000, 7500);                    // the margin
-  PressPage(*q, 1000, 3000, Qt::RightButton);   // the right button
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
+  pressPage(*q, 5000, 7500);                    // the margin
+  pressPage(*q, 1000, 3000, Qt::RightButton);   // the right button
+  EXPECT_EQ(current(*q), nabaa() + " 1");
   EXPECT_EQ(q->MM.playState(), State::Playing);  // the recitation goes on
   EXPECT_TRUE(q->timer1Enabled());
 }
 
 TEST_F(ReaderScreenTest, AClickOnAnotherSurahOfThePageRefillsTheAyaSelector) {
   auto q = open();
-  q->image1_Click(5);
-  q->image1_Click(5);  // aya 3 of the first surah, page 583
+  q->onSkinButton(5);
+  q->onSkinButton(5);  // aya 3 of the first surah, page 583
   ASSERT_EQ(q->Combo2->listCount(), 3);
-  PressPage(*q, 2500, 1200 + 900);  // aya 2 of the second surah (row 1)
-  EXPECT_EQ(current(*q), Naziat() + " 2");
-  EXPECT_EQ(q->Combo1->text(), Naziat());
+  pressPage(*q, 2500, 1200 + 900);  // aya 2 of the second surah (row 1)
+  EXPECT_EQ(current(*q), naziat() + " 2");
+  EXPECT_EQ(q->Combo1->text(), naziat());
   EXPECT_EQ(q->Combo2->listCount(), 12);
   EXPECT_EQ(q->Combo2->text(), QString("2"));
   EXPECT_EQ(q->Combo4->text(), QString("583"));  // the page selector is not touched
@@ -158,7 +158,7 @@ TEST_F(ReaderScreenTest, AClickOnAnotherSurahOfThePageRefillsTheAyaSelector) {
 TEST_F(ReaderScreenTest, MarkersFollowTheSegmentsAndDoLinesAloneKeepsStaleOnes) {
   auto q = open();
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1, 2, 3}));
-  q->QrnCursor.MoveNext();  // aya 2: one segment
+  q->QrnCursor.moveNext();  // aya 2: one segment
   q->do_lines();
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1, 2, 3}));  // 2 and 3 are stale
   q->defaultlines();
@@ -168,35 +168,35 @@ TEST_F(ReaderScreenTest, MarkersFollowTheSegmentsAndDoLinesAloneKeepsStaleOnes) 
 
 TEST_F(ReaderScreenTest, TheRecitationFollowsWithinAFileWithoutTouchingThePlayer) {
   auto q = open();
-  q->image1_Click(10);  // play aya 1
+  q->onSkinButton(10);  // play aya 1
   ASSERT_EQ(q->MM.playState(), State::Playing);
   double last = 0;
   bool wentBack = false;
-  RunUntil(3000, [&] {
+  runUntil(3000, [&] {
     const double p = q->MM.currentPosition().value_or(0);
     if (p + 0.02 < last) wentBack = true;
     last = p;
-    return current(*q) == Nabaa() + " 3";
+    return current(*q) == nabaa() + " 3";
   });
-  EXPECT_EQ(current(*q), Nabaa() + " 3");
+  EXPECT_EQ(current(*q), nabaa() + " 3");
   EXPECT_FALSE(wentBack);  // one file played on: never sought back
   EXPECT_EQ(q->Combo2->text(), QString("3"));
   EXPECT_EQ(q->Combo4->text(), QString("583"));  // the page turned by itself
-  EXPECT_TRUE(sameColour(shownPageColour(*q), PageColour(583)));
+  EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(583)));
   EXPECT_EQ(tempFiles(), QStringList{"583.jpg"});
 }
 
 TEST_F(ReaderScreenTest, AtASurahEndTheFileChangesAndTheAyaListIsRefilled) {
   auto q = open();
-  q->image1_Click(5);
-  q->image1_Click(5);
-  q->image1_Click(10);  // the last aya of the first surah
-  RunUntil(3000, [&] { return current(*q) == Naziat() + " 1"; });
-  ASSERT_EQ(current(*q), Naziat() + " 1");
-  EXPECT_EQ(q->Combo1->text(), Naziat());
+  q->onSkinButton(5);
+  q->onSkinButton(5);
+  q->onSkinButton(10);  // the last aya of the first surah
+  runUntil(3000, [&] { return current(*q) == naziat() + " 1"; });
+  ASSERT_EQ(current(*q), naziat() + " 1");
+  EXPECT_EQ(q->Combo1->text(), naziat());
   EXPECT_EQ(q->Combo2->listCount(), 12);
   EXPECT_EQ(q->Combo2->text(), QString("1"));
-  testing_support::Pump(60);
+  testing_support::pump(60);
   EXPECT_TRUE(q->MM.fileName().endsWith("/b.wav"));
   EXPECT_EQ(q->MM.playState(), State::Playing);
   EXPECT_NEAR(q->MM.currentPosition().value_or(-1), kGap + 0.06, 0.06);
@@ -205,16 +205,16 @@ TEST_F(ReaderScreenTest, AtASurahEndTheFileChangesAndTheAyaListIsRefilled) {
 
 TEST_F(ReaderScreenTest, TheLastAyaOfTheTableLeadsBackToTheFirst) {
   auto q = open();
-  q->Combo1->setText(Nas());
+  q->Combo1->setText(nas());
   q->Combo1_Click();
   q->Combo2->setText("6");
   q->Combo2_Click();
-  ASSERT_EQ(current(*q), Nas() + " 6");
-  q->image1_Click(10);
-  RunUntil(3000, [&] { return current(*q) == Nabaa() + " 1"; });
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
+  ASSERT_EQ(current(*q), nas() + " 6");
+  q->onSkinButton(10);
+  runUntil(3000, [&] { return current(*q) == nabaa() + " 1"; });
+  EXPECT_EQ(current(*q), nabaa() + " 1");
   EXPECT_EQ(q->Combo4->text(), QString("582"));
-  testing_support::Pump(60);
+  testing_support::pump(60);
   EXPECT_TRUE(q->MM.fileName().endsWith("/a.wav"));
   EXPECT_EQ(q->MM.playState(), State::Playing);
 }
@@ -224,99 +224,99 @@ TEST_F(ReaderScreenTest, AnEmptyEndPositionEndsTheAyaAtOnce) {
   rows[0].end = 0;  // read back as 0 through the bound text
   writeDatabase(rows, "QLV_5813");
   auto q = open();
-  q->image1_Click(10);
-  RunUntil(300, [&] { return current(*q) != Nabaa() + " 1"; });
-  EXPECT_EQ(current(*q), Nabaa() + " 2");
+  q->onSkinButton(10);
+  runUntil(300, [&] { return current(*q) != nabaa() + " 1"; });
+  EXPECT_EQ(current(*q), nabaa() + " 2");
 }
 
 TEST_F(ReaderScreenTest, PauseResumeAndStop) {
   auto q = open();
-  q->image1_Click(9);  // before anything was played: nothing
+  q->onSkinButton(9);  // before anything was played: nothing
   EXPECT_FALSE(q->timer1Enabled());
   EXPECT_EQ(q->MM.playState(), State::Closed);
 
-  q->image1_Click(10);
-  testing_support::Pump(100);
-  q->image1_Click(9);
+  q->onSkinButton(10);
+  testing_support::pump(100);
+  q->onSkinButton(9);
   EXPECT_EQ(q->MM.playState(), State::Paused);
   EXPECT_FALSE(q->timer1Enabled());
   const double paused = q->MM.currentPosition().value_or(-1);
-  testing_support::Pump(200);
+  testing_support::pump(200);
   EXPECT_NEAR(q->MM.currentPosition().value_or(-1), paused, 0.005);
-  q->image1_Click(9);
+  q->onSkinButton(9);
   EXPECT_EQ(q->MM.playState(), State::Playing);
   EXPECT_TRUE(q->timer1Enabled());
-  testing_support::Pump(60);
+  testing_support::pump(60);
   EXPECT_GT(q->MM.currentPosition().value_or(-1), paused);
 
-  q->image1_Click(8);
+  q->onSkinButton(8);
   EXPECT_EQ(q->MM.playState(), State::Stopped);
   EXPECT_FALSE(q->timer1Enabled());
-  q->image1_Click(9);  // after the stop: the player is told to pause, the monitor runs
+  q->onSkinButton(9);  // after the stop: the player is told to pause, the monitor runs
   EXPECT_TRUE(q->timer1Enabled());
-  q->image1_Click(9);
+  q->onSkinButton(9);
   EXPECT_FALSE(q->timer1Enabled());
 }
 
 TEST_F(ReaderScreenTest, StepsAtTheEndsOfThePart) {
   auto q = open();
-  q->image1_Click(10);
-  q->image1_Click(4);  // previous aya on aya 1 of the first surah: nothing, not even a stop
+  q->onSkinButton(10);
+  q->onSkinButton(4);  // previous aya on aya 1 of the first surah: nothing, not even a stop
   EXPECT_EQ(q->MM.playState(), State::Playing);
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
+  EXPECT_EQ(current(*q), nabaa() + " 1");
 
-  q->image1_Click(2);  // previous surah on the first: the message, after the stop
+  q->onSkinButton(2);  // previous surah on the first: the message, after the stop
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("السور السابقة غير متاحة"));
   EXPECT_EQ(boxes.shown()[0].title, QString("Zumirel"));
-  EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::None);
+  EXPECT_EQ(boxes.shown()[0].icon, zumirel::platform::MsgIcon::None);
   EXPECT_EQ(q->MM.playState(), State::Stopped);
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
+  EXPECT_EQ(current(*q), nabaa() + " 1");
 
-  q->image1_Click(10);
-  q->image1_Click(17);  // previous page on 582: stops, stays
+  q->onSkinButton(10);
+  q->onSkinButton(17);  // previous page on 582: stops, stays
   EXPECT_EQ(q->MM.playState(), State::Stopped);
   EXPECT_EQ(q->Combo4->text(), QString("582"));
 
-  q->Combo1->setText(Nas());
+  q->Combo1->setText(nas());
   q->Combo1_Click();
   q->Combo2->setText("6");
   q->Combo2_Click();
-  q->image1_Click(10);
-  q->image1_Click(5);  // next aya on the last aya of the part: nothing
+  q->onSkinButton(10);
+  q->onSkinButton(5);  // next aya on the last aya of the part: nothing
   EXPECT_EQ(q->MM.playState(), State::Playing);
-  EXPECT_EQ(current(*q), Nas() + " 6");
-  q->image1_Click(3);  // next surah on the last
+  EXPECT_EQ(current(*q), nas() + " 6");
+  q->onSkinButton(3);  // next surah on the last
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_EQ(boxes.shown()[1].text, QString::fromUtf8("لا يوجد سورة تالية"));
-  EXPECT_EQ(current(*q), Nas() + " 6");
+  EXPECT_EQ(current(*q), nas() + " 6");
 
   q->Combo4->setText("604");
-  q->image1_Click(10);
-  q->image1_Click(18);  // next page on 604: stops, stays
+  q->onSkinButton(10);
+  q->onSkinButton(18);  // next page on 604: stops, stays
   EXPECT_EQ(q->MM.playState(), State::Stopped);
   EXPECT_EQ(q->Combo4->text(), QString("604"));
 }
 
 TEST_F(ReaderScreenTest, StepsAcrossSurahsRefillTheAyaSelector) {
   auto q = open();
-  q->image1_Click(3);  // next surah
-  EXPECT_EQ(current(*q), Naziat() + " 1");
+  q->onSkinButton(3);  // next surah
+  EXPECT_EQ(current(*q), naziat() + " 1");
   EXPECT_EQ(q->Combo2->listCount(), 12);
-  q->image1_Click(4);  // previous aya: into the surah before, showing its last number
-  EXPECT_EQ(current(*q), Nabaa() + " 3");
-  EXPECT_EQ(q->Combo1->text(), Nabaa());
+  q->onSkinButton(4);  // previous aya: into the surah before, showing its last number
+  EXPECT_EQ(current(*q), nabaa() + " 3");
+  EXPECT_EQ(q->Combo1->text(), nabaa());
   EXPECT_EQ(q->Combo2->listCount(), 3);
   EXPECT_EQ(q->Combo2->text(), QString("3"));
-  q->image1_Click(5);  // next aya: into the next surah, showing 1
-  EXPECT_EQ(current(*q), Naziat() + " 1");
+  q->onSkinButton(5);  // next aya: into the next surah, showing 1
+  EXPECT_EQ(current(*q), naziat() + " 1");
   EXPECT_EQ(q->Combo2->listCount(), 12);
   EXPECT_EQ(q->Combo2->text(), QString("1"));
-  q->image1_Click(2);  // previous surah: its first aya
-  EXPECT_EQ(current(*q), Nabaa() + " 1");
-  q->image1_Click(18);  // next page
+  q->onSkinButton(2);  // previous surah: its first aya
+  EXPECT_EQ(current(*q), nabaa() + " 1");
+  q->onSkinButton(18);  // next page
   EXPECT_EQ(q->Combo4->text(), QString("583"));
-  EXPECT_EQ(current(*q), Nabaa() + " 3");
+  EXPECT_EQ(current(*q), nabaa() + " 3");
 }
 
 TEST_F(ReaderScreenTest, TypedSurahAndAyaAreConfirmedWithEnter) {
@@ -325,53 +325,53 @@ TEST_F(ReaderScreenTest, TypedSurahAndAyaAreConfirmedWithEnter) {
   QLineEdit* surah = q->Combo1->lineEdit();
   surah->clear();
   surah->setFocus();
-  Type(surah, Naziat());
+  Type(surah, naziat());
   Type(surah, "7");  // digits are discarded in the surah selector
-  EXPECT_EQ(q->Combo1->text(), Naziat());
+  EXPECT_EQ(q->Combo1->text(), naziat());
   QTest::keyClick(surah, Qt::Key_Return);
-  EXPECT_EQ(current(*q), Naziat() + " 1");
+  EXPECT_EQ(current(*q), naziat() + " 1");
 
   QLineEdit* aya = q->Combo2->lineEdit();
   aya->clear();
   Type(aya, "1x2");  // only digits are typed here
   EXPECT_EQ(q->Combo2->text(), QString("12"));
   QTest::keyClick(aya, Qt::Key_Return);
-  EXPECT_EQ(current(*q), Naziat() + " 12");
+  EXPECT_EQ(current(*q), naziat() + " 12");
 
   aya->clear();
   Type(aya, "99");  // an aya that does not exist leaves the reader where it was
   QTest::keyClick(aya, Qt::Key_Return);
-  EXPECT_EQ(current(*q), Naziat() + " 12");
+  EXPECT_EQ(current(*q), naziat() + " 12");
 }
 
 TEST_F(ReaderScreenTest, CopyPutsTheAyaTextOnTheClipboard) {
   auto q = open();
   QGuiApplication::clipboard()->setText("something else");
-  q->image1_Click(12);
+  q->onSkinButton(12);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("آية 1 من النبإ"));
   q->txt_tash.clear();
-  q->image1_Click(12);
+  q->onSkinButton(12);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
 }
 
 TEST_F(ReaderScreenTest, PrintAsksThenPrintsTheAyaText) {
   const QString pdf = dir.path() + "aya.pdf";
-  platform::SetPrinterFactory([pdf] {
+  zumirel::platform::setPrinterFactory([pdf] {
     auto printer = std::make_unique<QPrinter>();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(pdf);
     return printer;
   });
   auto q = open();
-  boxes.setAnswer(platform::MsgAnswer::No);
-  q->image1_Click(11);
+  boxes.setAnswer(zumirel::platform::MsgAnswer::No);
+  q->onSkinButton(11);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("هل تريد طباعة الآية ؟"));
-  EXPECT_EQ(boxes.shown()[0].buttons, platform::MsgButtons::YesNo);
-  EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::Question);
+  EXPECT_EQ(boxes.shown()[0].buttons, zumirel::platform::MsgButtons::YesNo);
+  EXPECT_EQ(boxes.shown()[0].icon, zumirel::platform::MsgIcon::Question);
   EXPECT_FALSE(QFile::exists(pdf));
-  boxes.setAnswer(platform::MsgAnswer::Yes);
-  q->image1_Click(11);
+  boxes.setAnswer(zumirel::platform::MsgAnswer::Yes);
+  q->onSkinButton(11);
   ASSERT_TRUE(QFile::exists(pdf));
   QProcess text;
   text.start("pdftotext", {pdf, "-"});
@@ -381,10 +381,10 @@ TEST_F(ReaderScreenTest, PrintAsksThenPrintsTheAyaText) {
   for (const QString& word : QString::fromUtf8("آية 1 من النبإ").split(' '))
     EXPECT_TRUE(printed.contains(word)) << printed;
   // no printer at all: after the question nothing is printed and nothing is said
-  platform::SetPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
-  q->image1_Click(11);
+  zumirel::platform::setPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+  q->onSkinButton(11);
   EXPECT_EQ(boxes.shown().size(), 3u);
-  platform::SetPrinterFactory({});
+  zumirel::platform::setPrinterFactory({});
 }
 
 TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
@@ -399,42 +399,42 @@ TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
   };
   for (const Case& c : cases) {
     for (const QString& f : tempFiles()) QFile::remove(zumirel::TempFolder + f);
-    auto* q = new frm_quran();
-    zumirel::ShowScreen(q);
-    for (int i = 0; i < c.steps; ++i) q->image1_Click(5);
-    q->image1_Click(10);
-    q->image1_Click(13);  // home
-    testing_support::Pump();
+    auto* q = new QuranReader();
+    zumirel::showScreen(q);
+    for (int i = 0; i < c.steps; ++i) q->onSkinButton(5);
+    q->onSkinButton(10);
+    q->onSkinButton(13);  // home
+    testing_support::pump();
     EXPECT_EQ(tempFiles(), c.leftBehind) << c.what;
-    EXPECT_TRUE(screensOf<frm_quran>().empty()) << c.what;
-    ASSERT_EQ(screensOf<zumirel::frm_main>().size(), 1u) << c.what;
-    zumirel::CloseScreen(screensOf<zumirel::frm_main>()[0]);
-    testing_support::Pump();
+    EXPECT_TRUE(screensOf<QuranReader>().empty()) << c.what;
+    ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u) << c.what;
+    zumirel::closeScreen(screensOf<zumirel::MainMenu>()[0]);
+    testing_support::pump();
   }
 }
 
 TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
-  auto* menu = new zumirel::frm_main();
-  zumirel::ShowScreen(menu);
-  frm_quran::OpenFrom(*menu);
-  testing_support::Pump();
-  ASSERT_EQ(screensOf<frm_quran>().size(), 1u);
-  frm_quran* q = screensOf<frm_quran>()[0];
-  q->image1_Click(3);
-  q->image1_Click(10);
-  q->image1_Click(13);
-  testing_support::Pump();
-  ASSERT_EQ(screensOf<zumirel::frm_main>().size(), 1u);
-  frm_quran::OpenFrom(*screensOf<zumirel::frm_main>()[0]);
-  testing_support::Pump();
-  auto readers = screensOf<frm_quran>();
+  auto* menu = new zumirel::MainMenu();
+  zumirel::showScreen(menu);
+  QuranReader::openFrom(*menu);
+  testing_support::pump();
+  ASSERT_EQ(screensOf<QuranReader>().size(), 1u);
+  QuranReader* q = screensOf<QuranReader>()[0];
+  q->onSkinButton(3);
+  q->onSkinButton(10);
+  q->onSkinButton(13);
+  testing_support::pump();
+  ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
+  QuranReader::openFrom(*screensOf<zumirel::MainMenu>()[0]);
+  testing_support::pump();
+  auto readers = screensOf<QuranReader>();
   ASSERT_EQ(readers.size(), 1u);
-  EXPECT_EQ(readers[0]->Combo1->text(), Nabaa());
+  EXPECT_EQ(readers[0]->Combo1->text(), nabaa());
   EXPECT_EQ(readers[0]->Combo2->text(), QString("1"));
   EXPECT_EQ(readers[0]->Combo4->text(), QString("582"));
   EXPECT_EQ(readers[0]->MM.playState(), State::Closed);
   EXPECT_FALSE(readers[0]->timer1Enabled());
-  readers[0]->image1_Click(15);  // exit: the program ends without the clean-up
+  readers[0]->onSkinButton(15);  // exit: the program ends without the clean-up
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(tempFiles().contains("582.jpg"));
 }
@@ -446,14 +446,14 @@ TEST_F(ReaderScreenTest, AMissingOrRefusedDatabaseKeepsTheMainMenu) {
     else
       writeDatabase(ayas, "another");
     boxes.clear();
-    auto* menu = new zumirel::frm_main();
-    zumirel::ShowScreen(menu);
-    frm_quran::OpenFrom(*menu);
-    testing_support::Pump();
-    EXPECT_EQ(screensOf<zumirel::frm_main>().size(), 1u) << damage;
-    EXPECT_TRUE(screensOf<frm_quran>().empty()) << damage;
+    auto* menu = new zumirel::MainMenu();
+    zumirel::showScreen(menu);
+    QuranReader::openFrom(*menu);
+    testing_support::pump();
+    EXPECT_EQ(screensOf<zumirel::MainMenu>().size(), 1u) << damage;
+    EXPECT_TRUE(screensOf<QuranReader>().empty()) << damage;
     ASSERT_FALSE(boxes.shown().empty()) << damage;
     EXPECT_TRUE(boxes.shown()[0].text.contains("txt/dbqrn.mdb")) << damage;
-    zumirel::CloseScreen(menu);
+    zumirel::closeScreen(menu);
   }
 }

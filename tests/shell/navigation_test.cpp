@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-using zumirel::frm_intro;
-using zumirel::frm_main;
+using zumirel::Intro;
+using zumirel::MainMenu;
 
 class NavigationTest : public ShellTest {
  protected:
@@ -13,36 +13,36 @@ class NavigationTest : public ShellTest {
     ShellTest::SetUp();
     writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
   }
-  platform::Stage* stageOf(QWidget* w) { return platform::StageOf(w); }
+  zumirel::platform::Stage* stageOf(QWidget* w) { return zumirel::platform::stageOf(w); }
 };
 
 TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
-  zumirel::ShowWindowScreen(new frm_intro());
-  auto intros = screensOf<frm_intro>();
+  zumirel::showWindowScreen(new Intro());
+  auto intros = screensOf<Intro>();
   ASSERT_EQ(intros.size(), 1u);
-  frm_intro* intro = intros[0];
+  Intro* intro = intros[0];
   EXPECT_EQ(stageOf(intro)->size(), QSize(434, 240));  // the offscreen monitor is 800 x 600
   EXPECT_EQ(stageOf(intro)->windowTitle(), QString("Zumirel"));
   QTest::mouseClick(intro, Qt::RightButton, {}, QPoint(100, 100));
-  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
-  EXPECT_TRUE(screensOf<frm_intro>().empty());
-  intro->LeaveIntro();   // a second click or the timer can no longer act
-  testing_support::Pump(1300);
-  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
+  EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
+  EXPECT_TRUE(screensOf<Intro>().empty());
+  intro->leaveIntro();   // a second click or the timer can no longer act
+  testing_support::pump(1300);
+  EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
 }
 
 TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
-  zumirel::ShowWindowScreen(new frm_intro());
-  testing_support::Pump(700);
-  EXPECT_TRUE(screensOf<frm_main>().empty());
-  testing_support::Pump(700);
-  EXPECT_EQ(screensOf<frm_main>().size(), 1u);
-  EXPECT_TRUE(screensOf<frm_intro>().empty());
+  zumirel::showWindowScreen(new Intro());
+  testing_support::pump(700);
+  EXPECT_TRUE(screensOf<MainMenu>().empty());
+  testing_support::pump(700);
+  EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
+  EXPECT_TRUE(screensOf<Intro>().empty());
 }
 
 TEST_F(NavigationTest, MainMenuRows) {
   int opened = 0;
-  zumirel::SetMainMenuEntry(4, [&](frm_main&) { ++opened; });
+  zumirel::setMainMenuEntry(4, [&](MainMenu&) { ++opened; });
   struct Row {
     int index;
     bool minimized;
@@ -59,59 +59,59 @@ TEST_F(NavigationTest, MainMenuRows) {
   for (const Row& row : rows) {
     exits = 0;
     opened = 0;
-    auto* menu = new frm_main();
-    zumirel::ShowScreen(menu);
-    menu->image1_Click(row.index);
+    auto* menu = new MainMenu();
+    zumirel::showScreen(menu);
+    menu->onSkinButton(row.index);
     EXPECT_EQ(stageOf(menu)->isMinimized(), row.minimized) << row.index;
     EXPECT_EQ(exits, row.exits) << row.index;
     EXPECT_EQ(opened, row.opened) << row.index;
-    zumirel::CloseScreen(menu);
-    testing_support::Pump();
+    zumirel::closeScreen(menu);
+    testing_support::pump();
   }
-  zumirel::SetMainMenuEntry(4, {});
+  zumirel::setMainMenuEntry(4, {});
 }
 
 TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   struct Activity : zumirel::Screen {
     Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
-    void Form_Unload() override { ++*unloads_; }
+    void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
-  auto* menu = new frm_main();
-  zumirel::ShowScreen(menu);
+  auto* menu = new MainMenu();
+  zumirel::showScreen(menu);
   auto* activity = new Activity(&unloads);
-  zumirel::OpenActivity(menu, activity);
-  testing_support::Pump();
-  EXPECT_TRUE(screensOf<frm_main>().empty());
-  EXPECT_TRUE(zumirel::NavigateStandard(*activity, 2, 2));
-  testing_support::Pump();
+  zumirel::openActivity(menu, activity);
+  testing_support::pump();
+  EXPECT_TRUE(screensOf<MainMenu>().empty());
+  EXPECT_TRUE(zumirel::navigateStandard(*activity, 2, 2));
+  testing_support::pump();
   EXPECT_EQ(unloads, 1);
-  ASSERT_EQ(screensOf<frm_main>().size(), 1u);
+  ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
   EXPECT_EQ(zumirel::SkinButtonCount, 6);  // the new menu counted its skin again
-  EXPECT_EQ(zumirel::OpenScreenCount(), 1);
+  EXPECT_EQ(zumirel::openScreenCount(), 1);
 }
 
 TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
   struct Activity : zumirel::Screen {
     Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
-    void Form_Unload() override { ++*unloads_; }
+    void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
   auto* activity = new Activity(&unloads);
-  zumirel::ShowScreen(activity);
-  EXPECT_TRUE(zumirel::NavigateStandard(*activity, 0, 2));
+  zumirel::showScreen(activity);
+  EXPECT_TRUE(zumirel::navigateStandard(*activity, 0, 2));
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(unloads, 0);
   EXPECT_TRUE(stageOf(activity)->isMinimized());
 }
 
 TEST_F(NavigationTest, AFullScreenStageScalesTheDesignToTheMonitor) {
-  auto* menu = new frm_main();
-  zumirel::ShowScreen(menu);
-  testing_support::Pump();
-  platform::Stage* stage = stageOf(menu);
+  auto* menu = new MainMenu();
+  zumirel::showScreen(menu);
+  testing_support::pump();
+  zumirel::platform::Stage* stage = stageOf(menu);
   EXPECT_TRUE(stage->isFullScreen());
   EXPECT_DOUBLE_EQ(stage->scale(), 1.0);  // offscreen monitor: 800 x 600
   EXPECT_EQ(stage->windowTitle(), QString("Zumirel"));

@@ -1,5 +1,5 @@
 // A scratch content folder for the shell's screens, with the program's folders pointing
-// into it, message boxes captured and ExitProgram observed instead of ending the test.
+// into it, message boxes captured and exitProgram observed instead of ending the test.
 #pragma once
 
 #include "platform/process.h"
@@ -20,13 +20,13 @@ class ShellTest : public ::testing::Test {
     zumirel::DataFolder = dir.path() + "data/";
     zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
     zumirel::TempFolder = dir.makeFolder("tmp") + "/";
-    platform::SetEndProcessHook([this] { ++exits; });
+    zumirel::platform::setEndProcessHook([this] { ++exits; });
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* stage = qobject_cast<platform::Stage*>(w)) platform::CloseStage(stage);
-    testing_support::Pump();
-    platform::SetEndProcessHook({});
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w)) zumirel::platform::closeStage(stage);
+    testing_support::pump();
+    zumirel::platform::setEndProcessHook({});
   }
 
   // Writes a skin folder: button n (from 1) for each given size, with places in pic.ini.
@@ -48,7 +48,7 @@ class ShellTest : public ::testing::Test {
   std::vector<T*> screensOf() const {
     std::vector<T*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* stage = qobject_cast<platform::Stage*>(w))
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w))
         if (auto* s = qobject_cast<T*>(stage->screen()); s && stage->isVisible()) found.push_back(s);
     return found;
   }

@@ -16,10 +16,10 @@ class SkinnedScreen : public Screen {
   }
 };
 
-int VisibleButtons(const Screen& s) {
+int visibleButtons(const Screen& s) {
   int n = 0;
-  for (int i = 0; i <= s.image1.upperBound(); ++i)
-    if (s.image1[i] && s.image1[i]->isVisibleTo(&s)) ++n;
+  for (int i = 0; i <= s.skinButtons.upperBound(); ++i)
+    if (s.skinButtons[i] && s.skinButtons[i]->isVisibleTo(&s)) ++n;
   return n;
 }
 
@@ -30,12 +30,12 @@ using SkinTest = ShellTest;
 TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
   writeSkin("main", {QSize(60, 40), QSize(70, 50), QSize(80, 30)});
   SkinnedScreen s("main");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   EXPECT_EQ(SkinButtonCount, 2);
-  EXPECT_EQ(s.image1[0]->geometry(), QRect(10, 20, 60, 40));
-  EXPECT_EQ(s.image1[1]->geometry(), QRect(110, 21, 70, 50));
-  EXPECT_EQ(s.image1[2]->geometry(), QRect(210, 22, 80, 30));
-  for (int i = 0; i <= 2; ++i) EXPECT_FALSE(s.image1[i]->hasPicture()) << i;  // areas only
+  EXPECT_EQ(s.skinButtons[0]->geometry(), QRect(10, 20, 60, 40));
+  EXPECT_EQ(s.skinButtons[1]->geometry(), QRect(110, 21, 70, 50));
+  EXPECT_EQ(s.skinButtons[2]->geometry(), QRect(210, 22, 80, 30));
+  for (int i = 0; i <= 2; ++i) EXPECT_FALSE(s.skinButtons[i]->hasPicture()) << i;  // areas only
   EXPECT_FALSE(s.background().isNull());
   EXPECT_TRUE(boxes.shown().empty());
 }
@@ -44,10 +44,10 @@ TEST_F(SkinTest, CountingStopsAtTheFirstMissingNumber) {
   writeSkin("gap", {QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10)});
   QFile::remove(dir.path() + "data/graphic/gap/4u.bmp");
   SkinnedScreen s("gap");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   EXPECT_EQ(SkinButtonCount, 2);
-  EXPECT_EQ(s.image1.upperBound(), 2);
-  EXPECT_EQ(VisibleButtons(s), 3);
+  EXPECT_EQ(s.skinButtons.upperBound(), 2);
+  EXPECT_EQ(visibleButtons(s), 3);
 }
 
 TEST_F(SkinTest, AFolderNamedLikeAButtonPictureDoesNotCount) {
@@ -55,55 +55,55 @@ TEST_F(SkinTest, AFolderNamedLikeAButtonPictureDoesNotCount) {
   dir.makeFolder("data/graphic/folder/4u.bmp");
   dir.writePicture("data/graphic/folder/5u.bmp", QSize(10, 10));
   SkinnedScreen s("folder");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   EXPECT_EQ(SkinButtonCount, 2);
 }
 
 TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
   dir.writePicture("data/graphic/bare/MAIN.jpg", QSize(800, 600));
   SkinnedScreen s("bare");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   EXPECT_EQ(SkinButtonCount, -1);
-  EXPECT_EQ(s.image1.upperBound(), 0);
-  EXPECT_EQ(s.image1[0]->geometry(), QRect(140, 55, 54, 38));
-  EXPECT_FALSE(s.image1[0]->hasPicture());
+  EXPECT_EQ(s.skinButtons.upperBound(), 0);
+  EXPECT_EQ(s.skinButtons[0]->geometry(), QRect(140, 55, 54, 38));
+  EXPECT_FALSE(s.skinButtons[0]->hasPicture());
 }
 
 TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
   writeSkin("abc", {QSize(10, 10), QSize(10, 10)});
   dir.write("data/graphic/abc/pic.ini", "[xy]\n1l=12.5\n1t=7\n2l=abc\n");
   SkinnedScreen s("abc");
-  zumirel::LoadScreenSkin(s);
-  EXPECT_EQ(s.image1[0]->pos(), QPoint(12, 7));  // 12.5 rounds to the even neighbour
-  EXPECT_EQ(s.image1[1]->pos(), QPoint(0, 0));   // "abc" and a missing key
+  zumirel::loadScreenSkin(s);
+  EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(12, 7));  // 12.5 rounds to the even neighbour
+  EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));   // "abc" and a missing key
 }
 
 TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
   writeSkin("noini", {QSize(10, 10), QSize(20, 20)});
   QFile::remove(dir.path() + "data/graphic/noini/pic.ini");
   SkinnedScreen s("noini");
-  zumirel::LoadScreenSkin(s);
-  EXPECT_EQ(s.image1[0]->pos(), QPoint(0, 0));
-  EXPECT_EQ(s.image1[1]->pos(), QPoint(0, 0));
+  zumirel::loadScreenSkin(s);
+  EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(0, 0));
+  EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));
   EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(SkinTest, HoveringFromOneButtonOntoItsNeighbourLeavesOnlyThatOneLit) {
   writeSkin("hover", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
   SkinnedScreen s("hover");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   s.show();
-  QTest::mouseMove(s.image1[0], QPoint(5, 5));
-  EXPECT_TRUE(s.image1[0]->hasPicture());
-  EXPECT_EQ(s.image1[0]->size(), QSize(64, 42));  // takes the highlight's size
-  QTest::mouseMove(s.image1[1], QPoint(5, 5));
-  EXPECT_FALSE(s.image1[0]->hasPicture());
-  EXPECT_TRUE(s.image1[1]->hasPicture());
-  EXPECT_FALSE(s.image1[2]->hasPicture());
-  EXPECT_EQ(s.image1[0]->size(), QSize(64, 42));  // keeps the size once hovered
+  QTest::mouseMove(s.skinButtons[0], QPoint(5, 5));
+  EXPECT_TRUE(s.skinButtons[0]->hasPicture());
+  EXPECT_EQ(s.skinButtons[0]->size(), QSize(64, 42));  // takes the highlight's size
+  QTest::mouseMove(s.skinButtons[1], QPoint(5, 5));
+  EXPECT_FALSE(s.skinButtons[0]->hasPicture());
+  EXPECT_TRUE(s.skinButtons[1]->hasPicture());
+  EXPECT_FALSE(s.skinButtons[2]->hasPicture());
+  EXPECT_EQ(s.skinButtons[0]->size(), QSize(64, 42));  // keeps the size once hovered
   // moving over the background clears the highlight
   QTest::mouseMove(&s, QPoint(700, 500));
-  EXPECT_FALSE(s.image1[1]->hasPicture());
+  EXPECT_FALSE(s.skinButtons[1]->hasPicture());
 }
 
 TEST_F(SkinTest, ASwitchedOffButtonShowsNoHighlightAndTakesNoClick) {
@@ -111,15 +111,15 @@ TEST_F(SkinTest, ASwitchedOffButtonShowsNoHighlightAndTakesNoClick) {
   struct Counting : SkinnedScreen {
     using SkinnedScreen::SkinnedScreen;
     std::vector<int> clicks;
-    void image1_Click(int index) override { clicks.push_back(index); }
+    void onSkinButton(int index) override { clicks.push_back(index); }
   } s("off");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   s.show();
-  s.image1[1]->setEnabled(false);
-  QTest::mouseMove(s.image1[1], QPoint(5, 5));
-  QTest::mouseClick(s.image1[1], Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseClick(s.image1[0], Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(s.image1[1]->hasPicture());
+  s.skinButtons[1]->setEnabled(false);
+  QTest::mouseMove(s.skinButtons[1], QPoint(5, 5));
+  QTest::mouseClick(s.skinButtons[1], Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(s.skinButtons[0], Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(s.skinButtons[1]->hasPicture());
   EXPECT_EQ(s.clicks, std::vector<int>{0});
 }
 
@@ -128,9 +128,9 @@ TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
   QFile::remove(dir.path() + "data/graphic/broken/MAIN.jpg");
   dir.write("data/graphic/broken/2f.bmp", "not a bitmap");
   SkinnedScreen s("broken");
-  zumirel::LoadScreenSkin(s);
+  zumirel::loadScreenSkin(s);
   s.show();
-  testing_support::Pump();
+  testing_support::pump();
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/broken/MAIN.jpg"));
   EXPECT_EQ(boxes.shown()[0].title, QString("Zumirel"));
@@ -138,11 +138,11 @@ TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
   EXPECT_EQ(SkinButtonCount, 1);  // the buttons are there all the same
 
   // a damaged highlight is named once, however often the pointer passes over it
-  for (int i = 0; i < 3; ++i) QTest::mouseMove(s.image1[1], QPoint(5 + i, 5));
-  testing_support::Pump();
+  for (int i = 0; i < 3; ++i) QTest::mouseMove(s.skinButtons[1], QPoint(5 + i, 5));
+  testing_support::pump();
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_TRUE(boxes.shown()[1].text.contains("graphic/broken/2f.bmp"));
-  EXPECT_FALSE(s.image1[1]->hasPicture());
-  QTest::mouseMove(s.image1[0], QPoint(5, 5));
-  EXPECT_TRUE(s.image1[0]->hasPicture());
+  EXPECT_FALSE(s.skinButtons[1]->hasPicture());
+  QTest::mouseMove(s.skinButtons[0], QPoint(5, 5));
+  EXPECT_TRUE(s.skinButtons[0]->hasPicture());
 }

@@ -10,16 +10,16 @@
 
 namespace {
 
-using platform::EffectDevice;
-using platform::PlayEffect;
+using zumirel::platform::EffectDevice;
+using zumirel::platform::playEffect;
 using sound_files::Format;
-using sound_testing::Align;
+using sound_testing::align;
 using sound_testing::SoundTest;
-using sound_testing::WaitFor;
+using sound_testing::waitFor;
 
 constexpr int kRate = 22050;
 
-QString Extension(Format format) {
+QString extension(Format format) {
   return format == Format::CbrMp3 || format == Format::VbrMp3 ? ".mp3" : ".wav";
 }
 
@@ -27,8 +27,8 @@ class EffectDeviceTest : public SoundTest {
  protected:
   QString make(const QString& name, double seconds, const QStringList& synth, Format format) {
     const QString source =
-        sound_files::MakeSource(folder_.path() + name + "-source.wav", kRate, seconds, synth);
-    return sound_files::Encode(source, format, folder_.path() + name + Extension(format));
+        sound_files::makeSource(folder_.path() + name + "-source.wav", kRate, seconds, synth);
+    return sound_files::encode(source, format, folder_.path() + name + extension(format));
   }
 
   // Plays `file` and expects it to finish at the end of its `seconds` of sound, not
@@ -37,9 +37,9 @@ class EffectDeviceTest : public SoundTest {
     const double heardBefore = heard_.seconds();
     QElapsedTimer clock;
     clock.start();
-    PlayEffect(device, file);
+    playEffect(device, file);
     EXPECT_FALSE(device.isFinished());
-    ASSERT_TRUE(WaitFor([&] { return device.isFinished(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return device.isFinished(); }, 5000));
     const double finishedAfter = clock.nsecsElapsed() / 1e9;
     EXPECT_GE(finishedAfter, seconds - 0.02);
     EXPECT_LE(finishedAfter, seconds + 0.2 + testing_support::kSanitizerSlack);
@@ -63,34 +63,34 @@ TEST_P(EffectEndTest, FinishesAtTheTrueEndAndNotBefore) {
 INSTANTIATE_TEST_SUITE_P(Formats, EffectEndTest,
                          ::testing::Values(Format::Pcm8Wav, Format::Pcm16Wav, Format::ImaAdpcmWav,
                                            Format::MsAdpcmWav, Format::CbrMp3, Format::VbrMp3),
-                         [](const auto& info) { return sound_files::FormatName(info.param); });
+                         [](const auto& info) { return sound_files::formatName(info.param); });
 
 TEST_F(EffectDeviceTest, NextEffectCutsOffTheOnePlaying) {
   const QString longTone = make("long", 3.0, {"sine", "440"}, Format::Pcm16Wav);
   const QString shortNoise = make("short", 0.5, {"whitenoise"}, Format::Pcm16Wav);
   ASSERT_FALSE(longTone.isEmpty() || shortNoise.isEmpty());
   EffectDevice device;
-  PlayEffect(device, longTone);
-  ASSERT_TRUE(WaitFor([&] { return device.position() >= 0.3; }, 3000));
+  playEffect(device, longTone);
+  ASSERT_TRUE(waitFor([&] { return device.position() >= 0.3; }, 3000));
   QElapsedTimer clock;
   clock.start();
-  PlayEffect(device, shortNoise);
+  playEffect(device, shortNoise);
   EXPECT_EQ(device.fileName(), shortNoise);
   EXPECT_LT(device.position(), 0.1);
-  ASSERT_TRUE(WaitFor([&] { return device.isFinished(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return device.isFinished(); }, 5000));
   EXPECT_LE(clock.nsecsElapsed() / 1e9, 0.5 + 0.2 + testing_support::kSanitizerSlack);
   const std::size_t heardAtEnd = heard_.frames();
-  testing_support::Pump(400);
+  testing_support::pump(400);
   EXPECT_EQ(heard_.frames(), heardAtEnd) << "the cut-off sound went on";
   EXPECT_LT(heard_.seconds(), 1.5);
   // The last sound heard is the new effect, to its end.
   const std::vector<std::int16_t> noise =
-      sound_files::ReadSamples(folder_.path() + "short-source.wav");
+      sound_files::readSamples(folder_.path() + "short-source.wav");
   const std::vector<std::int16_t> heard = heard_.samples();
   const std::size_t window = 2048;
   ASSERT_GE(heard.size(), window);
   const auto tail =
-      Align(heard, heard.size() - window, noise, long(noise.size() - window), 64, window);
+      align(heard, heard.size() - window, noise, long(noise.size() - window), 64, window);
   EXPECT_EQ(tail.lag, 0);
   EXPECT_GT(tail.correlation, 0.999);
 }
@@ -103,7 +103,7 @@ struct BrokenFile {
       make;
 };
 
-QByteArray Head(const QString& path, int bytes) {
+QByteArray head(const QString& path, int bytes) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
 }
@@ -120,16 +120,16 @@ const BrokenFile kBrokenFiles[] = {
     {"Empty", [](const auto& f, auto&&...) { return f.write("empty.wav", {}); }},
     {"Garbage", [](const auto& f, auto&&...) { return f.write("garbage.wav", Garbage(8192)); }},
     {"WavCutInItsHeader", [](const auto& f, const QString& wav,
-                             auto&&...) { return f.write("cut.wav", Head(wav, 30)); }},
+                             auto&&...) { return f.write("cut.wav", head(wav, 30)); }},
     {"Mp3CutInItsFirstFrame", [](const auto& f, const QString&, const QString& mp3,
-                                 auto&&...) { return f.write("cut.mp3", Head(mp3, 200)); }},
+                                 auto&&...) { return f.write("cut.mp3", head(mp3, 200)); }},
     {"AdpcmWavCutInItsFormat",
      [](const auto& f, const QString&, const QString&, const QString& adpcm) {
-       return f.write("cut-adpcm.wav", Head(adpcm, 24));
+       return f.write("cut-adpcm.wav", head(adpcm, 24));
      }},
     {"AdpcmWavWithAFormatLengthPastTheEnd",
      [](const auto& f, const QString&, const QString&, const QString& adpcm) {
-       QByteArray bytes = Head(adpcm, 64);
+       QByteArray bytes = head(adpcm, 64);
        bytes.replace(16, 4, QByteArray("\xf0\xff\xff\xff", 4));
        return f.write("lying-adpcm.wav", bytes);
      }},
@@ -146,9 +146,9 @@ TEST_P(BrokenEffectTest, PlaysNothingSaysNothingAndTheNextSoundPlays) {
   const QString broken = GetParam().make(folder_, good, goodMp3, goodAdpcm);
   testing_support::MessageBoxes boxes;
   EffectDevice device;
-  PlayEffect(device, broken);
-  EXPECT_TRUE(WaitFor([&] { return device.isFinished(); }, 2000));
-  testing_support::Pump(300);
+  playEffect(device, broken);
+  EXPECT_TRUE(waitFor([&] { return device.isFinished(); }, 2000));
+  testing_support::pump(300);
   EXPECT_TRUE(device.isFinished());
   EXPECT_EQ(device.position(), 0);
   EXPECT_EQ(device.length(), 0);

@@ -8,12 +8,12 @@
 
 namespace {
 
-using platform::RecitationPlayer;
-using PlayState = platform::RecitationPlayer::PlayState;
+using zumirel::platform::RecitationPlayer;
+using PlayState = zumirel::platform::RecitationPlayer::PlayState;
 using sound_files::Format;
-using sound_testing::Align;
+using sound_testing::align;
 using sound_testing::SoundTest;
-using sound_testing::WaitFor;
+using sound_testing::waitFor;
 
 constexpr int kRate = 44100;
 constexpr std::size_t kWindow = 4096;
@@ -24,13 +24,13 @@ class RecitationPlayerTest : public SoundTest {
   // lag 0 was played from exactly that place.
   QString make(Format format, double seconds) {
     source_ =
-        sound_files::MakeSource(folder_.path() + "source.wav", kRate, seconds, {"whitenoise"});
-    return sound_files::Encode(source_, format,
+        sound_files::makeSource(folder_.path() + "source.wav", kRate, seconds, {"whitenoise"});
+    return sound_files::encode(source_, format,
                                folder_.path() + (format == Format::CbrMp3 ? "r.mp3" : "r.wav"));
   }
-  std::vector<std::int16_t> sourceSamples() const { return sound_files::ReadSamples(source_); }
+  std::vector<std::int16_t> sourceSamples() const { return sound_files::readSamples(source_); }
   bool positionReaches(const RecitationPlayer& player, double seconds, int timeoutMs = 5000) {
-    return WaitFor([&] { return player.currentPosition().value_or(0) >= seconds; }, timeoutMs)
+    return waitFor([&] { return player.currentPosition().value_or(0) >= seconds; }, timeoutMs)
         .has_value();
   }
 
@@ -44,7 +44,7 @@ TEST_F(RecitationPlayerTest, ClosedUntilAFileIsGivenThenFollowsPlayPauseStop) {
   EXPECT_EQ(player.playState(), PlayState::Closed);
   EXPECT_FALSE(player.currentPosition().has_value());
   player.play();
-  testing_support::Pump(100);
+  testing_support::pump(100);
   EXPECT_EQ(player.playState(), PlayState::Closed);
   EXPECT_EQ(heard_.frames(), 0u);
 
@@ -65,7 +65,7 @@ TEST_F(RecitationPlayerTest, ClosedUntilAFileIsGivenThenFollowsPlayPauseStop) {
   const std::size_t heardBefore = heard_.frames();
   player.play();
   ASSERT_TRUE(positionReaches(player, 0.3));
-  const auto restart = Align(heard_.samples(), heardBefore, sourceSamples(), 0, 441, kWindow);
+  const auto restart = align(heard_.samples(), heardBefore, sourceSamples(), 0, 441, kWindow);
   EXPECT_EQ(restart.lag, 0);
   EXPECT_GT(restart.correlation, 0.999);
 }
@@ -74,7 +74,7 @@ struct SeekCase {
   Format format;
   double minCorrelation;  // MP3 changes the samples a little
   friend void PrintTo(const SeekCase& c, std::ostream* out) {
-    *out << sound_files::FormatName(c.format);
+    *out << sound_files::formatName(c.format);
   }
 };
 
@@ -96,12 +96,12 @@ TEST_P(RecitationSeekTest, SoundHeardAfterASeekStartsThereAndGoesOnWithoutAGap) 
   player.play();
   double last = target;
   bool backwards = false;
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(waitFor(
       [&] {
         const double now = player.currentPosition().value_or(-1);
         backwards = backwards || now < last;
         last = now;
-        testing_support::Pump(10);
+        testing_support::pump(10);
         return now >= target + 1.2;
       },
       5000));
@@ -115,7 +115,7 @@ TEST_P(RecitationSeekTest, SoundHeardAfterASeekStartsThereAndGoesOnWithoutAGap) 
   for (double into : {0.0, 0.5, 1.0}) {
     SCOPED_TRACE(into);
     const auto at = static_cast<std::size_t>(into * kRate);
-    const auto found = Align(heard, at, source, start + long(at), kRate / 50, kWindow);
+    const auto found = align(heard, at, source, start + long(at), kRate / 50, kWindow);
     EXPECT_LE(std::abs(found.lag), 1);
     EXPECT_GT(found.correlation, GetParam().minCorrelation);
   }
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecitationSeekTest,
                          ::testing::Values(SeekCase{Format::Pcm16Wav, 0.999},
                                            SeekCase{Format::CbrMp3, 0.9}),
                          [](const auto& info) {
-                           return sound_files::FormatName(info.param.format);
+                           return sound_files::formatName(info.param.format);
                          });
 
 TEST_F(RecitationPlayerTest, PauseKeepsThePositionAndPlayGoesOnFromIt) {
@@ -140,7 +140,7 @@ TEST_F(RecitationPlayerTest, PauseKeepsThePositionAndPlayGoesOnFromIt) {
   player.pause();
   const double pausedAt = player.currentPosition().value_or(-1);
   const std::size_t heardAtPause = heard_.frames();
-  testing_support::Pump(600);
+  testing_support::pump(600);
   EXPECT_EQ(player.playState(), PlayState::Paused);
   EXPECT_NEAR(player.currentPosition().value_or(-1), pausedAt, 0.001);
   EXPECT_EQ(heard_.frames(), heardAtPause);
@@ -153,7 +153,7 @@ TEST_F(RecitationPlayerTest, PauseKeepsThePositionAndPlayGoesOnFromIt) {
   player.pause();
   // Across the pause the heard sound is the source without a skip or a repeat.
   const auto across =
-      Align(heard_.samples(), heardAtPause - kWindow / 2, sourceSamples(),
+      align(heard_.samples(), heardAtPause - kWindow / 2, sourceSamples(),
             std::lround(from * kRate) + long(heardAtPause - kWindow / 2), 441, kWindow);
   EXPECT_EQ(across.lag, 0);
   EXPECT_GT(across.correlation, 0.999);
@@ -166,7 +166,7 @@ TEST_F(RecitationPlayerTest, EndOfTheFileStopsAndPlayStartsItAgain) {
   player.setFileName(file);
   player.play();
   EXPECT_FALSE(player.endOfStream());
-  const auto ended = WaitFor([&] { return player.endOfStream(); }, 5000);
+  const auto ended = waitFor([&] { return player.endOfStream(); }, 5000);
   ASSERT_TRUE(ended);
   EXPECT_GE(*ended, 1000 - 20);
   EXPECT_EQ(player.playState(), PlayState::Stopped);
@@ -199,8 +199,8 @@ TEST_P(BrokenRecitationTest, StaysSilentWithAPositionThatFailsAndTheNextFilePlay
   player.setFileName(broken);
   player.setCurrentPosition(0.5);
   player.play();
-  EXPECT_TRUE(WaitFor([&] { return !player.currentPosition().has_value(); }, 2000));
-  testing_support::Pump(300);
+  EXPECT_TRUE(waitFor([&] { return !player.currentPosition().has_value(); }, 2000));
+  testing_support::pump(300);
   EXPECT_FALSE(player.currentPosition().has_value());
   EXPECT_EQ(player.playState(), PlayState::Stopped);
   EXPECT_EQ(heard_.frames(), 0u);

@@ -5,7 +5,7 @@
 
 namespace sound_files {
 
-const char* FormatName(Format format) {
+const char* formatName(Format format) {
   switch (format) {
     case Format::Pcm8Wav:
       return "Pcm8Wav";
@@ -23,7 +23,7 @@ const char* FormatName(Format format) {
   return "";
 }
 
-bool Run(const QString& program, const QStringList& arguments) {
+bool run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process.start(program, arguments);
@@ -31,15 +31,15 @@ bool Run(const QString& program, const QStringList& arguments) {
          process.exitCode() == 0;
 }
 
-QString MakeSource(const QString& path, int rate, double seconds, const QStringList& synth) {
+QString makeSource(const QString& path, int rate, double seconds, const QStringList& synth) {
   const QStringList arguments =
       QStringList{"-R",     "-n", "-r",    QString::number(rate),   "-c", "1", "-b", "16", "-e",
                   "signed", path, "synth", QString::number(seconds)} +
       synth + QStringList{"gain", "-6"};
-  return Run("sox", arguments) ? path : QString();
+  return run("sox", arguments) ? path : QString();
 }
 
-QString Encode(const QString& source, Format format, const QString& path) {
+QString encode(const QString& source, Format format, const QString& path) {
   QStringList arguments;
   switch (format) {
     case Format::Pcm8Wav:
@@ -55,16 +55,16 @@ QString Encode(const QString& source, Format format, const QString& path) {
       arguments = {source, "-e", "ms-adpcm", path};
       break;
     case Format::CbrMp3:
-      return Run("lame", {"--quiet", "--cbr", "-b", "128", source, path}) ? path : QString();
+      return run("lame", {"--quiet", "--cbr", "-b", "128", source, path}) ? path : QString();
     case Format::VbrMp3:
-      return Run("lame", {"--quiet", "-V", "4", source, path}) ? path : QString();
+      return run("lame", {"--quiet", "-V", "4", source, path}) ? path : QString();
   }
-  return Run("sox", arguments) ? path : QString();
+  return run("sox", arguments) ? path : QString();
 }
 
-std::vector<std::int16_t> ReadSamples(const QString& source) {
+std::vector<std::int16_t> readSamples(const QString& source) {
   const QString raw = source + ".raw";
-  if (!Run("sox", {source, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw})) return {};
+  if (!run("sox", {source, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw})) return {};
   QFile file(raw);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();

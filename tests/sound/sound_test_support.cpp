@@ -6,8 +6,8 @@
 
 namespace sound_testing {
 
-platform::PlayedBlockListener Heard::listener() {
-  return [this](const platform::PlayedBlock& block) {
+zumirel::platform::PlayedBlockListener Heard::listener() {
+  return [this](const zumirel::platform::PlayedBlock& block) {
     std::lock_guard lock(mutex_);
     rate_ = block.rate;
     for (std::size_t i = 0; i < block.frames; ++i) {
@@ -36,17 +36,17 @@ double Heard::seconds() const {
   return rate_ > 0 ? static_cast<double>(samples_.size()) / rate_ : 0;
 }
 
-std::optional<double> WaitFor(const std::function<bool()>& done, int timeoutMs) {
+std::optional<double> waitFor(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
     if (clock.elapsed() > timeoutMs) return std::nullopt;
-    testing_support::Pump(1);
+    testing_support::pump(1);
   }
   return clock.nsecsElapsed() / 1e6;
 }
 
-Alignment Align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
+Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
                 const std::vector<std::int16_t>& source, long sourceAt, long search,
                 std::size_t window) {
   Alignment best{0, -1};
@@ -71,10 +71,10 @@ Alignment Align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
 }
 
 void SoundTest::SetUp() {
-  platform::SetNullAudioOutput(true);
-  platform::SetNullOutputListener(heard_.listener());
+  zumirel::platform::setNullAudioOutput(true);
+  zumirel::platform::setNullOutputListener(heard_.listener());
 }
 
-void SoundTest::TearDown() { platform::SetNullOutputListener({}); }
+void SoundTest::TearDown() { zumirel::platform::setNullOutputListener({}); }
 
 }  // namespace sound_testing

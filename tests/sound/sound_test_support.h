@@ -18,7 +18,7 @@ namespace sound_testing {
 // The sound the null output played, first channel only.
 class Heard {
  public:
-  platform::PlayedBlockListener listener();
+  zumirel::platform::PlayedBlockListener listener();
   std::vector<std::int16_t> samples() const;
   std::size_t frames() const;
   int rate() const;
@@ -32,7 +32,7 @@ class Heard {
 
 // Runs the event loop until `done` holds; the milliseconds that took, or nothing after
 // `timeoutMs`.
-std::optional<double> WaitFor(const std::function<bool()>& done, int timeoutMs);
+std::optional<double> waitFor(const std::function<bool()>& done, int timeoutMs);
 
 struct Alignment {
   long lag = 0;            // frames; 0: the heard window is the source exactly there
@@ -41,7 +41,7 @@ struct Alignment {
 
 // Finds where `window` heard frames from `heardAt` best match `source` near `sourceAt`,
 // searching `search` frames either way.
-Alignment Align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
+Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
                 const std::vector<std::int16_t>& source, long sourceAt, long search,
                 std::size_t window);
 

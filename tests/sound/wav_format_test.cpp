@@ -7,31 +7,31 @@
 
 namespace {
 
-using platform::sound::WavFormatTag;
+using zumirel::platform::sound::wavFormatTag;
 
-QByteArray Le32(quint32 v) {
+QByteArray le32(quint32 v) {
   QByteArray b;
   for (int i = 0; i < 4; ++i) b.append(char(v >> (8 * i) & 0xff));
   return b;
 }
 
-QByteArray Chunk(const char* id, const QByteArray& body, quint32 claimed) {
-  QByteArray c = QByteArray(id, 4) + Le32(claimed) + body;
+QByteArray chunk(const char* id, const QByteArray& body, quint32 claimed) {
+  QByteArray c = QByteArray(id, 4) + le32(claimed) + body;
   if (body.size() % 2) c.append('\0');
   return c;
 }
 
-QByteArray Chunk(const char* id, const QByteArray& body) { return Chunk(id, body, body.size()); }
+QByteArray chunk(const char* id, const QByteArray& body) { return chunk(id, body, body.size()); }
 
-QByteArray Fmt(quint16 tag) {
+QByteArray fmt(quint16 tag) {
   QByteArray body(16, '\0');
   body[0] = char(tag & 0xff);
   body[1] = char(tag >> 8);
-  return Chunk("fmt ", body);
+  return chunk("fmt ", body);
 }
 
-QByteArray Riff(const QByteArray& chunks) {
-  return "RIFF" + Le32(4 + chunks.size()) + "WAVE" + chunks;
+QByteArray riff(const QByteArray& chunks) {
+  return "RIFF" + le32(4 + chunks.size()) + "WAVE" + chunks;
 }
 
 struct HeaderCase {
@@ -41,28 +41,28 @@ struct HeaderCase {
   friend void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
 };
 
-const QByteArray kData = Chunk("data", QByteArray(8, '\1'));
+const QByteArray kData = chunk("data", QByteArray(8, '\1'));
 
 const HeaderCase kHeaders[] = {
-    {"Pcm", Riff(Fmt(0x0001) + kData), 0x0001},
-    {"ImaAdpcm", Riff(Fmt(0x0011) + kData), 0x0011},
-    {"MsAdpcm", Riff(Fmt(0x0002) + kData), 0x0002},
-    {"FormatAfterAnOddLengthChunk", Riff(Chunk("LIST", "abc") + Fmt(0x0011) + kData), 0x0011},
+    {"Pcm", riff(fmt(0x0001) + kData), 0x0001},
+    {"ImaAdpcm", riff(fmt(0x0011) + kData), 0x0011},
+    {"MsAdpcm", riff(fmt(0x0002) + kData), 0x0002},
+    {"FormatAfterAnOddLengthChunk", riff(chunk("LIST", "abc") + fmt(0x0011) + kData), 0x0011},
     {"Empty", QByteArray(), std::nullopt},
-    {"NotRiff", "RIFX" + Le32(100) + "WAVE" + Fmt(0x0011), std::nullopt},
-    {"RiffButNotWave", "RIFF" + Le32(100) + "AVI " + Fmt(0x0011), std::nullopt},
-    {"NoFormatChunk", Riff(kData), std::nullopt},
-    {"CutInsideTheFormatChunk", Riff(Fmt(0x0011)).left(12 + 8 + 1), std::nullopt},
-    {"FormatChunkTooShort", Riff(Chunk("fmt ", "\x11", 1)), std::nullopt},
-    {"ChunkLengthPastTheEnd", Riff(Chunk("LIST", "ab", 0xffffffffu) + Fmt(0x0011)), std::nullopt},
-    {"ChunkLengthThatWouldWrapAround", Riff(Chunk("LIST", "", 0xfffffff8u) + Fmt(0x0011)),
+    {"NotRiff", "RIFX" + le32(100) + "WAVE" + fmt(0x0011), std::nullopt},
+    {"RiffButNotWave", "RIFF" + le32(100) + "AVI " + fmt(0x0011), std::nullopt},
+    {"NoFormatChunk", riff(kData), std::nullopt},
+    {"CutInsideTheFormatChunk", riff(fmt(0x0011)).left(12 + 8 + 1), std::nullopt},
+    {"FormatChunkTooShort", riff(chunk("fmt ", "\x11", 1)), std::nullopt},
+    {"ChunkLengthPastTheEnd", riff(chunk("LIST", "ab", 0xffffffffu) + fmt(0x0011)), std::nullopt},
+    {"ChunkLengthThatWouldWrapAround", riff(chunk("LIST", "", 0xfffffff8u) + fmt(0x0011)),
      std::nullopt},
 };
 
 class WavFormatTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(WavFormatTest, ReadsTheTagOnlyFromAFormatChunkInsideTheHeader) {
-  EXPECT_EQ(WavFormatTag(GetParam().head), GetParam().tag);
+  EXPECT_EQ(wavFormatTag(GetParam().head), GetParam().tag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, WavFormatTest, ::testing::ValuesIn(kHeaders),

@@ -68,7 +68,7 @@ void Bits::skip(int n) {
   pos_ += n;
 }
 
-QByteArray Uncompressed(const QByteArray& file, QString* error) {
+QByteArray uncompressed(const QByteArray& file, QString* error) {
   if (file.size() < 8) {
     *error = QStringLiteral("shorter than a header");
     return {};
@@ -93,7 +93,7 @@ QByteArray Uncompressed(const QByteArray& file, QString* error) {
   return file.left(8) + body;
 }
 
-Header ReadHeader(const QByteArray& data, QString* error) {
+Header readHeader(const QByteArray& data, QString* error) {
   Header h;
   Bits b(data);
   h.signature = data.left(3);
@@ -113,7 +113,7 @@ Header ReadHeader(const QByteArray& data, QString* error) {
   return h;
 }
 
-std::vector<Tag> ReadTags(const QByteArray& data, int pos, int end, QString* error) {
+std::vector<Tag> readTags(const QByteArray& data, int pos, int end, QString* error) {
   std::vector<Tag> tags;
   Bits b(data, pos, end);
   while (b.pos() < end) {
@@ -141,7 +141,7 @@ std::vector<Tag> ReadTags(const QByteArray& data, int pos, int end, QString* err
 
 namespace {
 
-bool CheckPush(const QByteArray& data, int pos, int end, QString* error) {
+bool checkPush(const QByteArray& data, int pos, int end, QString* error) {
   Bits b(data, pos, end);
   while (b.ok() && b.pos() < end) {
     const int type = b.u8();
@@ -163,7 +163,7 @@ bool CheckPush(const QByteArray& data, int pos, int end, QString* error) {
   return b.ok() && b.pos() == end;
 }
 
-bool ReadMatrix(Bits& b) {
+bool readMatrix(Bits& b) {
   if (b.ub(1)) {
     const int n = static_cast<int>(b.ub(5));
     b.sb(n);
@@ -183,7 +183,7 @@ bool ReadMatrix(Bits& b) {
 
 }  // namespace
 
-bool CheckActions(const QByteArray& data, int pos, int end, bool ended, QString* error, int* functions) {
+bool checkActions(const QByteArray& data, int pos, int end, bool ended, QString* error, int* functions) {
   std::set<int> starts;
   std::vector<std::pair<int, int>> jumps;  // (action, target)
   int p = pos;
@@ -216,7 +216,7 @@ bool CheckActions(const QByteArray& data, int pos, int end, bool ended, QString*
     }
     switch (code) {
       case 0x96:
-        if (!CheckPush(data, dataStart, dataEnd, error)) {
+        if (!checkPush(data, dataStart, dataEnd, error)) {
           if (error->isEmpty()) *error = QStringLiteral("push at byte %1 misreads its values").arg(p);
           return false;
         }
@@ -251,7 +251,7 @@ bool CheckActions(const QByteArray& data, int pos, int end, bool ended, QString*
           return false;
         }
         if (functions) ++*functions;
-        if (!CheckActions(data, dataEnd, dataEnd + size, false, error, functions)) return false;
+        if (!checkActions(data, dataEnd, dataEnd + size, false, error, functions)) return false;
         p = dataEnd + size;
         continue;
       }
@@ -276,7 +276,7 @@ bool CheckActions(const QByteArray& data, int pos, int end, bool ended, QString*
 
 namespace {
 
-bool ReadStyles(Bits& b, int tagCode, int* fills, int* lines, int* fillBits, int* lineBits) {
+bool readStyles(Bits& b, int tagCode, int* fills, int* lines, int* fillBits, int* lineBits) {
   const int colorBytes = tagCode == 32 ? 4 : 3;
   int count = b.u8();
   if (count == 0xFF && tagCode != 2) count = b.u16();
@@ -286,7 +286,7 @@ bool ReadStyles(Bits& b, int tagCode, int* fills, int* lines, int* fillBits, int
     if (type == 0x00) {
       b.skip(colorBytes);
     } else if (type == 0x10 || type == 0x12 || type == 0x13) {
-      ReadMatrix(b);
+      readMatrix(b);
       b.ub(4);
       const int stops = static_cast<int>(b.ub(4));
       if (stops == 0) b.fail(QStringLiteral("gradient without stops"));
@@ -294,7 +294,7 @@ bool ReadStyles(Bits& b, int tagCode, int* fills, int* lines, int* fillBits, int
       if (type == 0x13) b.skip(2);
     } else if (type >= 0x40 && type <= 0x43) {
       b.skip(2);
-      ReadMatrix(b);
+      readMatrix(b);
     } else {
       b.fail(QStringLiteral("unknown fill type %1").arg(type));
     }
@@ -310,7 +310,7 @@ bool ReadStyles(Bits& b, int tagCode, int* fills, int* lines, int* fillBits, int
 
 }  // namespace
 
-bool CheckShape(const QByteArray& body, int tagCode, QString* error) {
+bool checkShape(const QByteArray& body, int tagCode, QString* error) {
   Bits b(body);
   b.u16();
   const int n = static_cast<int>(b.ub(5));
@@ -318,7 +318,7 @@ bool CheckShape(const QByteArray& body, int tagCode, QString* error) {
   b.align();
   if (xmin > xmax || ymin > ymax) b.fail(QStringLiteral("inverted bounds"));
   int fills = 0, lines = 0, fillBits = 0, lineBits = 0;
-  ReadStyles(b, tagCode, &fills, &lines, &fillBits, &lineBits);
+  readStyles(b, tagCode, &fills, &lines, &fillBits, &lineBits);
   int records = 0;
   while (b.ok()) {
     if (b.ub(1) == 0) {
@@ -335,7 +335,7 @@ bool CheckShape(const QByteArray& body, int tagCode, QString* error) {
       if (flags & 16) {
         if (tagCode == 2) b.fail(QStringLiteral("new styles in a DefineShape"));
         b.align();
-        ReadStyles(b, tagCode, &fills, &lines, &fillBits, &lineBits);
+        readStyles(b, tagCode, &fills, &lines, &fillBits, &lineBits);
       }
     } else {
       const bool straight = b.ub(1);
@@ -362,12 +362,12 @@ bool CheckShape(const QByteArray& body, int tagCode, QString* error) {
   return b.ok();
 }
 
-bool ReadPlacement(const QByteArray& body, int version, Placement* out, QString* error) {
+bool readPlacement(const QByteArray& body, int version, Placement* out, QString* error) {
   Bits b(body);
   const int flags = b.u8();
   out->depth = b.u16();
   if (flags & 0x02) out->character = b.u16();
-  if (flags & 0x04) ReadMatrix(b);
+  if (flags & 0x04) readMatrix(b);
   if (flags & 0x08) {
     const bool add = b.ub(1), mult = b.ub(1);
     const int n = static_cast<int>(b.ub(4));

@@ -61,22 +61,22 @@ class Bits {
 };
 
 // The file with its body inflated if it is compressed ("CWS"); empty when it cannot be.
-QByteArray Uncompressed(const QByteArray& file, QString* error);
+QByteArray uncompressed(const QByteArray& file, QString* error);
 
 // The header of an uncompressed file.
-Header ReadHeader(const QByteArray& data, QString* error);
+Header readHeader(const QByteArray& data, QString* error);
 
 // Tags from pos to the End tag, which must be the last thing before end.
-std::vector<Tag> ReadTags(const QByteArray& data, int pos, int end, QString* error);
+std::vector<Tag> readTags(const QByteArray& data, int pos, int end, QString* error);
 
 // AVM1 bytecode from pos to end: every action inside, every jump landing on an action in
 // the same block, function bodies inside the block; with `ended`, the last action is End.
 // Counts the DefineFunction actions met into *functions when given.
-bool CheckActions(const QByteArray& data, int pos, int end, bool ended, QString* error,
+bool checkActions(const QByteArray& data, int pos, int end, bool ended, QString* error,
                   int* functions = nullptr);
 
 // A DefineShape/2/3 body: styles and shape records, ending exactly at the end of the tag.
-bool CheckShape(const QByteArray& body, int tagCode, QString* error);
+bool checkShape(const QByteArray& body, int tagCode, QString* error);
 
 struct Placement {
   int depth = 0;
@@ -86,6 +86,6 @@ struct Placement {
 };
 
 // A PlaceObject2 body; clip action records are split out, their lengths checked.
-bool ReadPlacement(const QByteArray& body, int version, Placement* out, QString* error);
+bool readPlacement(const QByteArray& body, int version, Placement* out, QString* error);
 
 }  // namespace swftest

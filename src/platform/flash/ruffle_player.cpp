@@ -20,7 +20,7 @@ namespace {
 // The engine's sandbox cannot run for the root user, and the engine then refuses to start
 // at all; for root the player runs without it (its movies are local files, and the page
 // reaches nothing beyond this machine). Must come before the first profile.
-void LetTheEngineStartForRoot() {
+void letTheEngineStartForRoot() {
   if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return;
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   qInfo("flash: running as root, the web engine runs without its sandbox");
@@ -60,10 +60,10 @@ class PlayerPage : public QWebEnginePage {
   }
 };
 
-class RufflePlayer : public platform::FlashPlayer {
+class RufflePlayer : public zumirel::platform::FlashPlayer {
  public:
   RufflePlayer(QWidget* parent, const QString& runtimeFolder) {
-    LetTheEngineStartForRoot();
+    letTheEngineStartForRoot();
     profile_ = new QWebEngineProfile(parent);  // no name: private, kept in memory only
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -100,7 +100,7 @@ class RufflePlayer : public platform::FlashPlayer {
   void setMovie(const QString& path) override {
     movie_ = path;
     const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
-    run(QStringLiteral("zumirelLoad(%1);").arg(Quoted(url)));
+    run(QStringLiteral("zumirelLoad(%1);").arg(quoted(url)));
   }
   QString movie() const override { return movie_; }
   void play() override { run(QStringLiteral("zumirelPlay();")); }
@@ -108,7 +108,7 @@ class RufflePlayer : public platform::FlashPlayer {
 
  private:
   // A JavaScript string literal of `text` (no character of it can end the literal).
-  static QString Quoted(const QString& text) {
+  static QString quoted(const QString& text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
       if (c.isLetterOrNumber() && c.unicode() < 128) out += c;
@@ -135,7 +135,7 @@ class RufflePlayer : public platform::FlashPlayer {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT platform::FlashPlayer* zumirel_create_flash_player(QWidget* parent,
+extern "C" Q_DECL_EXPORT zumirel::platform::FlashPlayer* zumirel_create_flash_player(QWidget* parent,
                                                                            const QString& runtimeFolder) {
   return new RufflePlayer(parent, runtimeFolder);
 }

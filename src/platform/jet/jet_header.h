@@ -23,7 +23,7 @@
 #include <cstring>
 #include <utility>
 
-namespace platform::jetheader {
+namespace zumirel::platform::jetheader {
 
 inline constexpr int kVersionOffset = 0x14;
 inline constexpr int kObfuscatedOffset = 0x18;
@@ -44,11 +44,11 @@ inline constexpr int kJet4PasswordChars = 20;
 inline constexpr char kSignature[20] = {0, 1, 0, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ',
                                         'J', 'e', 't', ' ', 'D', 'B', 0};
 
-inline int PageSize(int version) { return version == kJet3 ? kJet3PageSize : kJet4PageSize; }
-inline int ObfuscatedLength(int version) { return version == kJet3 ? 126 : 128; }
+inline int pageSize(int version) { return version == kJet3 ? kJet3PageSize : kJet4PageSize; }
+inline int obfuscatedLength(int version) { return version == kJet3 ? 126 : 128; }
 
 // RC4 in place: XORs `data` with the key stream of `key`.
-inline void Rc4(const quint8* key, int keyLength, quint8* data, int length) {
+inline void rc4(const quint8* key, int keyLength, quint8* data, int length) {
   quint8 s[256];
   for (int i = 0; i < 256; ++i) s[i] = quint8(i);
   for (int i = 0, j = 0; i < 256; ++i) {
@@ -64,15 +64,15 @@ inline void Rc4(const quint8* key, int keyLength, quint8* data, int length) {
 }
 
 // Obfuscates a plain page 0 or makes an obfuscated one plain (the same operation).
-// `page` holds at least kObfuscatedOffset + ObfuscatedLength(version) bytes.
-inline void ToggleObfuscation(quint8* page, int version) {
+// `page` holds at least kObfuscatedOffset + obfuscatedLength(version) bytes.
+inline void toggleObfuscation(quint8* page, int version) {
   static constexpr quint8 key[4] = {0xC7, 0xDA, 0x39, 0x6B};
-  Rc4(key, 4, page + kObfuscatedOffset, ObfuscatedLength(version));
+  rc4(key, 4, page + kObfuscatedOffset, obfuscatedLength(version));
 }
 
 // The Jet 4 password mask: the creation date truncated to a 32-bit integer, as four
 // little-endian bytes. A date that does not fit (or is not a number) gives no mask.
-inline void PasswordMask(double creationDate, quint8 mask[4]) {
+inline void passwordMask(double creationDate, quint8 mask[4]) {
   qint32 whole = 0;
   if (std::isfinite(creationDate) && creationDate > -2147483648.0 && creationDate < 2147483648.0)
     whole = qint32(creationDate);
@@ -80,7 +80,7 @@ inline void PasswordMask(double creationDate, quint8 mask[4]) {
   for (int i = 0; i < 4; ++i) mask[i] = quint8(u >> (8 * i));
 }
 
-inline double ReadDouble(const quint8* at) {
+inline double readDouble(const quint8* at) {
   quint64 bits = 0;
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | at[i];
   double d;
@@ -88,7 +88,7 @@ inline double ReadDouble(const quint8* at) {
   return d;
 }
 
-inline void WriteDouble(quint8* at, double d) {
+inline void writeDouble(quint8* at, double d) {
   quint64 bits;
   std::memcpy(&bits, &d, sizeof bits);
   for (int i = 0; i < 8; ++i) at[i] = quint8(bits >> (8 * i));
@@ -96,10 +96,10 @@ inline void WriteDouble(quint8* at, double d) {
 
 // Applies (or removes) the creation-date mask on the 40 password bytes of a plain Jet 4
 // page 0.
-inline void ToggleJet4PasswordMask(quint8* plainPage) {
+inline void toggleJet4PasswordMask(quint8* plainPage) {
   quint8 mask[4];
-  PasswordMask(ReadDouble(plainPage + kCreationDateOffset), mask);
+  passwordMask(readDouble(plainPage + kCreationDateOffset), mask);
   for (int i = 0; i < 2 * kJet4PasswordChars; ++i) plainPage[kPasswordOffset + i] ^= mask[i % 4];
 }
 
-}  // namespace platform::jetheader
+}  // namespace zumirel::platform::jetheader

@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-namespace platform {
+namespace zumirel::platform {
 namespace {
 
 namespace jh = jetheader;
@@ -27,7 +27,7 @@ namespace jh = jetheader;
 constexpr qint64 kMaxValues = 2'000'000;
 constexpr qint64 kMaxTextBytes = qint64(64) << 20;
 
-JetResult Failure(JetError error, QString detail) {
+JetResult failure(JetError error, QString detail) {
   JetResult r;
   r.error = error;
   r.detail = std::move(detail);
@@ -46,7 +46,7 @@ using TableDef = std::unique_ptr<MdbTableDef, TableDefFreer>;
 
 const iconv_t kNoIconv = iconv_t(-1);
 
-bool CanConvert(const char* charset) {
+bool canConvert(const char* charset) {
   const iconv_t cd = iconv_open("UTF-8", charset);
   if (cd == kNoIconv) return false;
   iconv_close(cd);
@@ -55,7 +55,7 @@ bool CanConvert(const char* charset) {
 
 // The iconv name of the Windows code page that a Jet 3 file names, or Windows-1256
 // (Arabic) where it names none or one that this system cannot convert.
-QByteArray Jet3Charset(quint16 codePage) {
+QByteArray jet3Charset(quint16 codePage) {
   QByteArray name;
   if (codePage >= 28591 && codePage <= 28599)
     name = "ISO-8859-" + QByteArray::number(codePage - 28590);
@@ -71,11 +71,11 @@ QByteArray Jet3Charset(quint16 codePage) {
     name = "UTF-8";
   else if (codePage != 0)
     name = "CP" + QByteArray::number(codePage);
-  return !name.isEmpty() && CanConvert(name.constData()) ? name : QByteArray("CP1256");
+  return !name.isEmpty() && canConvert(name.constData()) ? name : QByteArray("CP1256");
 }
 
 // `bytes` in `charset` as text; stops at the first byte that is not valid there.
-QString Decode(const QByteArray& bytes, const char* charset) {
+QString decode(const QByteArray& bytes, const char* charset) {
   const iconv_t cd = iconv_open("UTF-8", charset);
   if (cd == kNoIconv) return {};
   QByteArray out(bytes.size() * 4 + 4, '\0');
@@ -98,7 +98,7 @@ struct FileFacts {
 
 // Reads page 0: the signature, the version, and from the obfuscated area the code page
 // and the stored password. The length of the file is checked against its page size.
-JetError ReadFirstPage(const QString& path, FileFacts& facts, QString& why) {
+JetError readFirstPage(const QString& path, FileFacts& facts, QString& why) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     why = QStringLiteral("cannot be opened for reading");
@@ -124,7 +124,7 @@ JetError ReadFirstPage(const QString& path, FileFacts& facts, QString& why) {
     why = QStringLiteral("is of version %1, neither Jet 3 nor Jet 4").arg(facts.version);
     return JetError::NotJet;
   }
-  facts.pageSize = jh::PageSize(facts.version);
+  facts.pageSize = jh::pageSize(facts.version);
   if (head.size() < facts.pageSize) {
     why = QStringLiteral("truncated within its first page");
     return JetError::Damaged;
@@ -132,10 +132,10 @@ JetError ReadFirstPage(const QString& path, FileFacts& facts, QString& why) {
 
   quint8 page[jh::kJet4PageSize];
   std::memcpy(page, head.constData(), size_t(facts.pageSize));
-  jh::ToggleObfuscation(page, facts.version);
+  jh::toggleObfuscation(page, facts.version);
   facts.codePage = quint16(page[jh::kCodePageOffset] | page[jh::kCodePageOffset + 1] << 8);
   if (facts.version == jh::kJet4) {
-    jh::ToggleJet4PasswordMask(page);
+    jh::toggleJet4PasswordMask(page);
     for (int i = 0; i < jh::kJet4PasswordChars; ++i) {
       const char16_t c = char16_t(page[jh::kPasswordOffset + 2 * i] | page[jh::kPasswordOffset + 2 * i + 1] << 8);
       if (c == 0) break;
@@ -145,7 +145,7 @@ JetError ReadFirstPage(const QString& path, FileFacts& facts, QString& why) {
     QByteArray stored(reinterpret_cast<const char*>(page + jh::kPasswordOffset), jh::kJet3PasswordBytes);
     const qsizetype end = stored.indexOf('\0');
     if (end >= 0) stored.truncate(end);
-    facts.password = Decode(stored, Jet3Charset(facts.codePage).constData());
+    facts.password = decode(stored, jet3Charset(facts.codePage).constData());
   }
 
   if (size % facts.pageSize != 0) {
@@ -162,7 +162,7 @@ JetError ReadFirstPage(const QString& path, FileFacts& facts, QString& why) {
 
 // Makes mdbtools convert this file's text from `charset` to UTF-8, for this handle only
 // (whatever the MDBICONV and MDB_JET3_CHARSET environment variables say).
-bool UseCharset(MdbHandle* mdb, const char* charset) {
+bool useCharset(MdbHandle* mdb, const char* charset) {
   mdb_iconv_close(mdb);
   mdb->iconv_in = iconv_open("UTF-8", charset);
   mdb->iconv_out = iconv_open(charset, "UTF-8");
@@ -174,7 +174,7 @@ quint32 U32(const unsigned char* p) { return quint32(p[0]) | quint32(p[1]) << 8 
 // Whether every page that a table's usage map names lies inside the file. mdbtools
 // stops quietly at a page it cannot read, so a truncated file would otherwise read as a
 // shorter table.
-bool UsageMapWithinFile(const MdbTableDef* table, qint64 pageCount) {
+bool usageMapWithinFile(const MdbTableDef* table, qint64 pageCount) {
   const unsigned char* map = table->usage_map;
   const size_t size = table->map_sz;
   if (!map || size < 1) return false;
@@ -201,7 +201,7 @@ bool UsageMapWithinFile(const MdbTableDef* table, qint64 pageCount) {
 
 enum class Read { Bool, Byte, Int16, Int32, Money, Float, Double, Date, Numeric, Text, Skip };
 
-Read ReadFor(int columnType) {
+Read readFor(int columnType) {
   switch (columnType) {
     case MDB_BOOL: return Read::Bool;
     case MDB_BYTE: return Read::Byte;
@@ -221,9 +221,9 @@ Read ReadFor(int columnType) {
 
 // Bool, Numeric and Text values come through mdbtools' text form in a bound buffer; the
 // fixed-size numbers are taken from the row's bytes on the page.
-bool IsBound(Read r) { return r == Read::Bool || r == Read::Numeric || r == Read::Text; }
+bool isBound(Read r) { return r == Read::Bool || r == Read::Numeric || r == Read::Text; }
 
-int FixedSize(Read r) {
+int fixedSize(Read r) {
   switch (r) {
     case Read::Byte: return 1;
     case Read::Int16: return 2;
@@ -250,9 +250,9 @@ struct Budget {
 
 enum class Outcome { Ok, OutsidePage, TooMuchText };
 
-Outcome ReadValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
+Outcome readValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
   if (c.read == Read::Skip) return Outcome::Ok;
-  if (IsBound(c.read)) {
+  if (isBound(c.read)) {
     const size_t n = strnlen(c.buffer.data(), c.buffer.size());
     if (n == 0 || c.length <= 0) return Outcome::Ok;
     if (c.read == Read::Bool) {
@@ -272,7 +272,7 @@ Outcome ReadValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
     return Outcome::Ok;
   }
 
-  const int size = FixedSize(c.read);
+  const int size = fixedSize(c.read);
   const int start = c.column->cur_value_start;
   const int length = c.column->cur_value_len;
   if (length == 0) return Outcome::Ok;  // null
@@ -300,7 +300,7 @@ QString Name(const char* stored, size_t capacity) { return QString::fromUtf8(sto
 
 // Reads a table whole; with `only`, just the columns named there (the others read as
 // null and are never handed to mdbtools' converters).
-JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Budget& budget, Table& out, QString& why,
+JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Budget& budget, Table& out, QString& why,
                    const QStringList* only = nullptr) {
   out.name = Name(entry->object_name, sizeof entry->object_name);
   TableDef def(mdb_read_table(entry));
@@ -308,7 +308,7 @@ JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     why = QStringLiteral("the definition of table %1 cannot be read").arg(out.name);
     return JetError::Damaged;
   }
-  if (!UsageMapWithinFile(def.get(), pageCount)) {
+  if (!usageMapWithinFile(def.get(), pageCount)) {
     why = QStringLiteral("pages of table %1 are missing").arg(out.name);
     return JetError::Damaged;
   }
@@ -327,8 +327,8 @@ JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     BoundColumn& c = columns[i];
     c.column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
     out.columns.append(Name(c.column->name, sizeof c.column->name));
-    c.read = !only || only->contains(out.columns.back(), Qt::CaseInsensitive) ? ReadFor(c.column->col_type) : Read::Skip;
-    if (IsBound(c.read)) {
+    c.read = !only || only->contains(out.columns.back(), Qt::CaseInsensitive) ? readFor(c.column->col_type) : Read::Skip;
+    if (isBound(c.read)) {
       c.buffer.assign(mdb->bind_size, '\0');
       mdb_bind_column(def.get(), int(i) + 1, c.buffer.data(), &c.length);
     }
@@ -343,7 +343,7 @@ JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     }
     std::vector<Value> row(count);
     for (guint i = 0; i < count; ++i) {
-      switch (ReadValue(mdb, columns[i], budget, row[i])) {
+      switch (readValue(mdb, columns[i], budget, row[i])) {
         case Outcome::Ok: break;
         case Outcome::OutsidePage:
           why = QStringLiteral("a value of column %1 of table %2 lies outside its page").arg(out.columns[int(i)], out.name);
@@ -362,7 +362,7 @@ JetError LoadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
 // names and definition pages. Read here rather than with mdb_read_catalog, which also
 // parses every object's property blob (LvProp) and can loop forever on a damaged one;
 // the loader needs no properties.
-JetError ReadCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables, QString& why) {
+JetError readCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables, QString& why) {
   MdbCatalogEntry system{};
   system.mdb = mdb;
   system.object_type = MDB_TABLE;
@@ -370,7 +370,7 @@ JetError ReadCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vect
   std::strcpy(system.object_name, "MSysObjects");
   Table catalog;
   const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")};
-  if (LoadTable(mdb, &system, pageCount, budget, catalog, why, &wanted) != JetError::None) {
+  if (loadTable(mdb, &system, pageCount, budget, catalog, why, &wanted) != JetError::None) {
     why = QStringLiteral("the catalog cannot be read (%1)").arg(why);
     return JetError::Damaged;
   }
@@ -396,7 +396,7 @@ JetError ReadCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vect
   return JetError::None;
 }
 
-MdbCatalogEntry* FindTable(std::vector<MdbCatalogEntry>& catalog, const QString& name) {
+MdbCatalogEntry* findTable(std::vector<MdbCatalogEntry>& catalog, const QString& name) {
   for (MdbCatalogEntry& entry : catalog)
     if (Name(entry.object_name, sizeof entry.object_name).compare(name, Qt::CaseInsensitive) == 0) return &entry;
   return nullptr;
@@ -404,44 +404,44 @@ MdbCatalogEntry* FindTable(std::vector<MdbCatalogEntry>& catalog, const QString&
 
 }  // namespace
 
-JetResult LoadJetTables(const QString& path, const QString& password, const QStringList& tableNames) {
+JetResult loadJetTables(const QString& path, const QString& password, const QStringList& tableNames) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile())
-    return Failure(JetError::Missing, QStringLiteral("%1: no such file").arg(path));
+    return failure(JetError::Missing, QStringLiteral("%1: no such file").arg(path));
   const QString file = info.absoluteFilePath();
 
   FileFacts facts;
   QString why;
-  if (const JetError e = ReadFirstPage(file, facts, why); e != JetError::None)
-    return Failure(e, QStringLiteral("%1: %2").arg(path, why));
+  if (const JetError e = readFirstPage(file, facts, why); e != JetError::None)
+    return failure(e, QStringLiteral("%1: %2").arg(path, why));
   if (facts.password != password)
-    return Failure(JetError::WrongPassword, QStringLiteral("%1: the password is not the database's").arg(path));
+    return failure(JetError::WrongPassword, QStringLiteral("%1: the password is not the database's").arg(path));
 
   Handle mdb(mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS));
-  if (!mdb) return Failure(JetError::Damaged, QStringLiteral("%1: the database cannot be opened").arg(path));
+  if (!mdb) return failure(JetError::Damaged, QStringLiteral("%1: the database cannot be opened").arg(path));
   if (int(mdb->f->jet_version) != facts.version || mdb->fmt->pg_size != facts.pageSize)
-    return Failure(JetError::Damaged, QStringLiteral("%1: the database cannot be opened").arg(path));
-  const QByteArray charset = facts.version == jh::kJet3 ? Jet3Charset(facts.codePage) : QByteArray("UCS-2LE");
-  if (!UseCharset(mdb.get(), charset.constData()))
-    return Failure(JetError::Damaged, QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset)));
+    return failure(JetError::Damaged, QStringLiteral("%1: the database cannot be opened").arg(path));
+  const QByteArray charset = facts.version == jh::kJet3 ? jet3Charset(facts.codePage) : QByteArray("UCS-2LE");
+  if (!useCharset(mdb.get(), charset.constData()))
+    return failure(JetError::Damaged, QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset)));
   mdb_set_boolean_fmt_numbers(mdb.get());
   if (mdb->bind_size < MDB_BIND_SIZE) mdb_set_bind_size(mdb.get(), MDB_BIND_SIZE);
 
   Budget budget;
   std::vector<MdbCatalogEntry> catalog;  // complete before any table refers to an entry
-  if (const JetError e = ReadCatalog(mdb.get(), facts.pageCount, budget, catalog, why); e != JetError::None)
-    return Failure(e, QStringLiteral("%1: %2").arg(path, why));
+  if (const JetError e = readCatalog(mdb.get(), facts.pageCount, budget, catalog, why); e != JetError::None)
+    return failure(e, QStringLiteral("%1: %2").arg(path, why));
 
   JetResult result;
   for (const QString& name : tableNames) {
-    MdbCatalogEntry* entry = FindTable(catalog, name);
-    if (!entry) return Failure(JetError::NoSuchTable, QStringLiteral("%1: no table %2").arg(path, name));
+    MdbCatalogEntry* entry = findTable(catalog, name);
+    if (!entry) return failure(JetError::NoSuchTable, QStringLiteral("%1: no table %2").arg(path, name));
     Table table;
-    if (const JetError e = LoadTable(mdb.get(), entry, facts.pageCount, budget, table, why); e != JetError::None)
-      return Failure(e, QStringLiteral("%1: %2").arg(path, why));
+    if (const JetError e = loadTable(mdb.get(), entry, facts.pageCount, budget, table, why); e != JetError::None)
+      return failure(e, QStringLiteral("%1: %2").arg(path, why));
     result.tables.push_back(std::move(table));
   }
   return result;
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -27,7 +27,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace zumirel::platform {
 
 enum class JetError {
   None,
@@ -50,6 +50,6 @@ struct JetResult {
 // Loads the tables named `tableNames` (found without regard to letter case) from the Jet
 // database at `path`, after checking `password` against the one stored in the file (an
 // exact comparison; a file without a password takes the empty password).
-JetResult LoadJetTables(const QString& path, const QString& password, const QStringList& tableNames);
+JetResult loadJetTables(const QString& path, const QString& password, const QStringList& tableNames);
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace platform {
+namespace zumirel::platform {
 namespace {
 
 std::atomic<bool> forceNull{false};
@@ -21,7 +21,7 @@ constexpr const char* kNullSinkName = "zsound-null-output";
 
 // ALSA lists its cards here; without one, its default device can only be a plugin such as
 // "null", which swallows sound far faster than real time.
-bool HasSoundCard() {
+bool hasSoundCard() {
   QFile cards(QStringLiteral("/proc/asound/cards"));
   if (!cards.open(QIODevice::ReadOnly)) return false;
   const QByteArray listed = cards.read(4096).trimmed();
@@ -30,10 +30,10 @@ bool HasSoundCard() {
 
 // The first system sink that opens, probed once; nullptr when none does. Opening means
 // reaching READY: pulsesink then has a server, alsasink a device.
-const char* WorkingSystemSink() {
+const char* workingSystemSink() {
   static const char* const chosen = []() -> const char* {
     for (const char* factory : {"pulsesink", "alsasink"}) {
-      if (g_str_equal(factory, "alsasink") && !HasSoundCard()) continue;
+      if (g_str_equal(factory, "alsasink") && !hasSoundCard()) continue;
       GstElement* sink = gst_element_factory_make(factory, nullptr);
       if (sink == nullptr) continue;
       gst_object_ref_sink(sink);
@@ -48,9 +48,9 @@ const char* WorkingSystemSink() {
 }
 
 // The system sink that new sounds go to; nullptr for the null output.
-const char* SystemSinkInUse() { return forceNull ? nullptr : WorkingSystemSink(); }
+const char* systemSinkInUse() { return forceNull ? nullptr : workingSystemSink(); }
 
-void OnNullOutputPlays(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer) {
+void onNullOutputPlays(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer) {
   std::lock_guard lock(listenerMutex);
   if (!playedListener) return;
   GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -71,7 +71,7 @@ void OnNullOutputPlays(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer) {
 
 // Plays in real time against the pipeline clock and throws the sound away. The fixed
 // sample format lets a listener see exactly what would be heard.
-GstElement* MakeNullSink() {
+GstElement* makeNullSink() {
   GError* error = nullptr;
   GstElement* bin = gst_parse_bin_from_description(
       "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved"
@@ -83,24 +83,24 @@ GstElement* MakeNullSink() {
   }
   gst_object_set_name(GST_OBJECT(bin), kNullSinkName);
   GstElement* out = gst_bin_get_by_name(GST_BIN(bin), "out");
-  g_signal_connect(out, "handoff", G_CALLBACK(OnNullOutputPlays), nullptr);
+  g_signal_connect(out, "handoff", G_CALLBACK(onNullOutputPlays), nullptr);
   gst_object_unref(out);
   return bin;
 }
 
 }  // namespace
 
-void SetNullAudioOutput(bool null) { forceNull = null; }
-bool NullAudioOutputForced() { return forceNull; }
+void setNullAudioOutput(bool null) { forceNull = null; }
+bool nullAudioOutputForced() { return forceNull; }
 
-void SetNullOutputListener(PlayedBlockListener listener) {
+void setNullOutputListener(PlayedBlockListener listener) {
   std::lock_guard lock(listenerMutex);
   playedListener = std::move(listener);
 }
 
 namespace sound {
 
-void EnsureEngine() {
+void ensureEngine() {
   static const bool started = [] {
     gst_init(nullptr, nullptr);
     return true;
@@ -108,21 +108,21 @@ void EnsureEngine() {
   (void)started;
 }
 
-GstElement* MakeAudioSink() {
-  EnsureEngine();
-  const char* system = SystemSinkInUse();
+GstElement* makeAudioSink() {
+  ensureEngine();
+  const char* system = systemSinkInUse();
   if (system != nullptr) {
     if (GstElement* sink = gst_element_factory_make(system, nullptr)) return sink;
   }
-  return MakeNullSink();
+  return makeNullSink();
 }
 
-bool SinkFitsOutput(GstElement* sink) {
+bool sinkFitsOutput(GstElement* sink) {
   gchar* name = gst_object_get_name(GST_OBJECT(sink));
   const bool null = g_strcmp0(name, kNullSinkName) == 0;
   g_free(name);
-  return null == (SystemSinkInUse() == nullptr);
+  return null == (systemSinkInUse() == nullptr);
 }
 
 }  // namespace sound
-}  // namespace platform
+}  // namespace zumirel::platform

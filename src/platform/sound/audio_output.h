@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+namespace zumirel::platform {
 
 // Forces the null output for sounds opened from now on (false: the system's output when
 // one works, else the null output).
-void SetNullAudioOutput(bool null);
-bool NullAudioOutputForced();
+void setNullAudioOutput(bool null);
+bool nullAudioOutputForced();
 
 // A block of sound as the null output plays it: 16-bit samples, channels interleaved.
 struct PlayedBlock {
@@ -26,6 +26,6 @@ struct PlayedBlock {
 // the sound engine; an empty listener stops it. When this returns, no call to the former
 // listener is running. For tests and measurements: it shows what would be heard.
 using PlayedBlockListener = std::function<void(const PlayedBlock&)>;
-void SetNullOutputListener(PlayedBlockListener listener);
+void setNullOutputListener(PlayedBlockListener listener);
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -2,7 +2,7 @@
 
 #include "platform/sound/stream.h"
 
-namespace platform {
+namespace zumirel::platform {
 
 EffectDevice::EffectDevice() : stream_(std::make_unique<sound::Stream>()) {}
 EffectDevice::~EffectDevice() = default;
@@ -20,11 +20,11 @@ double EffectDevice::position() const { return stream_->position().value_or(0); 
 double EffectDevice::length() const { return stream_->length(); }
 bool EffectDevice::isFinished() const { return stream_->finished(); }
 
-void PlayEffect(EffectDevice& device, const QString& path) {
+void playEffect(EffectDevice& device, const QString& path) {
   device.setCommand(QStringLiteral("close"));
   device.setFileName(path);
   device.setCommand(QStringLiteral("open"));
   device.setCommand(QStringLiteral("play"));
 }
 
-}  // namespace platform
+}  // namespace zumirel::platform

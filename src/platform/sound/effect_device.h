@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace sound {
 class Stream;
@@ -39,6 +39,6 @@ class EffectDevice {
 
 // Plays `path` on `device` from its start and returns at once: closes, sets the file,
 // opens, plays. A sound still playing on the device is cut off.
-void PlayEffect(EffectDevice& device, const QString& path);
+void playEffect(EffectDevice& device, const QString& path);
 
-}  // namespace platform
+}  // namespace zumirel::platform

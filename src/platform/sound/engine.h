@@ -3,16 +3,16 @@
 
 #include <gst/gst.h>
 
-namespace platform::sound {
+namespace zumirel::platform::sound {
 
 // Initialises GStreamer on first use.
-void EnsureEngine();
+void ensureEngine();
 
 // A new sink for a playbin's "audio-sink": the system's output when one works and the
 // null output is not forced, else a real-time null output.
-GstElement* MakeAudioSink();
+GstElement* makeAudioSink();
 
-// True when `sink` (made by MakeAudioSink) is of the kind MakeAudioSink makes now.
-bool SinkFitsOutput(GstElement* sink);
+// True when `sink` (made by makeAudioSink) is of the kind makeAudioSink makes now.
+bool sinkFitsOutput(GstElement* sink);
 
-}  // namespace platform::sound
+}  // namespace zumirel::platform::sound

@@ -11,7 +11,7 @@
 
 #include <deque>
 
-namespace platform::sound {
+namespace zumirel::platform::sound {
 namespace {
 
 constexpr qint64 kHeadBytes = 64 * 1024;  // where the "fmt " chunk must start to be found
@@ -28,20 +28,20 @@ struct KeptCopy {
 };
 
 // Copies made before, the latest first, so that an effect played again starts at once.
-std::deque<KeptCopy>& KeptCopies() {
+std::deque<KeptCopy>& keptCopies() {
   static std::deque<KeptCopy> kept;
   return kept;
 }
 
-bool IsAdpcmWav(const QString& path) {
+bool isAdpcmWav(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  const std::optional<std::uint16_t> tag = WavFormatTag(file.read(kHeadBytes));
+  const std::optional<std::uint16_t> tag = wavFormatTag(file.read(kHeadBytes));
   return tag == kWavImaAdpcm || tag == kWavMsAdpcm;
 }
 
-bool Decode(const QString& source, const QString& target) {
-  EnsureEngine();
+bool decode(const QString& source, const QString& target) {
+  ensureEngine();
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(
       "filesrc name=in ! wavparse ! adpcmdec ! audioconvert ! audio/x-raw,format=S16LE"
@@ -71,23 +71,23 @@ bool Decode(const QString& source, const QString& target) {
   return done;
 }
 
-std::shared_ptr<QTemporaryFile> DecodedCopy(const QString& source) {
-  const QString folder = PrivateTempFolder();
+std::shared_ptr<QTemporaryFile> decodedCopy(const QString& source) {
+  const QString folder = privateTempFolder();
   if (folder.isEmpty()) return nullptr;
   auto copy = std::make_shared<QTemporaryFile>(folder + QStringLiteral("pcm-XXXXXX.wav"));
   if (!copy->open()) return nullptr;
   copy->close();  // the name stays reserved; the file goes when `copy` does
-  return Decode(source, copy->fileName()) ? copy : nullptr;
+  return decode(source, copy->fileName()) ? copy : nullptr;
 }
 
 }  // namespace
 
-bool NeedsPcmCopy(const QString& path) { return QFileInfo(path).size() <= kMaxAdpcmBytes && IsAdpcmWav(path); }
+bool needsPcmCopy(const QString& path) { return QFileInfo(path).size() <= kMaxAdpcmBytes && isAdpcmWav(path); }
 
-PlayableFile PlayableFor(const QString& path) {
+PlayableFile playableFor(const QString& path) {
   const QFileInfo info(path);
-  if (!NeedsPcmCopy(path)) return {path, nullptr};
-  std::deque<KeptCopy>& kept = KeptCopies();
+  if (!needsPcmCopy(path)) return {path, nullptr};
+  std::deque<KeptCopy>& kept = keptCopies();
   const QString source = info.absoluteFilePath();
   for (auto it = kept.begin(); it != kept.end(); ++it) {
     if (it->source == source && it->size == info.size() && it->modified == info.lastModified()) {
@@ -97,11 +97,11 @@ PlayableFile PlayableFor(const QString& path) {
       return {kept.front().copy->fileName(), kept.front().copy};
     }
   }
-  std::shared_ptr<QTemporaryFile> copy = DecodedCopy(source);
+  std::shared_ptr<QTemporaryFile> copy = decodedCopy(source);
   if (copy == nullptr) return {path, nullptr};
   kept.push_front({source, info.size(), info.lastModified(), copy});
   if (kept.size() > kKeptCopies) kept.pop_back();
   return {copy->fileName(), copy};
 }
 
-}  // namespace platform::sound
+}  // namespace zumirel::platform::sound

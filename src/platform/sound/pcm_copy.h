@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace platform::sound {
+namespace zumirel::platform::sound {
 
 struct PlayableFile {
   QString path;                      // the file to open
@@ -17,10 +17,10 @@ struct PlayableFile {
 
 // `path` names an existing file. Anything but a readable ADPCM WAV file (and one whose
 // decoding fails) is played as it is.
-PlayableFile PlayableFor(const QString& path);
+PlayableFile playableFor(const QString& path);
 
-// The decision PlayableFor makes before decoding: true when `path` is a readable ADPCM
+// The decision playableFor makes before decoding: true when `path` is a readable ADPCM
 // WAV file small enough to be copied.
-bool NeedsPcmCopy(const QString& path);
+bool needsPcmCopy(const QString& path);
 
-}  // namespace platform::sound
+}  // namespace zumirel::platform::sound

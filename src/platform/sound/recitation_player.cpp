@@ -2,7 +2,7 @@
 
 #include "platform/sound/stream.h"
 
-namespace platform {
+namespace zumirel::platform {
 
 RecitationPlayer::RecitationPlayer() : stream_(std::make_unique<sound::Stream>()) {}
 RecitationPlayer::~RecitationPlayer() = default;
@@ -53,4 +53,4 @@ void RecitationPlayer::stop() {
 
 bool RecitationPlayer::endOfStream() const { return stream_->ended(); }
 
-}  // namespace platform
+}  // namespace zumirel::platform

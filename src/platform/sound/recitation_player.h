@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
+namespace zumirel::platform {
 
 namespace sound {
 class Stream;
@@ -53,4 +53,4 @@ class RecitationPlayer {
   bool enabled_ = true;
 };
 
-}  // namespace platform
+}  // namespace zumirel::platform

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sound {
+namespace zumirel::platform::sound {
 namespace {
 
 constexpr guint kPlayAudioOnly = 1u << 1;  // playbin's GST_PLAY_FLAG_AUDIO
@@ -17,7 +17,7 @@ constexpr guint kPlayAudioOnly = 1u << 1;  // playbin's GST_PLAY_FLAG_AUDIO
 constexpr GstClockTime kPrerollWait = 2 * GST_SECOND;
 constexpr double kLongestSeek = 1e6;  // seconds; keeps a damaged value from overflowing
 
-double Seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
+double seconds(gint64 nanoseconds) { return static_cast<double>(nanoseconds) / GST_SECOND; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ Stream::~Stream() {
 // Every message is read as it is posted, on the thread that posts it, and dropped:
 // nothing piles up on the bus, and no event loop is needed to learn of an end. A handler
 // that drops a message owns it and lets go of it (and with it of the element it names).
-GstBusSyncReply Stream::OnMessage(GstBus*, GstMessage* message, gpointer stream) {
+GstBusSyncReply Stream::onMessage(GstBus*, GstMessage* message, gpointer stream) {
   auto* self = static_cast<Stream*>(stream);
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) self->ended_ = true;
   if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) self->failed_ = true;
@@ -43,22 +43,22 @@ GstBusSyncReply Stream::OnMessage(GstBus*, GstMessage* message, gpointer stream)
 
 bool Stream::ensurePlaybin() {
   if (playbin_ == nullptr) {
-    EnsureEngine();
+    ensureEngine();
     playbin_ = gst_element_factory_make("playbin", nullptr);
     if (playbin_ == nullptr) return false;
     gst_object_ref_sink(playbin_);
     g_object_set(playbin_, "flags", kPlayAudioOnly, nullptr);
     GstBus* bus = gst_element_get_bus(playbin_);
-    gst_bus_set_sync_handler(bus, &Stream::OnMessage, this, nullptr);
+    gst_bus_set_sync_handler(bus, &Stream::onMessage, this, nullptr);
     gst_object_unref(bus);
   }
   // The output follows the setting as it is at each open.
   GstElement* sink = nullptr;
   g_object_get(playbin_, "audio-sink", &sink, nullptr);
-  const bool fits = sink != nullptr && SinkFitsOutput(sink);
+  const bool fits = sink != nullptr && sinkFitsOutput(sink);
   if (sink != nullptr) gst_object_unref(sink);
   if (!fits) {
-    GstElement* made = MakeAudioSink();
+    GstElement* made = makeAudioSink();
     if (made == nullptr) return false;
     g_object_set(playbin_, "audio-sink", made, nullptr);
   }
@@ -71,9 +71,9 @@ void Stream::setState(GstState state) {
 
 bool Stream::open(const QString& path) {
   close();
-  const QString found = path.isEmpty() ? QString() : ResolvePath(path);
+  const QString found = path.isEmpty() ? QString() : resolvePath(path);
   if (found.isEmpty() || !QFileInfo(found).isFile() || !ensurePlaybin()) return false;
-  PlayableFile playable = PlayableFor(found);
+  PlayableFile playable = playableFor(found);
   gchar* uri = gst_filename_to_uri(QFile::encodeName(playable.path).constData(), nullptr);
   if (uri == nullptr) return false;
   file_ = std::move(playable);
@@ -120,7 +120,7 @@ std::optional<double> Stream::position() {
   if (!isOpen() || failed_) return std::nullopt;
   gint64 at = 0;
   if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &at) && at >= 0) {
-    lastPosition_ = Seconds(at);
+    lastPosition_ = seconds(at);
   }
   return lastPosition_;
 }
@@ -129,9 +129,9 @@ double Stream::length() {
   if (!isOpen() || failed_) return 0;
   gint64 duration = 0;
   if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration > 0) {
-    length_ = Seconds(duration);
+    length_ = seconds(duration);
   }
   return length_;
 }
 
-}  // namespace platform::sound
+}  // namespace zumirel::platform::sound

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <optional>
 
-namespace platform::sound {
+namespace zumirel::platform::sound {
 
 class Stream {
  public:
@@ -44,7 +44,7 @@ class Stream {
   bool finished() const { return !isOpen() || ended_ || failed_; }
 
  private:
-  static GstBusSyncReply OnMessage(GstBus* bus, GstMessage* message, gpointer stream);
+  static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer stream);
   bool ensurePlaybin();
   void setState(GstState state);
 
@@ -58,4 +58,4 @@ class Stream {
   std::atomic<bool> failed_{false};
 };
 
-}  // namespace platform::sound
+}  // namespace zumirel::platform::sound

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace reader {
+namespace zumirel::reader {
 
 namespace {
 
@@ -22,31 +22,31 @@ constexpr int kNameSize = 16;
 // A pack holds the pictures of one page; one larger than this is not read into memory.
 constexpr qint64 kLargestPack = qint64(64) << 20;
 
-qint32 Int32At(const QByteArray& b, qsizetype at) {
+qint32 int32At(const QByteArray& b, qsizetype at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
   return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
 }
 
-qint16 Int16At(const QByteArray& b, qsizetype at) {
+qint16 int16At(const QByteArray& b, qsizetype at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
   return qint16(quint16(p[0]) | quint16(p[1]) << 8);
 }
 
-void ShowInvalid() {
-  platform::MsgBox(QStringLiteral("This is not a valid file format."), QStringLiteral("Invalid File"),
+void showInvalid() {
+  platform::msgBox(QStringLiteral("This is not a valid file format."), QStringLiteral("Invalid File"),
                    platform::MsgButtons::Ok, platform::MsgIcon::None);
 }
 
-PackResult ShowFailure(int number) {
-  platform::MsgBox(QStringLiteral("Error %1: %2").arg(number).arg(QString::fromLocal8Bit(std::strerror(number))),
+PackResult showFailure(int number) {
+  platform::msgBox(QStringLiteral("Error %1: %2").arg(number).arg(QString::fromLocal8Bit(std::strerror(number))),
                    QStringLiteral("Warning"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
   return PackResult::Failed;
 }
 
 // Reads the whole pack, refusing what is not a plain file.
-int ReadWhole(const QString& path, QByteArray* bytes, bool* regular) {
+int readWhole(const QString& path, QByteArray* bytes, bool* regular) {
   *regular = true;
-  const QString found = platform::ResolvePath(path);
+  const QString found = platform::resolvePath(path);
   if (found.isEmpty()) return ENOENT;
   const int fd = ::open(QFile::encodeName(found).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
@@ -83,7 +83,7 @@ int ReadWhole(const QString& path, QByteArray* bytes, bool* regular) {
   return 0;
 }
 
-int WriteWhole(const QString& path, const char* data, qsizetype size) {
+int writeWhole(const QString& path, const char* data, qsizetype size) {
   // Never follow a link planted in the folder: the entry lands in the folder or nowhere.
   // Nor wait on a pipe planted there.
   const int fd = ::open(QFile::encodeName(path).constData(),
@@ -105,12 +105,12 @@ int WriteWhole(const QString& path, const char* data, qsizetype size) {
 
 }  // namespace
 
-bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
+bool readPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
   entries->clear();
   const qsizetype length = bytes.size();
   if (length < kHeaderSize) return false;
-  const qint16 count = Int16At(bytes, 0);
-  const qint32 total = Int32At(bytes, 2);
+  const qint16 count = int16At(bytes, 0);
+  const qint32 total = int32At(bytes, 2);
   if (total != length || count < 1) return false;
   if (kHeaderSize + qsizetype(count) * kEntrySize > length) return false;
   // The entries together hold no more than the pack's data: a few bytes cannot unpack
@@ -120,12 +120,12 @@ bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
   for (int i = 0; i < count; ++i) {
     const qsizetype at = kHeaderSize + qsizetype(i) * kEntrySize;
     PackEntry e;
-    e.size = Int32At(bytes, at);
-    e.position = Int32At(bytes, at + 4);
+    e.size = int32At(bytes, at);
+    e.position = int32At(bytes, at + 4);
     QByteArray raw = bytes.mid(at + 8, kNameSize);
     while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\0')) raw.chop(1);
     e.name = QString::fromLatin1(raw);
-    if (!platform::IsPlainFileName(e.name)) return false;
+    if (!platform::isPlainFileName(e.name)) return false;
     if (e.size < 0 || e.position < 1 || qint64(e.position) - 1 + e.size > length) return false;
     unpacked += e.size;
     if (unpacked > dataBytes) return false;
@@ -134,20 +134,20 @@ bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
   return true;
 }
 
-PackResult ExtractPackFile(const QString& packPath, const QString& targetFolder) {
+PackResult extractPackFile(const QString& packPath, const QString& targetFolder) {
   QByteArray bytes;
   bool regular = true;
-  if (const int error = ReadWhole(packPath, &bytes, &regular)) return ShowFailure(error);
+  if (const int error = readWhole(packPath, &bytes, &regular)) return showFailure(error);
   std::vector<PackEntry> entries;
-  if (!regular || !ReadPackIndex(bytes, &entries)) {
-    ShowInvalid();
+  if (!regular || !readPackIndex(bytes, &entries)) {
+    showInvalid();
     return PackResult::Invalid;
   }
   for (const PackEntry& e : entries) {
-    if (const int error = WriteWhole(targetFolder + e.name, bytes.constData() + e.position - 1, e.size))
-      return ShowFailure(error);
+    if (const int error = writeWhole(targetFolder + e.name, bytes.constData() + e.position - 1, e.size))
+      return showFailure(error);
   }
   return PackResult::Extracted;
 }
 
-}  // namespace reader
+}  // namespace zumirel::reader

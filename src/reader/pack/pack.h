@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace reader {
+namespace zumirel::reader {
 
 struct PackEntry {
   QString name;
@@ -27,13 +27,13 @@ enum class PackResult { Extracted, Invalid, Failed };
 // length differs from TotalLength, it has no entries, its index runs past its end, an
 // entry's data lies outside it, the entries' sizes add up to more than the data behind
 // the index, or a name is not a plain file name.
-bool ReadPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries);
+bool readPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries);
 
 // Unpacks every entry of the pack at `packPath` into `targetFolder` + entry name
 // (`targetFolder` ends with '/'), overwriting files of the same name. A pack that is not
 // valid (or not a plain file, or larger than 64 MiB) shows "This is not a valid file format." (title "Invalid File") and writes
 // nothing; any other failure shows "Error " + number + ": " + description (title
 // "Warning", error icon), and entries already written stay. Always returns to the caller.
-PackResult ExtractPackFile(const QString& packPath, const QString& targetFolder);
+PackResult extractPackFile(const QString& packPath, const QString& targetFolder);
 
-}  // namespace reader
+}  // namespace zumirel::reader

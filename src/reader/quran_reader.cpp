@@ -1,4 +1,4 @@
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 
 #include "platform/fonts.h"
 #include "platform/ini.h"
@@ -24,15 +24,15 @@ namespace zumirel {
 namespace {
 
 // Twips (15 to the pixel of the 800 x 600 layout) to design pixels.
-int Px(double twips) { return int(std::lround(std::clamp(twips, -1.0e7, 1.0e7) / 15.0)); }
-QRect PxRect(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
+int px(double twips) { return int(std::lround(std::clamp(twips, -1.0e7, 1.0e7) / 15.0)); }
+QRect pxRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 const QColor kDarkRed(0xC0, 0, 0);
 
 }  // namespace
 
 PagePictureBox::PagePictureBox(QWidget* parent) : QWidget(parent) {
-  setCursor(platform::PageHandPointer());
+  setCursor(platform::pageHandPointer());
   setAttribute(Qt::WA_NoMousePropagation);
 }
 
@@ -54,7 +54,7 @@ void PagePictureBox::mousePressEvent(QMouseEvent* e) {
 
 void PagePictureBox::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-const QStringList& frm_quran::SurahNames() {
+const QStringList& QuranReader::surahNames() {
   static const QStringList names = {
       "النبإ",    "النازعات", "عبس",     "التكوير", "الانفطار", "المطففين", "الانشقاق", "البروج",
       "الطارق",   "الأعلي",   "الغاشية", "الفجر",   "البلد",    "الشمس",    "الليل",    "الضحي",
@@ -64,25 +64,25 @@ const QStringList& frm_quran::SurahNames() {
   return names;
 }
 
-frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
+QuranReader::QuranReader() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
   Tag = QStringLiteral("TELAWA");
-  placeFirstHoverButton(PxRect(10980, 3300, 525, 765));
+  placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
 
   Picture1 = new QWidget(this);
-  Picture1->setGeometry(PxRect(1065, 360, 5430, 8340));
+  Picture1->setGeometry(pxRect(1065, 360, 5430, 8340));
   Picture1->setAutoFillBackground(true);
   QPalette grey = Picture1->palette();
   grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
   Picture1->setPalette(grey);
   pic_moshaf = new PagePictureBox(Picture1);
-  pic_moshaf->setGeometry(0, 0, Px(5430), Px(8340));
-  connect(pic_moshaf, &PagePictureBox::mouseDown, this, &frm_quran::pic_moshaf_MouseDown);
+  pic_moshaf->setGeometry(0, 0, px(5430), px(8340));
+  connect(pic_moshaf, &PagePictureBox::mouseDown, this, &QuranReader::pic_moshaf_MouseDown);
   for (int k = 1; k <= 15; ++k) {
     Shape1[k] = new platform::OutlineShape(QColor(255, 0, 0), 2, pic_moshaf);
     Shape1[k]->hide();
   }
 
-  const QFont selectorFont = platform::DesignFont(QStringLiteral("Simplified Arabic"), 12, true);
+  const QFont selectorFont = platform::designFont(QStringLiteral("Simplified Arabic"), 12, true);
   auto makeCombo = [&](QRect place) {
     auto* c = new platform::ComboBox(this);
     c->setGeometry(place);
@@ -93,15 +93,15 @@ frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
     c->setPalette(pal);
     return c;
   };
-  Combo1 = makeCombo(PxRect(7620, 3255, 1410, 525));
-  Combo4 = makeCombo(PxRect(7845, 4125, 975, 525));
-  Combo2 = makeCombo(PxRect(7845, 5025, 975, 525));
-  for (const QString& name : SurahNames()) Combo1->addEntry(name);
+  Combo1 = makeCombo(pxRect(7620, 3255, 1410, 525));
+  Combo4 = makeCombo(pxRect(7845, 4125, 975, 525));
+  Combo2 = makeCombo(pxRect(7845, 5025, 975, 525));
+  for (const QString& name : surahNames()) Combo1->addEntry(name);
   for (int page = 582; page <= 604; ++page) Combo4->addEntry(QString::number(page));
-  Combo1->setText(SurahNames().front());
-  connect(Combo1, &platform::ComboBox::clicked, this, &frm_quran::Combo1_Click);
-  connect(Combo2, &platform::ComboBox::clicked, this, &frm_quran::Combo2_Click);
-  connect(Combo4, &platform::ComboBox::clicked, this, &frm_quran::Combo4_Click);
+  Combo1->setText(surahNames().front());
+  connect(Combo1, &platform::ComboBox::clicked, this, &QuranReader::Combo1_Click);
+  connect(Combo2, &platform::ComboBox::clicked, this, &QuranReader::Combo2_Click);
+  connect(Combo4, &platform::ComboBox::clicked, this, &QuranReader::Combo4_Click);
   Combo1->keyFilter = [this](int key, const QString& text) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       Combo1_Click();
@@ -119,24 +119,24 @@ frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
     return !text.isEmpty() && !(text.size() == 1 && text[0].isDigit());
   };
 
-  const QFont labelFont = platform::DesignFont(QStringLiteral("Simplified Arabic"), 15.75, true);
-  Label1 = platform::MakeLabel(this, QStringLiteral("30"), labelFont, kDarkRed);
-  Label1->setGeometry(PxRect(7620, 2550, 1410, 600));
+  const QFont labelFont = platform::designFont(QStringLiteral("Simplified Arabic"), 15.75, true);
+  Label1 = platform::makeLabel(this, QStringLiteral("30"), labelFont, kDarkRed);
+  Label1->setGeometry(pxRect(7620, 2550, 1410, 600));
   // The voice of the sample content is a timing track of tones, and says so.
-  lb_karea = platform::MakeLabel(this, QStringLiteral("نغمات توقيت تجريبية"), labelFont, kDarkRed);
-  lb_karea->setGeometry(PxRect(7485, 1410, 2700, 600));
-  platform::FitFontToWidth(lb_karea);
+  lb_karea = platform::makeLabel(this, QStringLiteral("نغمات توقيت تجريبية"), labelFont, kDarkRed);
+  lb_karea->setGeometry(pxRect(7485, 1410, 2700, 600));
+  platform::fitFontToWidth(lb_karea);
 
   Timer1.setSingleShot(true);
-  connect(&Timer1, &QTimer::timeout, this, &frm_quran::Timer1_Timer);
+  connect(&Timer1, &QTimer::timeout, this, &QuranReader::Timer1_Timer);
 
   // Load, in this order.
-  LoadScreenSkin(*this);
+  loadScreenSkin(*this);
   const QString database = DataFolder + QStringLiteral("txt/dbqrn.mdb");
   QString why;
-  QuranDb = reader::OpenQuranTables(database, reader::ContentDatabasePassword(), &why);
+  QuranDb = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
   if (!QuranDb.qrn || !QuranDb.ayas) {
-    platform::MsgBox(QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
+    platform::msgBox(QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
                          .arg(database, why),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return;
@@ -148,7 +148,7 @@ frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
   bindData2();
   find_first_s_aya();
   if (pic_moshaf->picture().isNull()) {
-    platform::MsgBox(QStringLiteral("لا يمكن عرض الصفحة الأولى.\nThe first page cannot be shown:\n%1")
+    platform::msgBox(QStringLiteral("لا يمكن عرض الصفحة الأولى.\nThe first page cannot be shown:\n%1")
                          .arg(pagePackPath(lb_pic)),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return;
@@ -156,30 +156,30 @@ frm_quran::frm_quran() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
   pic_moshaf->move(0, pic_moshaf->y());
   SoundChanged = false;
   for (int i : {0, 1, 6, 7})
-    if (image1[i]) image1[i]->setEnabled(false);
+    if (skinButtons[i]) skinButtons[i]->setEnabled(false);
   loadedOk_ = true;
 }
 
-frm_quran::~frm_quran() {
+QuranReader::~QuranReader() {
   // Nothing may reach the screen's handlers while its controls are taken down.
   for (platform::ComboBox* c : {Combo1, Combo2, Combo4}) disconnect(c, nullptr, this, nullptr);
   Timer1.stop();
 }
 
-void frm_quran::OpenFrom(frm_main& menu) {
-  auto* reader = new frm_quran();
+void QuranReader::openFrom(MainMenu& menu) {
+  auto* reader = new QuranReader();
   if (!reader->loadedOk()) {
     delete reader;
     return;
   }
-  OpenActivity(&menu, reader);
+  openActivity(&menu, reader);
 }
 
-QString frm_quran::pagePackPath(const QString& page) const {
+QString QuranReader::pagePackPath(const QString& page) const {
   return DataFolder + QStringLiteral("m_pic/") + page + QStringLiteral(".jpg");
 }
 
-void frm_quran::afterData1Move() {
+void QuranReader::afterData1Move() {
   auto text = [this](const char* column) { return Data1.Field(QLatin1String(column)).text(); };
   Text3 = text("soura");
   Label5 = text("aya");
@@ -201,35 +201,35 @@ void frm_quran::afterData1Move() {
   }
 }
 
-void frm_quran::bindData2() { Labdata2 = Data2.Field(QStringLiteral("aya_count")).text(); }
+void QuranReader::bindData2() { Labdata2 = Data2.Field(QStringLiteral("aya_count")).text(); }
 
-bool frm_quran::searchBoth(const reader::Criteria& criteria, bool last) {
-  const bool found = last ? Data1.FindLast(criteria) : Data1.FindFirst(criteria);
+bool QuranReader::searchBoth(const reader::Criteria& criteria, bool last) {
+  const bool found = last ? Data1.findLast(criteria) : Data1.findFirst(criteria);
   afterData1Move();
   if (last)
-    QrnCursor.FindLast(criteria);
+    QrnCursor.findLast(criteria);
   else
-    QrnCursor.FindFirst(criteria);
+    QrnCursor.findFirst(criteria);
   return found;
 }
 
-void frm_quran::rememberPage() {
+void QuranReader::rememberPage() {
   PageChanged = false;
   ExtractedPageFile = QrnCursor.Field(QStringLiteral("pic")).text() + QStringLiteral(".jpg");
 }
 
-void frm_quran::setPictureTop(const QString& twips) { pic_moshaf->move(0, Px(platform::LeadingNumber(twips))); }
+void QuranReader::setPictureTop(const QString& twips) { pic_moshaf->move(0, px(platform::leadingNumber(twips))); }
 
-void frm_quran::fillAyaList(const QString& count) {
+void QuranReader::fillAyaList(const QString& count) {
   Combo2->clearList();
-  const double n = platform::LeadingNumber(count);
+  const double n = platform::leadingNumber(count);
   // No surah has more than 286 ayas; a damaged count is cut there.
   for (int i = 1; i <= std::min(n, 286.0); ++i) Combo2->addEntry(QString::number(i));
 }
 
-void frm_quran::find_first_s_aya() {
-  const QString first = SurahNames().front();
-  Data2.FindFirst({{QStringLiteral("soura"), platform::Value::Text(first)}});
+void QuranReader::find_first_s_aya() {
+  const QString first = surahNames().front();
+  Data2.findFirst({{QStringLiteral("soura"), platform::Value::Text(first)}});
   bindData2();
   fillAyaList(Labdata2);
   Combo2->selectIndex(0);
@@ -244,20 +244,20 @@ void frm_quran::find_first_s_aya() {
   Combo2->setText(QStringLiteral("1"));
 }
 
-void frm_quran::get_pic() {
+void QuranReader::get_pic() {
   if (!PageChanged) return;
-  if (platform::IsPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
   const QPixmap page = pagePicture(lb_pic);
   if (!page.isNull()) pic_moshaf->setPicture(page);
 }
 
-QPixmap frm_quran::pagePicture(const QString& page) {
+QPixmap QuranReader::pagePicture(const QString& page) {
   const QString picture = page + QStringLiteral(".jpg");
-  if (!platform::IsPlainFileName(picture)) return {};
+  if (!platform::isPlainFileName(picture)) return {};
   // No copy left from before stands in for a pack that cannot be unpacked now.
   QFile::remove(TempFolder + picture);
   const QString pack = pagePackPath(page);
-  switch (reader::ExtractPackFile(pack, TempFolder)) {
+  switch (reader::extractPackFile(pack, TempFolder)) {
     case reader::PackResult::Extracted: return loadContentPicture(TempFolder + picture, pack);
     case reader::PackResult::Invalid: reportContentFile(pack, QStringLiteral("not a valid page pack")); return {};
     case reader::PackResult::Failed: reportContentFile(pack, QStringLiteral("cannot be unpacked")); return {};
@@ -265,28 +265,28 @@ QPixmap frm_quran::pagePicture(const QString& page) {
   return {};
 }
 
-void frm_quran::do_lines() {
+void QuranReader::do_lines() {
   for (int k = 1; k <= 15; ++k) {
     const QString n = QString::number(k);
     const platform::Value top = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_top"));
     if (top.isNull() || top.text().trimmed().isEmpty()) continue;
     const double left = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_left")).number();
     const double width = QrnCursor.Field(QStringLiteral("rect") + n + QStringLiteral("_width")).number();
-    Shape1[k]->setGeometry(Px(left), Px(top.number()), std::max(1, Px(width)), 2);
+    Shape1[k]->setGeometry(px(left), px(top.number()), std::max(1, px(width)), 2);
     Shape1[k]->show();
     Shape1[k]->raise();
   }
 }
 
-void frm_quran::defaultlines() {
+void QuranReader::defaultlines() {
   for (int k = 1; k <= 15; ++k) Shape1[k]->hide();
 }
 
-void frm_quran::Form_Unload() {
+void QuranReader::onLeave() {
   Timer1.stop();
   timer1Enabled_ = false;
   MM.stop();
-  if (platform::IsPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
 }
 
 }  // namespace zumirel

@@ -16,19 +16,19 @@
 
 namespace zumirel {
 
-class frm_learn_n : public Screen {
+class NumbersLesson : public Screen {
   Q_OBJECT
  public:
-  frm_learn_n();
+  NumbersLesson();
 
-  void image1_Click(int index) override;
-  void Form_Unload() override;
+  void onSkinButton(int index) override;
+  void onLeave() override;
   void PIC_MouseDown(int index);
   void PIC_Click(int index);
   void Timer1_Timer();
 
   // Every content file the lesson names, relative to DataFolder.
-  static QStringList ContentFiles();
+  static QStringList contentFiles();
 
   platform::ControlArray<platform::ImageControl> PIC;
   platform::OutlineShape* Shape1;

@@ -3,7 +3,7 @@
 // same aya, then brings the page, the markers and the recitation file up to date.
 #include "platform/ini.h"
 #include "platform/msgbox.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "shell/globals.h"
 
 namespace zumirel {
@@ -13,7 +13,7 @@ namespace {
 using platform::Value;
 
 // An aya number typed or listed as text, compared as a number.
-Value AyaNumber(const QString& text) {
+Value ayaNumber(const QString& text) {
   bool ok = false;
   const qlonglong n = text.trimmed().toLongLong(&ok);
   return ok ? Value::Integer(n) : Value::Text(text);
@@ -21,7 +21,7 @@ Value AyaNumber(const QString& text) {
 
 }  // namespace
 
-void frm_quran::Combo1_Click() {
+void QuranReader::Combo1_Click() {
   if (Combo1->text().isEmpty()) return;
   stopRecitation();
   rememberPage();
@@ -35,11 +35,11 @@ void frm_quran::Combo1_Click() {
   fill_aya();
 }
 
-void frm_quran::Combo2_Click() {
+void QuranReader::Combo2_Click() {
   if (Combo2->text().isEmpty()) return;
   if (!(PageChanged && MM.playState() == platform::RecitationPlayer::PlayState::Playing)) stopRecitation();
   rememberPage();
-  searchBoth({{QStringLiteral("aya"), AyaNumber(Combo2->text())}, {QStringLiteral("soura"), Value::Text(Combo1->text())}});
+  searchBoth({{QStringLiteral("aya"), ayaNumber(Combo2->text())}, {QStringLiteral("soura"), Value::Text(Combo1->text())}});
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
   file_name();
   defaultlines();
@@ -48,7 +48,7 @@ void frm_quran::Combo2_Click() {
   do_lines();
 }
 
-void frm_quran::Combo4_Click() {
+void QuranReader::Combo4_Click() {
   if (Combo4->text().isEmpty()) return;
   stopRecitation();
   rememberPage();
@@ -59,43 +59,43 @@ void frm_quran::Combo4_Click() {
   do_lines();
   Combo1->setText(Text3);
   current_soura = Text3;
-  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
   bindData2();
   fillAyaList(Labdata2);
   Combo2->setText(QrnCursor.Field(QStringLiteral("aya")).text());
   file_name();
 }
 
-void frm_quran::fill_aya() {
+void QuranReader::fill_aya() {
   current_soura = Text3;
-  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
   bindData2();
   fillAyaList(Labdata2);
   Combo2->selectIndex(0);
 }
 
-void frm_quran::fill_aya_b() {
+void QuranReader::fill_aya_b() {
   current_soura = Text3.trimmed();
-  Data2.FindLast({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  Data2.findLast({{QStringLiteral("soura"), Value::Text(current_soura)}});
   bindData2();
   fillAyaList(Labdata2);
   Combo2->setText(Labdata2);
 }
 
-void frm_quran::fill_aya_pic_clk() {
+void QuranReader::fill_aya_pic_clk() {
   current_soura = Text3;
-  Data2.FindFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
+  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
   bindData2();
   fillAyaList(Labdata2);
 }
 
-void frm_quran::moveup() { stepRow(true); }
+void QuranReader::moveup() { stepRow(true); }
 
-void frm_quran::movedown() { stepRow(false); }
+void QuranReader::movedown() { stepRow(false); }
 
-void frm_quran::stepRow(bool forward) {
-  const auto atEnd = [&] { return forward ? (Data1.Eof() || QrnCursor.Eof()) : (Data1.Bof() || QrnCursor.Bof()); };
-  const auto step = [](reader::Cursor& c, bool on) { on ? c.MoveNext() : c.MovePrevious(); };
+void QuranReader::stepRow(bool forward) {
+  const auto atEnd = [&] { return forward ? (Data1.eof() || QrnCursor.eof()) : (Data1.bof() || QrnCursor.bof()); };
+  const auto step = [](reader::Cursor& c, bool on) { on ? c.moveNext() : c.movePrevious(); };
   if (atEnd()) return;
   rememberPage();
   step(Data1, forward);
@@ -120,30 +120,30 @@ void frm_quran::stepRow(bool forward) {
   file_name();
 }
 
-void frm_quran::previousAya() {
-  if (Combo1->text() == SurahNames().front() && Combo2->text() == QLatin1String("1")) return;
-  if (Data1.Bof() || QrnCursor.Bof()) return;
+void QuranReader::previousAya() {
+  if (Combo1->text() == surahNames().front() && Combo2->text() == QLatin1String("1")) return;
+  if (Data1.bof() || QrnCursor.bof()) return;
   stopRecitation();
   movedown();
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
 }
 
-void frm_quran::nextAya() {
-  if (Combo1->text() == SurahNames().back() && Combo2->text() == QLatin1String("6")) return;
-  if (Data1.Eof() || QrnCursor.Eof()) return;
+void QuranReader::nextAya() {
+  if (Combo1->text() == surahNames().back() && Combo2->text() == QLatin1String("6")) return;
+  if (Data1.eof() || QrnCursor.eof()) return;
   stopRecitation();
   moveup();
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
 }
 
-void frm_quran::previousSurah() { stepSurah(false); }
+void QuranReader::previousSurah() { stepSurah(false); }
 
-void frm_quran::nextSurah() { stepSurah(true); }
+void QuranReader::nextSurah() { stepSurah(true); }
 
-void frm_quran::stepSurah(bool forward) {
+void QuranReader::stepSurah(bool forward) {
   stopRecitation();
-  if (Combo1->text() == (forward ? SurahNames().back() : SurahNames().front())) {
-    platform::MsgBox(forward ? QStringLiteral("لا يوجد سورة تالية") : QStringLiteral("السور السابقة غير متاحة"),
+  if (Combo1->text() == (forward ? surahNames().back() : surahNames().front())) {
+    platform::msgBox(forward ? QStringLiteral("لا يوجد سورة تالية") : QStringLiteral("السور السابقة غير متاحة"),
                      kProductTitle);
     return;
   }
@@ -153,7 +153,7 @@ void frm_quran::stepSurah(bool forward) {
   // Forward, the first row of the next surah is this surah's last row, one on; back, the
   // last row of the surah before is this surah's first row, one back.
   const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
-  const auto find = [&](reader::Cursor& c) { return forward ? c.FindLast(thisSurah) : c.FindFirst(thisSurah); };
+  const auto find = [&](reader::Cursor& c) { return forward ? c.findLast(thisSurah) : c.findFirst(thisSurah); };
   if (!find(Data1) || !find(QrnCursor)) {
     afterData1Move();
     do_lines();
@@ -161,11 +161,11 @@ void frm_quran::stepSurah(bool forward) {
   }
   for (reader::Cursor* c : {&Data1, &QrnCursor}) {
     if (forward) {
-      c->MoveNext();
-      if (c->Eof()) c->MoveLast();
+      c->moveNext();
+      if (c->eof()) c->moveLast();
     } else {
-      c->MovePrevious();
-      if (c->Bof()) c->MoveFirst();
+      c->movePrevious();
+      if (c->bof()) c->moveFirst();
     }
   }
   afterData1Move();
@@ -180,18 +180,18 @@ void frm_quran::stepSurah(bool forward) {
   file_name();
 }
 
-void frm_quran::previousPage() {
+void QuranReader::previousPage() {
   stopRecitation();
-  const double page = platform::LeadingNumber(Combo4->text());
+  const double page = platform::leadingNumber(Combo4->text());
   if (page > 582) {
     Combo4->setText(QString::number(qlonglong(page) - 1));
     Combo4_Click();
   }
 }
 
-void frm_quran::nextPage() {
+void QuranReader::nextPage() {
   stopRecitation();
-  const double page = platform::LeadingNumber(Combo4->text());
+  const double page = platform::leadingNumber(Combo4->text());
   if (page < 604) {
     Combo4->setText(QString::number(qlonglong(page) + 1));
     Combo4_Click();

@@ -2,7 +2,7 @@
 // and drags the nine shuffled tiles of the board into place.
 #pragma once
 
-#include "games/mypuzzle.h"
+#include "games/puzzle_board.h"
 #include "shell/screen.h"
 
 namespace zumirel {
@@ -11,20 +11,20 @@ namespace zumirel {
 // until the first choice, kept for the rest of the run.
 extern QString ChosenPuzzlePicture;
 
-class frm_pic_puzzle : public Screen {
+class PuzzleScreen : public Screen {
   Q_OBJECT
  public:
-  frm_pic_puzzle();
-  void image1_Click(int index) override;
+  PuzzleScreen();
+  void onSkinButton(int index) override;
 
-  games::myPuzzle* myPuzzle1;
+  games::PuzzleBoard* myPuzzle1;
 };
 
 // The picture chooser: twelve thumbnails in 3 rows of 4; a click chooses and closes.
-class frm_chose : public Screen {
+class PictureChooser : public Screen {
   Q_OBJECT
  public:
-  frm_chose();
+  PictureChooser();
   void img_Click(int index);
 
   platform::ControlArray<platform::ImageControl> img;

@@ -1,6 +1,6 @@
-#include "games/frm_games.h"
+#include "games/flash_game_window.h"
 
-#include "games/frm_sub.h"
+#include "games/games_menu.h"
 #include "platform/fonts.h"
 #include "platform/stage.h"
 #include "shell/content_report.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr QSize kDesign(800, 600);
 }
 
-frm_games::frm_games(frm_main* menu) : menu_(menu) {
+FlashGameWindow::FlashGameWindow(MainMenu* menu) : menu_(menu) {
   setWindowTitle(QStringLiteral("الألعاب"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -32,7 +32,7 @@ frm_games::frm_games(frm_main* menu) : menu_(menu) {
   resize(kDesign);
 
   QString why;
-  player_ = platform::CreateFlashPlayer(this, &why);
+  player_ = platform::createFlashPlayer(this, &why);
   if (!player_) {
     auto* note = new QLabel(QStringLiteral("تعذّر تشغيل مشغّل الألعاب.\nThe Flash player cannot be started: ") + why, this);
     note->setAlignment(Qt::AlignCenter);
@@ -40,9 +40,9 @@ frm_games::frm_games(frm_main* menu) : menu_(menu) {
     note->setStyleSheet(QStringLiteral("color: white;"));
     stand_in_ = note;
   }
-  Command1 = new QPushButton(QStringLiteral("عودة"), this);
-  Command1->setLayoutDirection(Qt::RightToLeft);
-  connect(Command1, &QPushButton::clicked, this, &frm_games::Command1_Click);
+  backButton = new QPushButton(QStringLiteral("عودة"), this);
+  backButton->setLayoutDirection(Qt::RightToLeft);
+  connect(backButton, &QPushButton::clicked, this, &FlashGameWindow::onBack);
 
   // Load: the movie only for a game that was chosen; Play in every case.
   if (player_) {
@@ -50,22 +50,22 @@ frm_games::frm_games(frm_main* menu) : menu_(menu) {
       player_->setMovie(DataFolder + QStringLiteral("games/%1.swf").arg(ChosenFlashGame));
     player_->play();
   }
-  Command1->raise();
+  backButton->raise();
 }
 
-frm_games::~frm_games() = default;
+FlashGameWindow::~FlashGameWindow() = default;
 
-frm_games* frm_games::OpenOver(frm_main& menu) {
-  auto* games = new frm_games(&menu);
+FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu) {
+  auto* games = new FlashGameWindow(&menu);
   // Without a window manager the maximized state is not honoured: take the monitor's
   // room ourselves as well.
   if (const QScreen* monitor = QGuiApplication::primaryScreen()) games->setGeometry(monitor->availableGeometry());
   games->showMaximized();
-  if (platform::Stage* stage = platform::StageOf(&menu)) stage->hide();
+  if (platform::Stage* stage = platform::stageOf(&menu)) stage->hide();
   return games;
 }
 
-void frm_games::resizeEvent(QResizeEvent*) {
+void FlashGameWindow::resizeEvent(QResizeEvent*) {
   // The player area and the back button keep their places of the 800 x 600 layout, scaled.
   const double s = std::min(width() / double(kDesign.width()), height() / double(kDesign.height()));
   const QPoint origin((width() - int(kDesign.width() * s)) / 2, (height() - int(kDesign.height() * s)) / 2);
@@ -74,21 +74,21 @@ void frm_games::resizeEvent(QResizeEvent*) {
   };
   if (player_ && player_->widget()) player_->widget()->setGeometry(place(QRect(0, 0, 798, 580)));
   if (stand_in_) stand_in_->setGeometry(place(QRect(0, 0, 798, 580)));
-  Command1->setGeometry(place(QRect(8, 545, 44, 25)));
-  Command1->setFont(platform::DesignFont(QStringLiteral("Simplified Arabic"), 10 * s, true));
+  backButton->setGeometry(place(QRect(8, 545, 44, 25)));
+  backButton->setFont(platform::designFont(QStringLiteral("Simplified Arabic"), 10 * s, true));
 }
 
-void frm_games::showMainMenu() {
+void FlashGameWindow::showMainMenu() {
   if (!menu_) return;
-  if (platform::Stage* stage = platform::StageOf(menu_)) stage->present();
+  if (platform::Stage* stage = platform::stageOf(menu_)) stage->present();
 }
 
-void frm_games::Command1_Click() {
+void FlashGameWindow::onBack() {
   showMainMenu();
   close();
 }
 
-void frm_games::closeEvent(QCloseEvent* e) {
+void FlashGameWindow::closeEvent(QCloseEvent* e) {
   showMainMenu();
   e->accept();
 }

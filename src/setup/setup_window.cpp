@@ -1,4 +1,4 @@
-#include "setup/frm_setup.h"
+#include "setup/setup_window.h"
 
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -26,7 +26,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("برنامج الإعداد");
 
-void Paint(QWidget& w, QColor color) {
+void paint(QWidget& w, QColor color) {
   QPalette palette = w.palette();
   palette.setColor(QPalette::Window, color);
   w.setPalette(palette);
@@ -35,7 +35,7 @@ void Paint(QWidget& w, QColor color) {
 
 // On X11: asks the task bar and the pager to leave the window out. Set before the window is
 // mapped; Qt keeps the states it finds there when it adds its own (such as "above").
-void KeepOutOfTheTaskBar(QWidget* window) {
+void keepOutOfTheTaskBar(QWidget* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (!x11 || !x11->connection()) return;
   xcb_connection_t* c = x11->connection();
@@ -54,80 +54,80 @@ void KeepOutOfTheTaskBar(QWidget* window) {
 
 }  // namespace
 
-frm_setup::frm_setup() {
+SetupWindow::SetupWindow() {
   setWindowTitle(kCaption);
   setFixedSize(kDesignSize);
   Picture1.setParent(this);
   Picture1.setGeometry(1, 241, kTrackWidth, 18);
-  Paint(Picture1, QColor(224, 224, 224));
+  paint(Picture1, QColor(224, 224, 224));
   pic.setParent(&Picture1);
   pic.setGeometry(0, -1, 0, 37);
-  Paint(pic, QColor(0, 0, 255));
+  paint(pic, QColor(0, 0, 255));
   // The mouse belongs to the window: the bar's panels pass it through.
   Picture1.setAttribute(Qt::WA_TransparentForMouseEvents);
   Timer1.setInterval(30);
-  connect(&Timer1, &QTimer::timeout, this, &frm_setup::Timer1_Timer);
+  connect(&Timer1, &QTimer::timeout, this, &SetupWindow::Timer1_Timer);
 }
 
-void frm_setup::Timer1_Timer() {
+void SetupWindow::Timer1_Timer() {
   if (pic.width() < Picture1.width()) pic.resize(pic.width() + kStep, pic.height());
   else pic.resize(0, pic.height());
 }
 
-void frm_setup::paintEvent(QPaintEvent*) {
+void SetupWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  p.drawPixmap(0, 0, SplashPicture());
+  p.drawPixmap(0, 0, splashPicture());
 }
 
-void frm_setup::mousePressEvent(QMouseEvent* e) {
+void SetupWindow::mousePressEvent(QMouseEvent* e) {
   Dragging = true;
-  if (platform::Stage* stage = platform::StageOf(this)) {
+  if (platform::Stage* stage = platform::stageOf(this)) {
     const QPoint inside = e->globalPosition().toPoint() - stage->pos();
     GrabX = inside.x();
     GrabY = inside.y();
   }
 }
 
-void frm_setup::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void SetupWindow::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-void frm_setup::mouseMoveEvent(QMouseEvent* e) {
+void SetupWindow::mouseMoveEvent(QMouseEvent* e) {
   if (!Dragging) return;
-  if (platform::Stage* stage = platform::StageOf(this)) {
+  if (platform::Stage* stage = platform::stageOf(this)) {
     stage->move(e->globalPosition().toPoint() - QPoint(GrabX, GrabY));
   }
 }
 
-void frm_setup::mouseReleaseEvent(QMouseEvent*) { Dragging = false; }
+void SetupWindow::mouseReleaseEvent(QMouseEvent*) { Dragging = false; }
 
-QString PackageIn(const QString& appFolder) {
+QString packageIn(const QString& appFolder) {
   const QString named = appFolder + QStringLiteral("setup/setup.dat");
   if (QFileInfo::exists(named)) return named;
   const QStringList folders =
       QDir(appFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& folder : folders) {
     if (folder.compare(QLatin1String("setup"), Qt::CaseInsensitive) != 0) continue;
-    const QString found = platform::ResolvePath(appFolder + folder + QStringLiteral("/setup.dat"));
+    const QString found = platform::resolvePath(appFolder + folder + QStringLiteral("/setup.dat"));
     if (!found.isEmpty()) return found;
   }
   return named;
 }
 
-frm_setup* LoadSetup(const QString& reportedProgramFolder) {
-  auto* form = new frm_setup();
+SetupWindow* loadSetup(const QString& reportedProgramFolder) {
+  auto* form = new SetupWindow();
   auto* stage = new platform::Stage(form, platform::Stage::Mode::Window);
   // Top-most, borderless and kept out of the task bar; its place and size stay as they are.
   stage->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  KeepOutOfTheTaskBar(stage);
+  keepOutOfTheTaskBar(stage);
 
-  form->AppFolder = platform::WithTrailingSeparator(reportedProgramFolder);
-  const QString package = PackageIn(form->AppFolder);
+  form->AppFolder = platform::withTrailingSeparator(reportedProgramFolder);
+  const QString package = packageIn(form->AppFolder);
   // A package that is not there is reported as missing (a file "setup" in the way would
   // otherwise be reported as a folder that is not one).
   QString error = QString::fromLocal8Bit(std::strerror(ENOENT));
-  if (!QFileInfo::exists(package) || !platform::StartProgramDetached(package, &error)) {
+  if (!QFileInfo::exists(package) || !platform::startProgramDetached(package, &error)) {
     delete stage;
-    platform::MsgBox(QStringLiteral("تعذّر تشغيل برنامج التثبيت\n%1\n%2").arg(package, error), kCaption,
+    platform::msgBox(QStringLiteral("تعذّر تشغيل برنامج التثبيت\n%1\n%2").arg(package, error), kCaption,
                      platform::MsgButtons::Ok, platform::MsgIcon::Error);
     return nullptr;
   }

@@ -11,17 +11,17 @@
 
 namespace zumirel {
 
-class FRM_ZELL_GAME : public Screen {
+class ShadowGame : public Screen {
   Q_OBJECT
  public:
-  FRM_ZELL_GAME();
-  void image1_Click(int index) override;
+  ShadowGame();
+  void onSkinButton(int index) override;
 
   // The drop routine of target `target` (0 to 5 for img1 to img6) for a dragged picture.
   void img_DragDrop(int target, platform::ImageControl* source);
 
   // Every content file the game names, relative to DataFolder.
-  static QStringList ContentFiles();
+  static QStringList contentFiles();
 
   std::array<platform::ImageControl*, 6> img;  // img1 to img6, the drop targets
   std::array<platform::ImageControl*, 6> pic;  // pic1 to pic6, the draggable pictures

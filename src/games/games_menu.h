@@ -8,21 +8,21 @@
 
 namespace zumirel {
 
-class frm_main;
+class MainMenu;
 
 // The Flash game chosen last (1 to 3); 0 until the first choice.
 extern int16_t ChosenFlashGame;
 
-class FRM_SUB : public Screen {
+class GamesMenu : public Screen {
   Q_OBJECT
  public:
   // The entry chosen (0 to 4, or -1 when the menu is closed) is written to `chosen`.
-  explicit FRM_SUB(int* chosen = nullptr);
+  explicit GamesMenu(int* chosen = nullptr);
 
   // Shows the games menu modally over `menu` and carries out the entry chosen.
-  static void ShowOver(frm_main& menu);
+  static void showOver(MainMenu& menu);
 
-  void image1_Click(int index) override;
+  void onSkinButton(int index) override;
   void Image2_Click();
 
   platform::ImageControl* Image2;
@@ -32,6 +32,6 @@ class FRM_SUB : public Screen {
 };
 
 // The games menu's artwork: a light winter scene with the five captions and a red cross.
-QPixmap GamesMenuPicture();
+QPixmap gamesMenuPicture();
 
 }  // namespace zumirel

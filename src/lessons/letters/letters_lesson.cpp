@@ -1,4 +1,4 @@
-#include "lessons/letters/frm_learn_l.h"
+#include "lessons/letters/letters_lesson.h"
 
 #include "platform/pointers.h"
 #include "shell/globals.h"
@@ -11,32 +11,32 @@ namespace {
 
 constexpr int kLetters = 28;
 
-QString Num(int n) { return QString::number(n); }
+QString num(int n) { return QString::number(n); }
 
-platform::ImageControl* LessonPicture(QWidget* parent, QRect place, bool stretch) {
+platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch) {
   auto* c = new platform::ImageControl(parent);
   c->setStretch(stretch);
   c->setGeometry(place);
-  c->setCursor(platform::LessonHandPointer());
+  c->setCursor(platform::lessonHandPointer());
   return c;
 }
 
 }  // namespace
 
-frm_learn_l::frm_learn_l()
+LettersLesson::LettersLesson()
     : Screen(QSize(800, 600), QColor(192, 192, 192)),
-      PIC(LessonPicture(this, QRect(0, 0, 60, 60), true), platform::CopyImageControl,
+      PIC(lessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
           [this](platform::ImageControl* c, int i) {
             connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
             connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
           }) {
   Tag = QStringLiteral("learn");
   Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
-  img_large_char = LessonPicture(this, QRect(34, 63, 240, 240), true);
+  img_large_char = lessonPicture(this, QRect(34, 63, 240, 240), true);
   const int panelLeft[3] = {566, 336, 105};
   for (int k = 0; k < 3; ++k) {
-    img_name[k] = LessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
-    img_chr_pos[k] = LessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
+    img_name[k] = lessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
+    img_chr_pos[k] = lessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
     connect(img_name[k], &platform::ImageControl::clicked, this, [this, k] { img_name_Click(k); });
     connect(img_chr_pos[k], &platform::ImageControl::clicked, this, [this, k] { img_chr_pos_Click(k); });
   }
@@ -44,7 +44,7 @@ frm_learn_l::frm_learn_l()
   Shape2->setGeometry(564, 334, 184, 233);
 
   // Load, in this order.
-  LoadScreenSkin(*this);
+  loadScreenSkin(*this);
   PIC[0]->move(710, 48);
   Shape1->setGeometry(PIC[0]->geometry());
   for (int i = 1; i < kLetters; ++i) {
@@ -59,28 +59,28 @@ frm_learn_l::frm_learn_l()
     }
   }
   for (int i = 0; i < kLetters; ++i)
-    PIC[i]->setPicture(loadContentPicture(DataFolder + QStringLiteral("chars/") + Num(i + 1) + QStringLiteral(".JPG")));
+    PIC[i]->setPicture(loadContentPicture(DataFolder + QStringLiteral("chars/") + num(i + 1) + QStringLiteral(".JPG")));
   // The marks lie over the pictures; the hover buttons over everything.
   Shape1->raise();
   Shape2->raise();
-  for (int i = 0; i <= image1.upperBound(); ++i)
-    if (image1[i]) image1[i]->raise();
+  for (int i = 0; i <= skinButtons.upperBound(); ++i)
+    if (skinButtons[i]) skinButtons[i]->raise();
   SilentSelect = true;
   PIC_Click(0);
 }
 
-void frm_learn_l::image1_Click(int index) { NavigateStandard(*this, index, 2); }
+void LettersLesson::onSkinButton(int index) { navigateStandard(*this, index, 2); }
 
-void frm_learn_l::PIC_MouseDown(int index) { PressedLetter = int16_t(index); }
+void LettersLesson::PIC_MouseDown(int index) { PressedLetter = int16_t(index); }
 
-void frm_learn_l::PIC_Click(int index) {
+void LettersLesson::PIC_Click(int index) {
   platform::ImageControl* letter = PIC[index];
   if (!letter) return;
-  const QString n = Num(index + 1);
+  const QString n = num(index + 1);
   Shape1->setGeometry(letter->geometry());
   img_large_char->setPicture(loadContentPicture(DataFolder + QStringLiteral("chars_large/") + n + QStringLiteral(".bmp")));
   for (int k = 0; k < 3; ++k) {
-    const QString panel = Num(k + 1);
+    const QString panel = num(k + 1);
     img_name[k]->setPicture(
         loadContentPicture(DataFolder + QStringLiteral("names_") + panel + '/' + n + QStringLiteral(".bmp")));
     img_chr_pos[k]->setPicture(
@@ -91,30 +91,30 @@ void frm_learn_l::PIC_Click(int index) {
     SilentSelect = false;
     return;
   }
-  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/chars/") + n + QStringLiteral(".wav"));
+  platform::playEffect(MM, DataFolder + QStringLiteral("snd/chars/") + n + QStringLiteral(".wav"));
 }
 
-void frm_learn_l::img_name_Click(int index) {
+void LettersLesson::img_name_Click(int index) {
   if (index < 0 || index > 2) return;
   Shape2->move(img_name[index]->pos());
-  PlayPanelWord(index);
+  playPanelWord(index);
 }
 
-void frm_learn_l::img_chr_pos_Click(int index) {
+void LettersLesson::img_chr_pos_Click(int index) {
   if (index < 0 || index > 2) return;
   Shape2->move(img_name[index]->x(), Shape2->y());
-  PlayPanelWord(index);
+  playPanelWord(index);
 }
 
-void frm_learn_l::PlayPanelWord(int index) {
-  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/chars/") + Num(index + 1) + '/' + Num(PressedLetter + 1) +
+void LettersLesson::playPanelWord(int index) {
+  platform::playEffect(MM, DataFolder + QStringLiteral("snd/chars/") + num(index + 1) + '/' + num(PressedLetter + 1) +
                                QStringLiteral(".wav"));
 }
 
-QStringList frm_learn_l::ContentFiles() {
+QStringList LettersLesson::contentFiles() {
   QStringList files;
   for (int n = 1; n <= kLetters; ++n) {
-    const QString s = Num(n);
+    const QString s = num(n);
     files << QStringLiteral("chars/") + s + QStringLiteral(".JPG") << QStringLiteral("chars_large/") + s + QStringLiteral(".bmp")
           << QStringLiteral("snd/chars/") + s + QStringLiteral(".wav");
     for (int k = 1; k <= 3; ++k) {

@@ -15,32 +15,32 @@
 #include <map>
 #include <vector>
 
-namespace games {
+namespace zumirel::games {
 
 class PuzzleTile;
 
-class myPuzzle : public QWidget {
+class PuzzleBoard : public QWidget {
   Q_OBJECT
  public:
-  explicit myPuzzle(QWidget* parent = nullptr);
+  explicit PuzzleBoard(QWidget* parent = nullptr);
 
-  int16_t RowCount() const { return rowCount_; }
+  int16_t rowCount() const { return rowCount_; }
   void setRowCount(int16_t rows);
-  int16_t ColCount() const { return colCount_; }
+  int16_t colCount() const { return colCount_; }
   void setColCount(int16_t cols);
-  QPixmap MyPicture() const;
+  QPixmap myPicture() const;
   void setMyPicture(const QPixmap& picture);
 
-  // Cuts the picture into RowCount x ColCount tiles at their home places.
-  void dividePICTURES();
+  // Cuts the picture into rowCount x colCount tiles at their home places.
+  void cutTiles();
   // Shuffles the places of the tiles of the last cut.
-  void RandomizePictures();
+  void shuffleTiles();
 
-  // Saved settings: "RowCount", "ColCount" and "MyPicture"; a value equal to its default
+  // Saved settings: "rowCount", "colCount" and "myPicture"; a value equal to its default
   // (5, 5, no picture) is not stored, and restoring takes the default for what is absent.
   using PropertyBag = std::map<QString, QVariant>;
-  void WriteProperties(PropertyBag& bag) const;
-  void ReadProperties(const PropertyBag& bag);
+  void writeProperties(PropertyBag& bag) const;
+  void readProperties(const PropertyBag& bag);
 
   // For the screen and its tests.
   int tileCount() const { return TileCount; }
@@ -49,7 +49,7 @@ class myPuzzle : public QWidget {
   QWidget* tray() const { return picHolder; }
   QLabel* winLine() const { return lblWin; }
   QLabel* notYetLine() const { return lblNotWin; }
-  bool IsPuzzleSolved() const;
+  bool isPuzzleSolved() const;
 
  signals:
   // A setting changed (by name), so the host knows to save the settings.
@@ -81,7 +81,7 @@ class myPuzzle : public QWidget {
 class PuzzleTile : public QWidget {
   Q_OBJECT
  public:
-  PuzzleTile(myPuzzle* board, QWidget* tray);
+  PuzzleTile(PuzzleBoard* board, QWidget* tray);
   QString Tag;
   void setPiece(const QPixmap& piece);
   const QPixmap& piece() const { return piece_; }
@@ -94,11 +94,11 @@ class PuzzleTile : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
-  myPuzzle* board_;
+  PuzzleBoard* board_;
   QPixmap piece_;
 };
 
 // Rounds to the nearest whole number, halves to the even neighbour.
-int RoundHalfEven(double value);
+int roundHalfEven(double value);
 
-}  // namespace games
+}  // namespace zumirel::games

@@ -1,4 +1,4 @@
-#include "games/frm_zell_game.h"
+#include "games/shadow_game.h"
 
 #include "shell/globals.h"
 #include "shell/navigation.h"
@@ -23,7 +23,7 @@ constexpr QRect kPictures[6] = {{415, 97, 163, 137},  {416, 239, 159, 141}, {416
 
 }  // namespace
 
-FRM_ZELL_GAME::FRM_ZELL_GAME() : Screen(QSize(800, 600), QColor(255, 255, 255)) {
+ShadowGame::ShadowGame() : Screen(QSize(800, 600), QColor(255, 255, 255)) {
   Tag = QStringLiteral("games/ZELL");
   for (int i = 0; i < 6; ++i) {
     img[i] = new platform::ImageControl(this);
@@ -34,14 +34,14 @@ FRM_ZELL_GAME::FRM_ZELL_GAME() : Screen(QSize(800, 600), QColor(255, 255, 255)) 
     pic[i]->setProperty("Tag", QString::number(i + 1));
     pic[i]->installEventFilter(this);
   }
-  LoadScreenSkin(*this);
-  for (int i = 0; i <= image1.upperBound(); ++i)
-    if (image1[i]) image1[i]->raise();
+  loadScreenSkin(*this);
+  for (int i = 0; i <= skinButtons.upperBound(); ++i)
+    if (skinButtons[i]) skinButtons[i]->raise();
 }
 
-void FRM_ZELL_GAME::image1_Click(int index) { NavigateStandard(*this, index, 2); }
+void ShadowGame::onSkinButton(int index) { navigateStandard(*this, index, 2); }
 
-void FRM_ZELL_GAME::img_DragDrop(int target, platform::ImageControl* source) {
+void ShadowGame::img_DragDrop(int target, platform::ImageControl* source) {
   if (target < 0 || target > 5 || !source) return;
   platform::ImageControl* shadow = img[size_t(target)];
   const QString accepted = shadow->property("accepts").toString();
@@ -52,10 +52,10 @@ void FRM_ZELL_GAME::img_DragDrop(int target, platform::ImageControl* source) {
   shadow->setPicture(coloured);
   shadow->setEnabled(false);
   source->setEnabled(false);
-  platform::PlayEffect(media, DataFolder + QStringLiteral("snd/Cone2.wav"));
+  platform::playEffect(media, DataFolder + QStringLiteral("snd/Cone2.wav"));
 }
 
-bool FRM_ZELL_GAME::eventFilter(QObject* watched, QEvent* event) {
+bool ShadowGame::eventFilter(QObject* watched, QEvent* event) {
   auto* source = qobject_cast<platform::ImageControl*>(watched);
   if (!source) return Screen::eventFilter(watched, event);
   switch (event->type()) {
@@ -80,7 +80,7 @@ bool FRM_ZELL_GAME::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void FRM_ZELL_GAME::beginDrag(platform::ImageControl* source, QPoint inSource) {
+void ShadowGame::beginDrag(platform::ImageControl* source, QPoint inSource) {
   dragged_ = source;
   grab_ = inSource;
   delete outline_;
@@ -90,7 +90,7 @@ void FRM_ZELL_GAME::beginDrag(platform::ImageControl* source, QPoint inSource) {
   outline_->raise();
 }
 
-void FRM_ZELL_GAME::endDrag(QPoint onScreen) {
+void ShadowGame::endDrag(QPoint onScreen) {
   platform::ImageControl* source = dragged_;
   dragged_ = nullptr;
   delete outline_;
@@ -103,7 +103,7 @@ void FRM_ZELL_GAME::endDrag(QPoint onScreen) {
   }
 }
 
-QStringList FRM_ZELL_GAME::ContentFiles() {
+QStringList ShadowGame::contentFiles() {
   QStringList files{QStringLiteral("snd/Cone2.wav")};
   for (int n = 1; n <= 6; ++n) files << QStringLiteral("graphic/games/zell/%1.bmp").arg(n);
   return files;

@@ -18,7 +18,7 @@
 
 namespace zumirel {
 
-class frm_main;
+class MainMenu;
 
 // The page picture box: shows the page picture unscaled at its top-left corner, holds the
 // line markers, and reports mouse presses in twips (15 to the pixel) from its corner.
@@ -41,20 +41,20 @@ class PagePictureBox : public QWidget {
   QPixmap picture_;
 };
 
-class frm_quran : public Screen {
+class QuranReader : public Screen {
   Q_OBJECT
  public:
-  frm_quran();
-  ~frm_quran() override;
+  QuranReader();
+  ~QuranReader() override;
 
   // Opens the reader from the main menu; when its content database or first page cannot
   // be had, a message names the file and the main menu stays.
-  static void OpenFrom(frm_main& menu);
+  static void openFrom(MainMenu& menu);
   // False when the load could not open the content database or show the first page.
   bool loadedOk() const { return loadedOk_; }
 
-  void image1_Click(int index) override;
-  void Form_Unload() override;
+  void onSkinButton(int index) override;
+  void onLeave() override;
 
   // Page display and opening position.
   void find_first_s_aya();
@@ -85,7 +85,7 @@ class frm_quran : public Screen {
   void pic_moshaf_MouseDown(Qt::MouseButton button, int x, int y);
 
   // The surah names of the surah selector, in order.
-  static const QStringList& SurahNames();
+  static const QStringList& surahNames();
 
   // Reader state.
   reader::QuranTables QuranDb;
@@ -122,7 +122,7 @@ class frm_quran : public Screen {
   void stepRow(bool forward);
   void stepSurah(bool forward);
   void startRecitation();
-  void stopRecitation() { image1_Click(8); }
+  void stopRecitation() { onSkinButton(8); }
   void pauseOrResume();
   void printAya();
   void copyAya();

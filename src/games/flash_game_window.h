@@ -13,21 +13,21 @@
 
 namespace zumirel {
 
-class frm_main;
+class MainMenu;
 
-class frm_games : public QWidget {
+class FlashGameWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit frm_games(frm_main* menu);
-  ~frm_games() override;
+  explicit FlashGameWindow(MainMenu* menu);
+  ~FlashGameWindow() override;
 
   // Opens the player for ChosenFlashGame and hides `menu`.
-  static frm_games* OpenOver(frm_main& menu);
+  static FlashGameWindow* openOver(MainMenu& menu);
 
-  void Command1_Click();
+  void onBack();
 
-  platform::FlashPlayer* ShockwaveFlash1() const { return player_.get(); }
-  QPushButton* Command1;
+  platform::FlashPlayer* player() const { return player_.get(); }
+  QPushButton* backButton;
 
  protected:
   void closeEvent(QCloseEvent*) override;
@@ -36,7 +36,7 @@ class frm_games : public QWidget {
  private:
   void showMainMenu();
 
-  QPointer<frm_main> menu_;
+  QPointer<MainMenu> menu_;
   std::unique_ptr<platform::FlashPlayer> player_;
   QWidget* stand_in_ = nullptr;  // shown when the player cannot be had
 };

@@ -1,7 +1,7 @@
 // The reader's toolbar and its page clicks.
 #include "platform/msgbox.h"
 #include "platform/printing.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "shell/globals.h"
 #include "shell/navigation.h"
 
@@ -10,7 +10,7 @@
 
 namespace zumirel {
 
-void frm_quran::image1_Click(int index) {
+void QuranReader::onSkinButton(int index) {
   switch (index) {
     case 2: previousSurah(); return;
     case 3: nextSurah(); return;
@@ -24,29 +24,29 @@ void frm_quran::image1_Click(int index) {
     case 10: startRecitation(); return;
     case 11: printAya(); return;
     case 12: copyAya(); return;
-    case 13: GoHome(this); return;
-    case 14: MinimizeScreen(this); return;
-    case 15: ExitProgram(); return;
+    case 13: goHome(this); return;
+    case 14: minimizeScreen(this); return;
+    case 15: exitProgram(); return;
     case 17: previousPage(); return;
     case 18: nextPage(); return;
     default: return;  // 0, 1, 6, 7 are switched off; 16 and 19 on do nothing
   }
 }
 
-void frm_quran::printAya() {
-  if (platform::MsgBox(QStringLiteral("هل تريد طباعة الآية ؟"), kProductTitle, platform::MsgButtons::YesNo,
+void QuranReader::printAya() {
+  if (platform::msgBox(QStringLiteral("هل تريد طباعة الآية ؟"), kProductTitle, platform::MsgButtons::YesNo,
                        platform::MsgIcon::Question) != platform::MsgAnswer::Yes)
     return;
-  platform::PrintLines({QString(), QString(), txt_tash});
+  platform::printLines({QString(), QString(), txt_tash});
 }
 
-void frm_quran::copyAya() {
+void QuranReader::copyAya() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   if (!txt_tash.isEmpty()) clipboard->setText(txt_tash);
 }
 
-void frm_quran::pic_moshaf_MouseDown(Qt::MouseButton button, int x, int y) {
+void QuranReader::pic_moshaf_MouseDown(Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton || !QuranDb.qrn) return;
   const platform::Table& qrn = *QuranDb.qrn;
   const std::vector<size_t> rows = reader::PageRows(qrn, QrnCursor.Field(QStringLiteral("pic")).text());

@@ -1,4 +1,4 @@
-#include "lessons/numbers/frm_learn_n.h"
+#include "lessons/numbers/numbers_lesson.h"
 
 #include "platform/fonts.h"
 #include "platform/pointers.h"
@@ -13,9 +13,9 @@ namespace {
 constexpr int kNumbers = 11;
 const QColor kBoardColour(254, 255, 223);
 
-QString Num(int n) { return QString::number(n); }
+QString num(int n) { return QString::number(n); }
 
-platform::ImageControl* NumberPicture(QWidget* parent, QRect place) {
+platform::ImageControl* numberPicture(QWidget* parent, QRect place) {
   auto* c = new platform::ImageControl(parent);
   c->setStretch(true);
   c->setSingleBorder(true);
@@ -32,36 +32,36 @@ constexpr QPoint kNumeral[10] = {{208, 7}, {208, 99}, {208, 191}, {208, 275}, {2
 
 }  // namespace
 
-frm_learn_n::frm_learn_n()
+NumbersLesson::NumbersLesson()
     : Screen(QSize(800, 600), QColor(192, 192, 192)),
-      PIC(NumberPicture(this, QRect(0, 0, 60, 60)), platform::CopyImageControl,
+      PIC(numberPicture(this, QRect(0, 0, 60, 60)), platform::copyImageControl,
           [this](platform::ImageControl* c, int i) {
             connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
             connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
           }) {
   Tag = QStringLiteral("learn");
-  PIC[0]->setCursor(platform::LessonHandPointer());
+  PIC[0]->setCursor(platform::lessonHandPointer());
   Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
-  img_large_char = NumberPicture(this, QRect(521, 326, 200, 200));
+  img_large_char = numberPicture(this, QRect(521, 326, 200, 200));
   Picture1 = new QWidget(this);
   Picture1->setGeometry(103, 57, 367, 473);
   Picture1->setAutoFillBackground(true);
-  const QFont numeralFont = platform::DesignFont(QStringLiteral("Traditional Arabic"), 48, true);
+  const QFont numeralFont = platform::designFont(QStringLiteral("Traditional Arabic"), 48, true);
   for (int i = 0; i < 10; ++i) {
     img_pic[i] = new platform::ImageControl(Picture1);
     img_pic[i]->setGeometry(QRect(kApple[i], QSize(75, 75)));
     img_pic[i]->hide();
-    Label1[i] = platform::MakeLabel(Picture1, Num(i + 1), numeralFont, QColor(0, 0, 192));
+    Label1[i] = platform::makeLabel(Picture1, num(i + 1), numeralFont, QColor(0, 0, 192));
     // 49 x 73 cuts the "10" of this font in half: the label is widened about its centre
     // so that every numeral shows whole (it still ends before its apple).
     Label1[i]->setGeometry(QRect(kNumeral[i] - QPoint(7, 0), QSize(63, 73)));
     Label1[i]->hide();
   }
   Timer1.setInterval(500);
-  connect(&Timer1, &QTimer::timeout, this, &frm_learn_n::Timer1_Timer);
+  connect(&Timer1, &QTimer::timeout, this, &NumbersLesson::Timer1_Timer);
 
   // Load, in this order.
-  LoadScreenSkin(*this);
+  loadScreenSkin(*this);
   PIC[0]->move(695, 83);
   Shape1->setGeometry(PIC[0]->geometry());
   for (int i = 1; i < kNumbers; ++i) {
@@ -76,10 +76,10 @@ frm_learn_n::frm_learn_n()
     }
   }
   for (int n = 0; n < kNumbers; ++n)
-    PIC[n]->setPicture(loadContentPicture(DataFolder + QStringLiteral("tavesh/") + Num(n) + QStringLiteral(".bmp")));
+    PIC[n]->setPicture(loadContentPicture(DataFolder + QStringLiteral("tavesh/") + num(n) + QStringLiteral(".bmp")));
   Shape1->raise();
-  for (int i = 0; i <= image1.upperBound(); ++i)
-    if (image1[i]) image1[i]->raise();
+  for (int i = 0; i <= skinButtons.upperBound(); ++i)
+    if (skinButtons[i]) skinButtons[i]->raise();
   SilentSelect = true;
   PIC_Click(0);
   QPalette board = Picture1->palette();
@@ -87,19 +87,19 @@ frm_learn_n::frm_learn_n()
   Picture1->setPalette(board);
 }
 
-void frm_learn_n::image1_Click(int index) { NavigateStandard(*this, index, 2); }
+void NumbersLesson::onSkinButton(int index) { navigateStandard(*this, index, 2); }
 
-void frm_learn_n::Form_Unload() {
+void NumbersLesson::onLeave() {
   CountTarget = 0;
   CountShown = 0;
 }
 
-void frm_learn_n::PIC_MouseDown(int index) {
+void NumbersLesson::PIC_MouseDown(int index) {
   CountTarget = int16_t(index);
   CountShown = 0;
 }
 
-void frm_learn_n::PIC_Click(int index) {
+void NumbersLesson::PIC_Click(int index) {
   platform::ImageControl* number = PIC[index];
   if (!number) return;
   Timer1.stop();
@@ -111,27 +111,27 @@ void frm_learn_n::PIC_Click(int index) {
     img_pic[i]->setPicture(apple);
   }
   img_large_char->setPicture(
-      loadContentPicture(DataFolder + QStringLiteral("tavesh_large/") + Num(index) + QStringLiteral(".bmp")));
+      loadContentPicture(DataFolder + QStringLiteral("tavesh_large/") + num(index) + QStringLiteral(".bmp")));
   if (SilentSelect) {
     SilentSelect = false;
     return;
   }
-  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/tavesh/") + Num(index) + QStringLiteral(".wav"));
+  platform::playEffect(MM, DataFolder + QStringLiteral("snd/tavesh/") + num(index) + QStringLiteral(".wav"));
   Timer1.start();
 }
 
-void frm_learn_n::Timer1_Timer() {
+void NumbersLesson::Timer1_Timer() {
   if (CountShown >= CountTarget) return;
   // The spoken number or the click before is still playing.
   if (!MM.isFinished()) return;
   if (CountShown < 0 || CountShown >= 10) return;
-  platform::PlayEffect(MM, DataFolder + QStringLiteral("snd/tavesh/click.wav"));
+  platform::playEffect(MM, DataFolder + QStringLiteral("snd/tavesh/click.wav"));
   img_pic[CountShown]->show();
   Label1[CountShown]->show();
   ++CountShown;
 }
 
-QStringList frm_learn_n::ContentFiles() {
+QStringList NumbersLesson::contentFiles() {
   QStringList files{QStringLiteral("apple.bmp"), QStringLiteral("snd/tavesh/click.wav")};
   for (int n = 0; n < kNumbers; ++n)
     files << QStringLiteral("tavesh/%1.bmp").arg(n) << QStringLiteral("tavesh_large/%1.bmp").arg(n)

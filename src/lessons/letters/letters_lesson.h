@@ -14,19 +14,19 @@
 
 namespace zumirel {
 
-class frm_learn_l : public Screen {
+class LettersLesson : public Screen {
   Q_OBJECT
  public:
-  frm_learn_l();
+  LettersLesson();
 
-  void image1_Click(int index) override;
+  void onSkinButton(int index) override;
   void PIC_MouseDown(int index);
   void PIC_Click(int index);
   void img_name_Click(int index);
   void img_chr_pos_Click(int index);
 
   // Every content file the lesson names, relative to DataFolder.
-  static QStringList ContentFiles();
+  static QStringList contentFiles();
 
   platform::ControlArray<platform::ImageControl> PIC;
   platform::OutlineShape* Shape1;
@@ -41,7 +41,7 @@ class frm_learn_l : public Screen {
 
  private:
   // Plays the word of panel `index` for the letter pressed last.
-  void PlayPanelWord(int index);
+  void playPanelWord(int index);
 };
 
 }  // namespace zumirel

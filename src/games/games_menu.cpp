@@ -1,8 +1,8 @@
-#include "games/frm_sub.h"
+#include "games/games_menu.h"
 
-#include "games/frm_games.h"
-#include "games/frm_pic_puzzle.h"
-#include "games/frm_zell_game.h"
+#include "games/flash_game_window.h"
+#include "games/puzzle_screen.h"
+#include "games/shadow_game.h"
 #include "platform/fonts.h"
 #include "platform/pointers.h"
 #include "platform/stage.h"
@@ -24,7 +24,7 @@ constexpr QRect kEntries[5] = {{48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 2
 const char* const kCaptions[5] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك", "ترتيب الأشكال"};
 constexpr QRect kCross(236, 5, 30, 26);
 
-QImage DrawGamesMenu() {
+QImage drawGamesMenu() {
   QImage img(270, 296, QImage::Format_RGB32);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -50,7 +50,7 @@ QImage DrawGamesMenu() {
   // the captions on soft bands under the click areas
   const QColor bands[5] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90), QColor(40, 150, 200),
                            QColor(90, 170, 80)};
-  QFont font = platform::DesignFont(QStringLiteral("Traditional Arabic"), 15, true);
+  QFont font = platform::designFont(QStringLiteral("Traditional Arabic"), 15, true);
   p.setFont(font);
   p.setLayoutDirection(Qt::RightToLeft);
   for (int i = 0; i < 5; ++i) {
@@ -73,63 +73,63 @@ QImage DrawGamesMenu() {
   return img;
 }
 
-platform::ImageControl* Area(QWidget* parent, QRect place) {
+platform::ImageControl* area(QWidget* parent, QRect place) {
   auto* a = new platform::ImageControl(parent);
   a->setGeometry(place);
-  a->setCursor(platform::HoverHandPointer());
+  a->setCursor(platform::hoverHandPointer());
   return a;
 }
 
 }  // namespace
 
-QPixmap GamesMenuPicture() {
-  static const QPixmap picture = QPixmap::fromImage(DrawGamesMenu());
+QPixmap gamesMenuPicture() {
+  static const QPixmap picture = QPixmap::fromImage(drawGamesMenu());
   return picture;
 }
 
-FRM_SUB::FRM_SUB(int* chosen) : Screen(QSize(270, 296), Qt::black), chosen_(chosen) {
-  setBackground(GamesMenuPicture());
+GamesMenu::GamesMenu(int* chosen) : Screen(QSize(270, 296), Qt::black), chosen_(chosen) {
+  setBackground(gamesMenuPicture());
   // The entries are areas over the captions of the artwork, with no hover picture.
-  image1[0]->disconnect(this);
-  connect(image1[0], &platform::ImageControl::clicked, this, [this] { image1_Click(0); });
-  image1[0]->setGeometry(kEntries[0]);
+  skinButtons[0]->disconnect(this);
+  connect(skinButtons[0], &platform::ImageControl::clicked, this, [this] { onSkinButton(0); });
+  skinButtons[0]->setGeometry(kEntries[0]);
   for (int i = 1; i < 5; ++i) {
-    platform::ImageControl* a = image1.load(i);
+    platform::ImageControl* a = skinButtons.load(i);
     a->disconnect(this);
-    connect(a, &platform::ImageControl::clicked, this, [this, i] { image1_Click(i); });
+    connect(a, &platform::ImageControl::clicked, this, [this, i] { onSkinButton(i); });
     a->setGeometry(kEntries[i]);
     a->show();
   }
-  Image2 = Area(this, kCross);
+  Image2 = area(this, kCross);
   Image2->setToolTip(QStringLiteral("إغلاق"));
-  connect(Image2, &platform::ImageControl::clicked, this, &FRM_SUB::Image2_Click);
+  connect(Image2, &platform::ImageControl::clicked, this, &GamesMenu::Image2_Click);
 }
 
-void FRM_SUB::image1_Click(int index) {
+void GamesMenu::onSkinButton(int index) {
   if (index < 0 || index > 4) return;
   if (chosen_) *chosen_ = index;
-  CloseScreen(this);
+  closeScreen(this);
 }
 
-void FRM_SUB::Image2_Click() {
+void GamesMenu::Image2_Click() {
   if (chosen_) *chosen_ = -1;
-  CloseScreen(this);
+  closeScreen(this);
 }
 
-void FRM_SUB::ShowOver(frm_main& menu) {
+void GamesMenu::showOver(MainMenu& menu) {
   int chosen = -1;
-  auto* sub = new FRM_SUB(&chosen);
+  auto* sub = new GamesMenu(&chosen);
   std::optional<QPoint> at;
-  if (platform::Stage* stage = platform::StageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
-  RunModalScreen(sub, false, at);
+  if (platform::Stage* stage = platform::stageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
+  runModalScreen(sub, false, at);
   switch (chosen) {
-    case 0: OpenActivity(&menu, new frm_pic_puzzle()); return;
-    case 1: OpenActivity(&menu, new FRM_ZELL_GAME()); return;
+    case 0: openActivity(&menu, new PuzzleScreen()); return;
+    case 1: openActivity(&menu, new ShadowGame()); return;
     case 2:
     case 3:
     case 4:
       ChosenFlashGame = int16_t(chosen - 1);
-      frm_games::OpenOver(menu);
+      FlashGameWindow::openOver(menu);
       return;
     default: return;  // closed: the main menu takes input again
   }

@@ -1,4 +1,4 @@
-#include "games/mypuzzle.h"
+#include "games/puzzle_board.h"
 
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <random>
 
-namespace games {
+namespace zumirel::games {
 
 namespace {
 
@@ -20,12 +20,12 @@ constexpr int kTrayBorder = 1;
 // More tiles than this would be too small to see or hold; such a grid is not cut.
 constexpr int kMostTiles = 1024;
 
-QLabel* StatusLabel(QWidget* parent, const QString& text, double points) {
+QLabel* statusLabel(QWidget* parent, const QString& text, double points) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(185, 388, 304, 27);
   l->setAlignment(Qt::AlignCenter);
   l->setLayoutDirection(Qt::RightToLeft);
-  l->setFont(platform::DesignFont(QStringLiteral("Simplified Arabic"), points, true));
+  l->setFont(platform::designFont(QStringLiteral("Simplified Arabic"), points, true));
   l->setAutoFillBackground(true);
   QPalette pal = l->palette();
   pal.setColor(QPalette::Window, QColor(0, 0, 255));
@@ -36,9 +36,9 @@ QLabel* StatusLabel(QWidget* parent, const QString& text, double points) {
 
 }  // namespace
 
-int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-PuzzleTile::PuzzleTile(myPuzzle* board, QWidget* tray) : QWidget(tray), board_(board) {
+PuzzleTile::PuzzleTile(PuzzleBoard* board, QWidget* tray) : QWidget(tray), board_(board) {
   setAttribute(Qt::WA_NoMousePropagation);
 }
 
@@ -61,7 +61,7 @@ void PuzzleTile::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 void PuzzleTile::mouseMoveEvent(QMouseEvent* e) { board_->tileMoved(this, e->buttons(), e->position().toPoint()); }
 void PuzzleTile::mouseReleaseEvent(QMouseEvent*) { board_->tileDropped(this); }
 
-myPuzzle::myPuzzle(QWidget* parent) : QWidget(parent) {
+PuzzleBoard::PuzzleBoard(QWidget* parent) : QWidget(parent) {
   resize(720, 422);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -83,44 +83,44 @@ myPuzzle::myPuzzle(QWidget* parent) : QWidget(parent) {
   picD0->setGeometry(24, 32, 25, 25);
   picD0->hide();
 
-  lblNotWin = StatusLabel(this, QStringLiteral("لم يتم تجميع الشكل بعد ..."), 12);
-  lblWin = StatusLabel(this, QStringLiteral("ممتاز .... نجحت فى تجميع الشكل"), 14.25);
+  lblNotWin = statusLabel(this, QStringLiteral("لم يتم تجميع الشكل بعد ..."), 12);
+  lblWin = statusLabel(this, QStringLiteral("ممتاز .... نجحت فى تجميع الشكل"), 14.25);
   lblWin->hide();
 }
 
-void myPuzzle::setRowCount(int16_t rows) {
+void PuzzleBoard::setRowCount(int16_t rows) {
   rowCount_ = rows;
   emit settingChanged(QStringLiteral("RowCount"));
 }
 
-void myPuzzle::setColCount(int16_t cols) {
+void PuzzleBoard::setColCount(int16_t cols) {
   colCount_ = cols;
   emit settingChanged(QStringLiteral("ColCount"));
 }
 
-QPixmap myPuzzle::MyPicture() const { return picMAIN->picture(); }
+QPixmap PuzzleBoard::myPicture() const { return picMAIN->picture(); }
 
-void myPuzzle::setMyPicture(const QPixmap& picture) {
+void PuzzleBoard::setMyPicture(const QPixmap& picture) {
   // The model takes the picture's size, within the left part of the board.
   picMAIN->setPicture(picture);
   if (!picture.isNull()) picMAIN->resize(picture.size().boundedTo(QSize(352, 422)));
   emit settingChanged(QStringLiteral("MyPicture"));
 }
 
-PuzzleTile* myPuzzle::tile(int n) const {
+PuzzleTile* PuzzleBoard::tile(int n) const {
   return n >= 1 && n <= int(picD.size()) ? picD[size_t(n - 1)] : nullptr;
 }
 
-void myPuzzle::dividePICTURES() {
+void PuzzleBoard::cutTiles() {
   if (!picMAIN->hasPicture()) {
-    platform::MsgBox(QStringLiteral("لم يتم اختيار أى صورة!\r\nاختر صورة ليتم تقسيمها."), QStringLiteral("بازل الصور"));
+    platform::msgBox(QStringLiteral("لم يتم اختيار أى صورة!\r\nاختر صورة ليتم تقسيمها."), QStringLiteral("بازل الصور"));
     return;
   }
   const QPixmap picture = picMAIN->picture();
   // A grid of no tiles, or tiles of no size, has nothing to cut.
   if (rowCount_ < 1 || colCount_ < 1 || int(rowCount_) * colCount_ > kMostTiles) return;
-  const int w = RoundHalfEven(double(picMAIN->width()) / colCount_);
-  const int h = RoundHalfEven(double(picMAIN->height()) / rowCount_);
+  const int w = roundHalfEven(double(picMAIN->width()) / colCount_);
+  const int h = roundHalfEven(double(picMAIN->height()) / rowCount_);
   if (w < 1 || h < 1) return;
   for (int n = 1; n <= LoadedTileCount; ++n) tile(n)->hide();
   int n = 0;
@@ -146,7 +146,7 @@ void myPuzzle::dividePICTURES() {
   lblWin->hide();
 }
 
-void myPuzzle::RandomizePictures() {
+void PuzzleBoard::shuffleTiles() {
   std::mt19937 random(unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
   for (int pass = 0; pass <= 2 * TileCount; ++pass) {
@@ -159,19 +159,19 @@ void myPuzzle::RandomizePictures() {
   }
 }
 
-void myPuzzle::tilePressed(PuzzleTile* t, QPoint inTile) {
+void PuzzleBoard::tilePressed(PuzzleTile* t, QPoint inTile) {
   DragStartX = inTile.x();
   DragStartY = inTile.y();
   DragOriginLeft = t->x();
   DragOriginTop = t->y();
 }
 
-void myPuzzle::tileMoved(PuzzleTile* t, Qt::MouseButtons buttons, QPoint inTile) {
+void PuzzleBoard::tileMoved(PuzzleTile* t, Qt::MouseButtons buttons, QPoint inTile) {
   if (buttons != Qt::LeftButton) return;
   t->move(t->x() + (inTile.x() - DragStartX), t->y() + (inTile.y() - DragStartY));
 }
 
-void myPuzzle::tileDropped(PuzzleTile* t) {
+void PuzzleBoard::tileDropped(PuzzleTile* t) {
   const int w = t->width(), h = t->height();
   if (w < 1 || h < 1) return;
   int left = t->x(), top = t->y();
@@ -194,10 +194,10 @@ void myPuzzle::tileDropped(PuzzleTile* t) {
     PuzzleTile* other = tile(j);
     if (other && other != t && other->x() == left && other->y() == top) other->move(DragOriginLeft, DragOriginTop);
   }
-  lblWin->setVisible(IsPuzzleSolved());
+  lblWin->setVisible(isPuzzleSolved());
 }
 
-bool myPuzzle::IsPuzzleSolved() const {
+bool PuzzleBoard::isPuzzleSolved() const {
   for (int n = 1; n <= TileCount; ++n) {
     const PuzzleTile* t = tile(n);
     if (QString::number(t->x()) + ',' + QString::number(t->y()) != t->Tag) return false;
@@ -205,13 +205,13 @@ bool myPuzzle::IsPuzzleSolved() const {
   return true;
 }
 
-void myPuzzle::WriteProperties(PropertyBag& bag) const {
+void PuzzleBoard::writeProperties(PropertyBag& bag) const {
   if (rowCount_ != 5) bag[QStringLiteral("RowCount")] = int(rowCount_);
   if (colCount_ != 5) bag[QStringLiteral("ColCount")] = int(colCount_);
   if (picMAIN->hasPicture()) bag[QStringLiteral("MyPicture")] = picMAIN->picture();
 }
 
-void myPuzzle::ReadProperties(const PropertyBag& bag) {
+void PuzzleBoard::readProperties(const PropertyBag& bag) {
   auto number = [&](const char* name, int fallback) {
     auto it = bag.find(QLatin1String(name));
     return int16_t(it == bag.end() ? fallback : std::clamp(it->second.toInt(), -32768, 32767));
@@ -222,4 +222,4 @@ void myPuzzle::ReadProperties(const PropertyBag& bag) {
   setMyPicture(picture == bag.end() ? QPixmap() : picture->second.value<QPixmap>());
 }
 
-}  // namespace games
+}  // namespace zumirel::games

@@ -11,14 +11,14 @@
 
 namespace zumirel {
 
-class frm_setup : public QWidget {
+class SetupWindow : public QWidget {
   Q_OBJECT
  public:
   static constexpr QSize kDesignSize{433, 260};
   static constexpr int kTrackWidth = 431;
   static constexpr int kStep = 20;
 
-  frm_setup();
+  SetupWindow();
 
   // The bar's light grey track below the splash picture, and the blue bar inside it.
   QWidget Picture1;
@@ -50,12 +50,12 @@ class frm_setup : public QWidget {
 // "setup/setup.dat", the folder and file names matched letter case aside as on the CD
 // (a CD holds the program "setup" beside the folder "SETUP"). When there is none, the
 // path as named, so that its start fails and names it.
-QString PackageIn(const QString& appFolder);
+QString packageIn(const QString& appFolder);
 
 // The load of setup after the single-copy check: the window is made top-most, AppFolder is
 // built from `reportedProgramFolder`, the package is started, then the window is shown
 // and the timer starts. Returns the window (on its stage), or null when the package could
 // not be started: then a message names it and nothing stays on the screen.
-frm_setup* LoadSetup(const QString& reportedProgramFolder);
+SetupWindow* loadSetup(const QString& reportedProgramFolder);
 
 }  // namespace zumirel

@@ -1,7 +1,7 @@
 // The reader's recitation: the current aya's stretch of its sound file, and the monitor
 // that follows the ayas while the player plays on.
 #include "platform/ini.h"
-#include "reader/frm_quran.h"
+#include "reader/quran_reader.h"
 #include "shell/globals.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ constexpr int kLongestSleepMs = 250;
 constexpr double kWakeBefore = 0.03;
 }  // namespace
 
-QString frm_quran::soundPath(const QString& name) const {
+QString QuranReader::soundPath(const QString& name) const {
   // A name from the database is a path inside the sound folder and never leaves it.
   QString relative = name;
   relative.replace('\\', '/');
@@ -26,14 +26,14 @@ QString frm_quran::soundPath(const QString& name) const {
   return DataFolder + QStringLiteral("sNd/") + parts.join('/');
 }
 
-void frm_quran::file_name() {
+void QuranReader::file_name() {
   RecitationFile = soundPath(lb_sound);
   positionsBound_ = true;
   Text1 = Data1.Field(QStringLiteral("pos_start_ZRQ_MO")).text();
   Text2 = Data1.Field(QStringLiteral("pos_end_ZRQ_MO")).text();
 }
 
-void frm_quran::file_pic_clck() {
+void QuranReader::file_pic_clck() {
   RecitationFile = soundPath(QrnCursor.Field(QStringLiteral("sound_ZRQ")).text());
   positionsBound_ = true;
   Text1 = Data1.Field(QStringLiteral("pos_start_ZRQ_MO")).text();
@@ -41,18 +41,18 @@ void frm_quran::file_pic_clck() {
   startRecitation();
 }
 
-void frm_quran::startRecitation() {
+void QuranReader::startRecitation() {
   setTimer1Enabled(true);
   SoundChanged = false;
   if (MM.fileName() != RecitationFile || MM.playState() == platform::RecitationPlayer::PlayState::Closed)
     MM.setFileName(RecitationFile);
   MM.stop();
-  MM.setCurrentPosition(platform::LeadingNumber(Text1));
+  MM.setCurrentPosition(platform::leadingNumber(Text1));
   MM.play();
   scheduleMonitor();
 }
 
-void frm_quran::setTimer1Enabled(bool enabled) {
+void QuranReader::setTimer1Enabled(bool enabled) {
   timer1Enabled_ = enabled;
   if (!enabled) {
     Timer1.stop();
@@ -61,12 +61,12 @@ void frm_quran::setTimer1Enabled(bool enabled) {
   }
 }
 
-void frm_quran::scheduleMonitor() {
+void QuranReader::scheduleMonitor() {
   if (!timer1Enabled_) return;
   int delay = kFinePollMs;
   const std::optional<double> position = MM.currentPosition();
   if (position && MM.playState() == platform::RecitationPlayer::PlayState::Playing) {
-    const double left = platform::LeadingNumber(Text2) - kEndTolerance - *position - kWakeBefore;
+    const double left = platform::leadingNumber(Text2) - kEndTolerance - *position - kWakeBefore;
     if (left > 0) delay = std::clamp(int(left * 1000), kFinePollMs, kLongestSleepMs);
   } else {
     delay = kLongestSleepMs;  // nothing moves: look again now and then
@@ -74,9 +74,9 @@ void frm_quran::scheduleMonitor() {
   Timer1.start(delay);
 }
 
-void frm_quran::Timer1_Timer() {
+void QuranReader::Timer1_Timer() {
   if (!timer1Enabled_) return;
-  const double end = platform::LeadingNumber(Text2);
+  const double end = platform::leadingNumber(Text2);
   const std::optional<double> position = MM.currentPosition();
   if (!position || end - kEndTolerance > *position) {
     MM.setEnabled(false);
@@ -86,17 +86,17 @@ void frm_quran::Timer1_Timer() {
 
   // The aya has ended: on to the next row, from the last row round to the first.
   rememberPage();
-  Data1.MoveNext();
-  if (Data1.Eof()) Data1.MoveFirst();
+  Data1.moveNext();
+  if (Data1.eof()) Data1.moveFirst();
   afterData1Move();
-  QrnCursor.MoveNext();
-  if (QrnCursor.Eof()) QrnCursor.MoveFirst();
+  QrnCursor.moveNext();
+  if (QrnCursor.eof()) QrnCursor.moveFirst();
   file_name();
   get_pic();
   defaultlines();
   do_lines();
   Combo1->setText(Text3);
-  if (platform::LeadingNumber(Combo2->text()) == Combo2->listCount()) fill_aya();
+  if (platform::leadingNumber(Combo2->text()) == Combo2->listCount()) fill_aya();
   Combo2->setText(Label5);
   Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
   setPictureTop(Labtop);
@@ -105,7 +105,7 @@ void frm_quran::Timer1_Timer() {
     MM.stop();
     setTimer1Enabled(false);
     MM.setFileName(RecitationFile);
-    MM.setCurrentPosition(platform::LeadingNumber(Text1));
+    MM.setCurrentPosition(platform::leadingNumber(Text1));
     MM.play();
     setTimer1Enabled(true);
     SoundChanged = false;
@@ -114,7 +114,7 @@ void frm_quran::Timer1_Timer() {
   scheduleMonitor();
 }
 
-void frm_quran::pauseOrResume() {
+void QuranReader::pauseOrResume() {
   using State = platform::RecitationPlayer::PlayState;
   if (MM.playState() == State::Closed) return;
   if (MM.playState() == State::Paused)
