@@ -5,7 +5,7 @@
 #include "games/flash_game_window.h"
 #include "games/games_menu.h"
 #include "platform/paths.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
 
@@ -61,18 +61,19 @@ void wait(int ms) {
 int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  zumirel::initFolders(zumirel::platform::programFolder());
+  const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+  zumirel::GamesState games;
   const QString self = QString::number(::getpid());
-  auto* menu = new zumirel::MainMenu();
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   wait(300);
   const long menuKiB = treeResidentKiB(self);
 
   for (int game = 1; game <= 3; ++game) {
-    zumirel::ChosenFlashGame = int16_t(game);
+    games.flashGame = game;
     QElapsedTimer t;
     t.start();
-    zumirel::FlashGameWindow* player = zumirel::FlashGameWindow::openOver(*menu);
+    zumirel::FlashGameWindow* player = zumirel::FlashGameWindow::openOver(*menu, games);
     while (t.elapsed() < 30000 && !(player->player() && drawn(player->player()->widget()))) wait(10);
     const double firstFrame = t.elapsed();
     wait(1000);

@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "reader/quran_reader.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -66,23 +66,23 @@ void runFor(int ms, const std::function<bool()>& done = {}) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zumirel::platform::setNullAudioOutput(true);
-  zumirel::initFolders(zumirel::platform::programFolder());
+  const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
 
   // Opening and a page turn, against a plain decode of the same pictures.
   std::vector<double> open, turn, decodeOpen, decodeTurn;
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer t;
     t.start();
-    auto q = std::make_unique<zumirel::QuranReader>();
+    auto q = std::make_unique<zumirel::QuranReader>(folders);
     q->show();
     q->repaint();
     open.push_back(t.nsecsElapsed() / 1e6);
-    decodeOpen.push_back(decodeMs(zumirel::TempFolder + "582.jpg"));
+    decodeOpen.push_back(decodeMs(folders.temp + "582.jpg"));
     t.restart();
     q->onSkinButton(18);  // next page
     q->repaint();
     turn.push_back(t.nsecsElapsed() / 1e6);
-    decodeTurn.push_back(decodeMs(zumirel::TempFolder + "583.jpg"));
+    decodeTurn.push_back(decodeMs(folders.temp + "583.jpg"));
     q->onLeave();
   }
   std::printf("reader open to first page drawn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", median(open),
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
               median(turn) / median(decodeTurn));
 
   // A whole surah recited: the monitor's lateness and the CPU it costs.
-  auto q = std::make_unique<zumirel::QuranReader>();
+  auto q = std::make_unique<zumirel::QuranReader>(folders);
   q->show();
   q->Combo1->setText(QString::fromUtf8("الانفطار"));  // 19 ayas over one page
   q->Combo1_Click();

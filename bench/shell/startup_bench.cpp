@@ -3,7 +3,7 @@
 // program that shows one empty 800 x 600 window, measured in the same run.
 //   bench_startup            runs both modes 5 times each and prints the figures
 #include "platform/paths.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -60,8 +60,8 @@ int runChild(bool learn, int argc, char** argv) {
   QApplication app(argc, argv);
   FirstPaint probe;
   if (learn) {
-    zumirel::initFolders(zumirel::platform::programFolder());
-    auto* intro = new zumirel::Intro();
+    const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+    auto* intro = new zumirel::Intro(folders);
     zumirel::showWindowScreen(intro);
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
     QTimer::singleShot(0, [&probe] {

@@ -4,7 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/stage.h"
 #include "shell/content_report.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/main_menu.h"
 
 #include <QCloseEvent>
@@ -20,7 +20,7 @@ namespace {
 constexpr QSize kDesign(800, 600);
 }
 
-FlashGameWindow::FlashGameWindow(MainMenu* menu) : menu_(menu) {
+FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu_(menu) {
   setWindowTitle(QStringLiteral("الألعاب"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -46,8 +46,8 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu) : menu_(menu) {
 
   // Load: the movie only for a game that was chosen; Play in every case.
   if (player_) {
-    if (ChosenFlashGame >= 1 && ChosenFlashGame <= 3)
-      player_->setMovie(DataFolder + QStringLiteral("games/%1.swf").arg(ChosenFlashGame));
+    if (games.flashGame >= 1 && games.flashGame <= 3)
+      player_->setMovie(menu->folders().data + QStringLiteral("games/%1.swf").arg(games.flashGame));
     player_->play();
   }
   backButton->raise();
@@ -55,8 +55,8 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu) : menu_(menu) {
 
 FlashGameWindow::~FlashGameWindow() = default;
 
-FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu) {
-  auto* games = new FlashGameWindow(&menu);
+FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& chosen) {
+  auto* games = new FlashGameWindow(&menu, chosen);
   // Without a window manager the maximized state is not honoured: take the monitor's
   // room ourselves as well.
   if (const QScreen* monitor = QGuiApplication::primaryScreen()) games->setGeometry(monitor->availableGeometry());

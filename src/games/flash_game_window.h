@@ -3,6 +3,7 @@
 // every way out.
 #pragma once
 
+#include "games/games_state.h"
 #include "platform/flash_player.h"
 
 #include <QPointer>
@@ -18,11 +19,11 @@ class MainMenu;
 class FlashGameWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit FlashGameWindow(MainMenu* menu);
+  FlashGameWindow(MainMenu* menu, const GamesState& games);
   ~FlashGameWindow() override;
 
-  // Opens the player for ChosenFlashGame and hides `menu`.
-  static FlashGameWindow* openOver(MainMenu& menu);
+  // Opens the player for the Flash game chosen last and hides `menu`.
+  static FlashGameWindow* openOver(MainMenu& menu, const GamesState& games);
 
   void onBack();
 

@@ -16,7 +16,6 @@
 
 namespace zumirel {
 
-int16_t ChosenFlashGame = 0;
 
 namespace {
 
@@ -87,7 +86,7 @@ QPixmap gamesMenuPicture() {
   return picture;
 }
 
-GamesMenu::GamesMenu(int* chosen) : Screen(QSize(270, 296), Qt::black), chosen_(chosen) {
+GamesMenu::GamesMenu(const Folders& folders, int* chosen) : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
   setBackground(gamesMenuPicture());
   // The entries are areas over the captions of the artwork, with no hover picture.
   skinButtons[0]->disconnect(this);
@@ -116,20 +115,20 @@ void GamesMenu::Image2_Click() {
   closeScreen(this);
 }
 
-void GamesMenu::showOver(MainMenu& menu) {
+void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
   int chosen = -1;
-  auto* sub = new GamesMenu(&chosen);
+  auto* sub = new GamesMenu(menu.folders(), &chosen);
   std::optional<QPoint> at;
   if (platform::Stage* stage = platform::stageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
   runModalScreen(sub, false, at);
   switch (chosen) {
-    case 0: openActivity(&menu, new PuzzleScreen()); return;
-    case 1: openActivity(&menu, new ShadowGame()); return;
+    case 0: openActivity(&menu, new PuzzleScreen(menu.folders(), games)); return;
+    case 1: openActivity(&menu, new ShadowGame(menu.folders())); return;
     case 2:
     case 3:
     case 4:
-      ChosenFlashGame = int16_t(chosen - 1);
-      FlashGameWindow::openOver(menu);
+      games.flashGame = chosen - 1;
+      FlashGameWindow::openOver(menu, games);
       return;
     default: return;  // closed: the main menu takes input again
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "games/games_state.h"
 #include "shell/screen.h"
 
 #include <cstdint>
@@ -10,17 +11,14 @@ namespace zumirel {
 
 class MainMenu;
 
-// The Flash game chosen last (1 to 3); 0 until the first choice.
-extern int16_t ChosenFlashGame;
-
 class GamesMenu : public Screen {
   Q_OBJECT
  public:
   // The entry chosen (0 to 4, or -1 when the menu is closed) is written to `chosen`.
-  explicit GamesMenu(int* chosen = nullptr);
+  explicit GamesMenu(const Folders& folders, int* chosen = nullptr);
 
   // Shows the games menu modally over `menu` and carries out the entry chosen.
-  static void showOver(MainMenu& menu);
+  static void showOver(MainMenu& menu, GamesState& games);
 
   void onSkinButton(int index) override;
   void Image2_Click();

@@ -1,20 +1,20 @@
 #include "games/puzzle_screen.h"
 
 #include "platform/pointers.h"
-#include "shell/globals.h"
+#include "shell/skins.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
 
 namespace zumirel {
 
-QString ChosenPuzzlePicture;
+QString puzzlePicturePath(const Folders& folders, const QString& name) {
+  return folders.data + QStringLiteral("pic_puzzle/") + name;
+}
 
-namespace {
-QString puzzlePicturePath(const QString& name) { return DataFolder + QStringLiteral("pic_puzzle/") + name; }
-}  // namespace
-
-PuzzleScreen::PuzzleScreen() : Screen(QSize(800, 600), QColor(128, 128, 128)) {
-  Tag = QStringLiteral("games/PUZZLE");
+PuzzleScreen::PuzzleScreen(const Folders& folders, GamesState& games)
+    : Screen(folders, QSize(800, 600), QColor(128, 128, 128)), games_(games) {
+  skinName = QLatin1String(skins::kPuzzle.folder);
   myPuzzle1 = new games::PuzzleBoard(this);
   // The board's own height, so that its status line shows under the tiles.
   myPuzzle1->setGeometry(43, 85, 720, 422);
@@ -31,9 +31,9 @@ void PuzzleScreen::onSkinButton(int index) {
       navigateStandard(*this, index, 4);
       return;
     case 2: {
-      runModalScreen(new PictureChooser(), true);
-      if (ChosenPuzzlePicture.isEmpty()) return;  // nothing chosen yet: the board stays
-      const QPixmap picture = loadContentPicture(puzzlePicturePath(ChosenPuzzlePicture));
+      runModalScreen(new PictureChooser(folders(), games_), true);
+      if (games_.puzzlePicture.isEmpty()) return;  // nothing chosen yet: the board stays
+      const QPixmap picture = loadContentPicture(puzzlePicturePath(folders(), games_.puzzlePicture));
       if (!picture.isNull()) myPuzzle1->setMyPicture(picture);
       return;
     }
@@ -48,12 +48,13 @@ void PuzzleScreen::onSkinButton(int index) {
   }
 }
 
-PictureChooser::PictureChooser()
-    : Screen(QSize(646, 523), QColor(128, 128, 128)),
+PictureChooser::PictureChooser(const Folders& folders, GamesState& games)
+    : Screen(folders, QSize(646, 523), QColor(128, 128, 128)),
       img(new platform::ImageControl(this), platform::copyImageControl,
           [this](platform::ImageControl* c, int i) {
             connect(c, &platform::ImageControl::clicked, this, [this, i] { img_Click(i); });
-          }) {
+          }),
+      games_(games) {
   // The window is made large enough for the whole grid of thumbnails.
   setWindowTitle(QStringLiteral("اختيار صورة"));
   skinButtons[0]->hide();
@@ -67,12 +68,12 @@ PictureChooser::PictureChooser()
     platform::ImageControl* c = i == 0 ? first : img.load(i);
     c->setGeometry(px(30 + 2420 * (i % 4)), px(15 + 2615 * (i / 4)), px(2370), px(2565));
     c->show();
-    c->setPicture(loadContentPicture(puzzlePicturePath(QString::number(i) + QStringLiteral(".JPG"))));
+    c->setPicture(loadContentPicture(puzzlePicturePath(folders, QString::number(i) + QStringLiteral(".JPG"))));
   }
 }
 
 void PictureChooser::img_Click(int index) {
-  ChosenPuzzlePicture = QString::number(index) + QStringLiteral(".JPG");
+  games_.puzzlePicture = QString::number(index) + QStringLiteral(".JPG");
   closeScreen(this);
 }
 

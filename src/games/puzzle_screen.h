@@ -2,32 +2,39 @@
 // and drags the nine shuffled tiles of the board into place.
 #pragma once
 
+#include "games/games_state.h"
 #include "games/puzzle_board.h"
 #include "shell/screen.h"
 
 namespace zumirel {
 
-// The file name of the picture chosen last in the chooser ("0.JPG" to "11.JPG"); empty
-// until the first choice, kept for the rest of the run.
-extern QString ChosenPuzzlePicture;
-
 class PuzzleScreen : public Screen {
   Q_OBJECT
  public:
-  PuzzleScreen();
+  PuzzleScreen(const Folders& folders, GamesState& games);
   void onSkinButton(int index) override;
 
   games::PuzzleBoard* myPuzzle1;
+
+ private:
+  GamesState& games_;
 };
 
 // The picture chooser: twelve thumbnails in 3 rows of 4; a click chooses and closes.
 class PictureChooser : public Screen {
   Q_OBJECT
  public:
-  PictureChooser();
+  // The chosen picture's file name is written to `games`.
+  PictureChooser(const Folders& folders, GamesState& games);
   void img_Click(int index);
 
   platform::ControlArray<platform::ImageControl> img;
+
+ private:
+  GamesState& games_;
 };
+
+// The path of the puzzle picture `name` ("0.JPG" to "11.JPG").
+QString puzzlePicturePath(const Folders& folders, const QString& name);
 
 }  // namespace zumirel

@@ -1,6 +1,7 @@
 #include "games/shadow_game.h"
 
-#include "shell/globals.h"
+#include "shell/skins.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
 
@@ -23,8 +24,8 @@ constexpr QRect kPictures[6] = {{415, 97, 163, 137},  {416, 239, 159, 141}, {416
 
 }  // namespace
 
-ShadowGame::ShadowGame() : Screen(QSize(800, 600), QColor(255, 255, 255)) {
-  Tag = QStringLiteral("games/ZELL");
+ShadowGame::ShadowGame(const Folders& folders) : Screen(folders, QSize(800, 600), QColor(255, 255, 255)) {
+  skinName = QLatin1String(skins::kShadowGame.folder);
   for (int i = 0; i < 6; ++i) {
     img[i] = new platform::ImageControl(this);
     img[i]->setGeometry(kTargets[i].area);
@@ -47,12 +48,12 @@ void ShadowGame::img_DragDrop(int target, platform::ImageControl* source) {
   const QString accepted = shadow->property("accepts").toString();
   if (source->property("Tag").toString() != accepted) return;
   // A missing picture leaves the pair open and the game going.
-  const QPixmap coloured = loadContentPicture(GraphicFolder + QStringLiteral("games/zell/") + accepted + QStringLiteral(".bmp"));
+  const QPixmap coloured = loadContentPicture(folders().graphic + QStringLiteral("games/zell/") + accepted + QStringLiteral(".bmp"));
   if (coloured.isNull()) return;
   shadow->setPicture(coloured);
   shadow->setEnabled(false);
   source->setEnabled(false);
-  platform::playEffect(media, DataFolder + QStringLiteral("snd/Cone2.wav"));
+  platform::playEffect(media, folders().data + QStringLiteral("snd/Cone2.wav"));
 }
 
 bool ShadowGame::eventFilter(QObject* watched, QEvent* event) {

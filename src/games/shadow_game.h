@@ -14,7 +14,7 @@ namespace zumirel {
 class ShadowGame : public Screen {
   Q_OBJECT
  public:
-  ShadowGame();
+  explicit ShadowGame(const Folders& folders);
   void onSkinButton(int index) override;
 
   // The drop routine of target `target` (0 to 5 for img1 to img6) for a dragged picture.

@@ -5,7 +5,7 @@
 #include "platform/paths.h"
 #include "reader/quran_reader.h"
 #include "shell/main_menu.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/navigation.h"
 
@@ -32,13 +32,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(zumirel::kProductTitle);
   QApplication::setQuitOnLastWindowClosed(false);
 
-  zumirel::setMainMenuEntry(2, [](zumirel::MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::LettersLesson()); });
-  zumirel::setMainMenuEntry(3, [](zumirel::MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::NumbersLesson()); });
-  zumirel::setMainMenuEntry(4, [](zumirel::MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
-  zumirel::setMainMenuEntry(5, [](zumirel::MainMenu& menu) { zumirel::GamesMenu::showOver(menu); });
-
   // Everything happens while the intro loads: the folders first, then the window.
-  zumirel::initFolders(zumirel::platform::programFolder());
-  zumirel::showWindowScreen(new zumirel::Intro());
+  const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+  zumirel::GamesState games;
+  using zumirel::MainMenu;
+  zumirel::setMainMenuEntry(2, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders())); });
+  zumirel::setMainMenuEntry(3, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders())); });
+  zumirel::setMainMenuEntry(4, [](MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
+  zumirel::setMainMenuEntry(5, [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
+  zumirel::showWindowScreen(new zumirel::Intro(folders));
   return app.exec();
 }

@@ -7,8 +7,9 @@
 #include "platform/pointers.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
+#include "shell/skins.h"
 #include "shell/content_report.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
@@ -64,8 +65,8 @@ const QStringList& QuranReader::surahNames() {
   return names;
 }
 
-QuranReader::QuranReader() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
-  Tag = QStringLiteral("TELAWA");
+QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
+  skinName = QLatin1String(skins::kReader.folder);
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
 
   Picture1 = new QWidget(this);
@@ -132,7 +133,7 @@ QuranReader::QuranReader() : Screen(QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
 
   // Load, in this order.
   loadScreenSkin(*this);
-  const QString database = DataFolder + QStringLiteral("txt/dbqrn.mdb");
+  const QString database = folders.data + QStringLiteral("txt/dbqrn.mdb");
   QString why;
   QuranDb = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
   if (!QuranDb.qrn || !QuranDb.ayas) {
@@ -167,7 +168,7 @@ QuranReader::~QuranReader() {
 }
 
 void QuranReader::openFrom(MainMenu& menu) {
-  auto* reader = new QuranReader();
+  auto* reader = new QuranReader(menu.folders());
   if (!reader->loadedOk()) {
     delete reader;
     return;
@@ -176,7 +177,7 @@ void QuranReader::openFrom(MainMenu& menu) {
 }
 
 QString QuranReader::pagePackPath(const QString& page) const {
-  return DataFolder + QStringLiteral("m_pic/") + page + QStringLiteral(".jpg");
+  return folders().data + QStringLiteral("m_pic/") + page + QStringLiteral(".jpg");
 }
 
 void QuranReader::afterData1Move() {
@@ -246,7 +247,7 @@ void QuranReader::find_first_s_aya() {
 
 void QuranReader::get_pic() {
   if (!PageChanged) return;
-  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(folders().temp + ExtractedPageFile);
   const QPixmap page = pagePicture(lb_pic);
   if (!page.isNull()) pic_moshaf->setPicture(page);
 }
@@ -255,10 +256,10 @@ QPixmap QuranReader::pagePicture(const QString& page) {
   const QString picture = page + QStringLiteral(".jpg");
   if (!platform::isPlainFileName(picture)) return {};
   // No copy left from before stands in for a pack that cannot be unpacked now.
-  QFile::remove(TempFolder + picture);
+  QFile::remove(folders().temp + picture);
   const QString pack = pagePackPath(page);
-  switch (reader::extractPackFile(pack, TempFolder)) {
-    case reader::PackResult::Extracted: return loadContentPicture(TempFolder + picture, pack);
+  switch (reader::extractPackFile(pack, folders().temp)) {
+    case reader::PackResult::Extracted: return loadContentPicture(folders().temp + picture, pack);
     case reader::PackResult::Invalid: reportContentFile(pack, QStringLiteral("not a valid page pack")); return {};
     case reader::PackResult::Failed: reportContentFile(pack, QStringLiteral("cannot be unpacked")); return {};
   }
@@ -286,7 +287,7 @@ void QuranReader::onLeave() {
   Timer1.stop();
   timer1Enabled_ = false;
   MM.stop();
-  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(TempFolder + ExtractedPageFile);
+  if (platform::isPlainFileName(ExtractedPageFile)) QFile::remove(folders().temp + ExtractedPageFile);
 }
 
 }  // namespace zumirel

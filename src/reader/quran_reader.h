@@ -44,7 +44,7 @@ class PagePictureBox : public QWidget {
 class QuranReader : public Screen {
   Q_OBJECT
  public:
-  QuranReader();
+  explicit QuranReader(const Folders& folders);
   ~QuranReader() override;
 
   // Opens the reader from the main menu; when its content database or first page cannot

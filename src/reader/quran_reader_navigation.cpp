@@ -4,7 +4,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "reader/quran_reader.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 
 namespace zumirel {
 

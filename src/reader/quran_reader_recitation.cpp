@@ -2,7 +2,7 @@
 // that follows the ayas while the player plays on.
 #include "platform/ini.h"
 #include "reader/quran_reader.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ QString QuranReader::soundPath(const QString& name) const {
   relative.replace('\\', '/');
   const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
   if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || relative.startsWith('/')) return QString();
-  return DataFolder + QStringLiteral("sNd/") + parts.join('/');
+  return folders().data + QStringLiteral("sNd/") + parts.join('/');
 }
 
 void QuranReader::file_name() {

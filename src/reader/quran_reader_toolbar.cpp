@@ -2,7 +2,7 @@
 #include "platform/msgbox.h"
 #include "platform/printing.h"
 #include "reader/quran_reader.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 
 #include <QClipboard>

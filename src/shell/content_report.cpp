@@ -1,7 +1,7 @@
 #include "shell/content_report.h"
 
 #include "platform/msgbox.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 
 #include <QTimer>
 

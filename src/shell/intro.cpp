@@ -10,7 +10,7 @@
 
 namespace zumirel {
 
-Intro::Intro() : Screen(QSize(434, 240), Qt::black) {
+Intro::Intro(const Folders& folders) : Screen(folders, QSize(434, 240), Qt::black) {
   placeFirstHoverButton(QRect(140, 55, 54, 38));
   setBackground(splashPicture());
   Timer1.setInterval(1100);
@@ -24,7 +24,7 @@ void Intro::leaveIntro() {
   left_ = true;
   Timer1.stop();
   closeScreen(this);
-  showScreen(new MainMenu());
+  showScreen(new MainMenu(folders()));
 }
 
 void Intro::mousePressEvent(QMouseEvent* e) {

@@ -11,7 +11,7 @@ namespace zumirel {
 class Intro : public Screen {
   Q_OBJECT
  public:
-  Intro();
+  explicit Intro(const Folders& folders);
 
   QTimer Timer1;
 

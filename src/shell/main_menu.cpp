@@ -2,11 +2,12 @@
 
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 
 namespace zumirel {
 
-MainMenu::MainMenu() : Screen(QSize(800, 600), Qt::black) {
-  Tag = QStringLiteral("main");
+MainMenu::MainMenu(const Folders& folders) : Screen(folders, QSize(800, 600), Qt::black) {
+  skinName = QLatin1String(skins::kMainMenu.folder);
   loadScreenSkin(*this);
 }
 

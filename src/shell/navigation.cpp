@@ -75,7 +75,7 @@ void minimizeScreen(Screen* screen) {
 }
 
 void goHome(Screen* from) {
-  showScreen(new MainMenu());
+  showScreen(new MainMenu(from->folders()));
   closeScreen(from);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/picture.h"
 #include "platform/pointers.h"
 #include "shell/content_report.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/skin.h"
 
 #include <QMouseEvent>
@@ -20,7 +20,7 @@ platform::ImageControl* makeAnchor(QWidget* parent) {
 }
 }  // namespace
 
-Screen::Screen(QSize designSize, QColor backColor)
+Screen::Screen(const Folders& folders, QSize designSize, QColor backColor)
     : skinButtons(makeAnchor(this), platform::copyImageControl,
              [this](platform::ImageControl* button, int index) {
                connect(button, &platform::ImageControl::mouseMoved, this,
@@ -28,6 +28,7 @@ Screen::Screen(QSize designSize, QColor backColor)
                connect(button, &platform::ImageControl::clicked, this,
                        [this, index] { onSkinButton(index); });
              }),
+      folders_(folders),
       back_(backColor) {
   setFixedSize(designSize);
   setWindowTitle(kProductTitle);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "shell/folders.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -20,11 +21,17 @@ namespace zumirel {
 class Screen : public QWidget {
   Q_OBJECT
  public:
-  Screen(QSize designSize, QColor backColor);
+  Screen(const Folders& folders, QSize designSize, QColor backColor);
   ~Screen() override;
 
-  // The skin folder below GraphicFolder ("main", "learn", "games/ZELL", ...).
-  QString Tag;
+  // The program's folders.
+  const Folders& folders() const { return folders_; }
+
+  // The skin folder below the graphic folder ("main", "learn", "games/ZELL", ...); empty
+  // for a screen without a skin.
+  QString skinName;
+  // The highest index of the skin buttons this screen counted in its skin (-1: none).
+  int lastSkinButton = 0;
 
   // The hover buttons; member 0 is the design-time anchor.
   platform::ControlArray<platform::ImageControl> skinButtons;
@@ -62,6 +69,7 @@ class Screen : public QWidget {
   void placeFirstHoverButton(QRect rect);
 
  private:
+  Folders folders_;
   QPixmap background_;
   QColor back_;
   std::set<QString> reported_;

@@ -3,7 +3,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/content_report.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/screen.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ int iniPixels(const QString& text) {
 
 }  // namespace
 
-QString skinFolder(const Screen& screen) { return GraphicFolder + screen.Tag + '/'; }
+QString skinFolder(const Screen& screen) { return screen.folders().graphic + screen.skinName + '/'; }
 
 void loadScreenSkin(Screen& screen) {
   screen.setBackground(screen.loadContentPicture(skinFolder(screen) + QStringLiteral("MAIN.jpg")));
@@ -36,7 +36,7 @@ void countSkinButtons(Screen& screen) {
   while (n <= std::numeric_limits<int16_t>::max() &&
          platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
-  SkinButtonCount = int16_t(n - 2);
+  screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it
   // (its highlight or the next button is there), that picture was lost: say so.
   const QString missing = folder + QString::number(n) + QStringLiteral("u.bmp");
@@ -49,7 +49,7 @@ void countSkinButtons(Screen& screen) {
 void placeSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
   const QString ini = folder + QStringLiteral("pic.ini");
-  for (int i = 0; i <= SkinButtonCount; ++i) {
+  for (int i = 0; i <= screen.lastSkinButton; ++i) {
     platform::ImageControl* button = i > 0 ? screen.skinButtons.load(i) : screen.skinButtons[0];
     button->show();
     button->raise();
@@ -64,7 +64,7 @@ void placeSkinButtons(Screen& screen) {
 }
 
 void clearButtonHover(Screen& screen) {
-  for (int i = 0; i <= SkinButtonCount; ++i) {
+  for (int i = 0; i <= screen.lastSkinButton; ++i) {
     if (platform::ImageControl* button = screen.skinButtons[i]) button->clearPicture();
   }
 }

@@ -15,7 +15,7 @@
 #include "platform/stage.h"
 #include "reader/quran_reader.h"
 #include "setup/setup_window.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -70,16 +70,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screen_gallery: message: %s\n", qPrintable(r.text));
     return zumirel::platform::MsgAnswer::Ok;
   });
-  zumirel::initFolders(programFolder);
+  const zumirel::Folders folders = zumirel::Folders::ofProgram(programFolder);
+  zumirel::GamesState games;
 
   {
-    auto* intro = new zumirel::Intro();
+    auto* intro = new zumirel::Intro(folders);
     intro->Timer1.stop();
     shoot(intro, "intro");
     delete intro;
   }
 
-  auto* menu = new zumirel::MainMenu();
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   shoot(menu, "main-menu");
   if (menu->skinButtons[2]) {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   }
 
   {
-    auto* letters = new zumirel::LettersLesson();
+    auto* letters = new zumirel::LettersLesson(folders);
     zumirel::showScreen(letters);
     pump(100);
     shoot(letters, "letters");
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   }
 
   {
-    auto* numbers = new zumirel::NumbersLesson();
+    auto* numbers = new zumirel::NumbersLesson(folders);
     zumirel::showScreen(numbers);
     pump(100);
     shoot(numbers, "numbers");
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   }
 
   {
-    auto* reader = new zumirel::QuranReader();
+    auto* reader = new zumirel::QuranReader(folders);
     if (reader->loadedOk()) {
       zumirel::showScreen(reader);
       pump(100);
@@ -138,17 +139,17 @@ int main(int argc, char** argv) {
 
   {
     int chosen = -1;
-    auto* games = new zumirel::GamesMenu(&chosen);
-    games->show();
-    shoot(games, "games-menu");
-    delete games;
+    auto* menu = new zumirel::GamesMenu(folders, &chosen);
+    menu->show();
+    shoot(menu, "games-menu");
+    delete menu;
   }
 
   {
-    auto* puzzle = new zumirel::PuzzleScreen();
+    auto* puzzle = new zumirel::PuzzleScreen(folders, games);
     zumirel::showScreen(puzzle);
     shoot(puzzle, "puzzle");
-    auto* chooser = new zumirel::PictureChooser();
+    auto* chooser = new zumirel::PictureChooser(folders, games);
     chooser->show();
     shoot(chooser, "puzzle-chooser");
     chooser->img_Click(4);
@@ -156,8 +157,7 @@ int main(int argc, char** argv) {
     delete chooser;
     pump();
     // the chooser's choice, as the screen takes it when the chooser closes
-    zumirel::ChosenPuzzlePicture = QStringLiteral("4.JPG");
-    puzzle->myPuzzle1->setMyPicture(puzzle->loadContentPicture(zumirel::DataFolder + "pic_puzzle/4.JPG"));
+    puzzle->myPuzzle1->setMyPicture(puzzle->loadContentPicture(zumirel::puzzlePicturePath(folders, games.puzzlePicture)));
     shoot(puzzle, "puzzle-chosen");
     puzzle->onSkinButton(3);  // start
     for (int n = 1; n <= puzzle->myPuzzle1->loadedTileCount(); ++n) {
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   }
 
   {
-    auto* shadows = new zumirel::ShadowGame();
+    auto* shadows = new zumirel::ShadowGame(folders);
     zumirel::showScreen(shadows);
     shoot(shadows, "shadow-game");
     for (int target = 0; target < 6; ++target)

@@ -38,7 +38,7 @@ class GamesMenuTest : public ShellTest {
     writeSkin("games/PUZZLE", std::vector<QSize>(5, QSize(40, 40)));
     writeSkin("games/ZELL", std::vector<QSize>(3, QSize(40, 40)));
     zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<RecordingPlayer>(parent); });
-    menu = new MainMenu();
+    menu = new MainMenu(folders);
     zumirel::showScreen(menu);
     testing_support::pump();
   }
@@ -55,7 +55,7 @@ class GamesMenuTest : public ShellTest {
       ASSERT_EQ(subs.size(), 1u);
       inMenu(*subs[0]);
     });
-    GamesMenu::showOver(*menu);
+    GamesMenu::showOver(*menu, games);
     testing_support::pump();
   }
   static FlashGameWindow* player() {
@@ -125,7 +125,7 @@ TEST_F(GamesMenuTest, AFlashGameHidesTheMainMenuAndEachWayOutBringsItBack) {
     openGamesMenu([&](GamesMenu& sub) { sub.onSkinButton(c.entry); });
     FlashGameWindow* g = player();
     ASSERT_NE(g, nullptr) << c.entry;
-    EXPECT_EQ(zumirel::ChosenFlashGame, c.entry - 1);
+    EXPECT_EQ(games.flashGame, c.entry - 1);
     EXPECT_TRUE(recorder(g)->movie().endsWith(c.movie)) << recorder(g)->movie().toStdString();
     EXPECT_EQ(recorder(g)->plays, 1);
     EXPECT_EQ(g->windowTitle(), QString::fromUtf8("الألعاب"));
@@ -143,8 +143,8 @@ TEST_F(GamesMenuTest, AFlashGameHidesTheMainMenuAndEachWayOutBringsItBack) {
 }
 
 TEST_F(GamesMenuTest, APlayerOpenedWithNoChoiceSetsNoMovieAndStillGoesBack) {
-  zumirel::ChosenFlashGame = 0;
-  FlashGameWindow* g = FlashGameWindow::openOver(*menu);
+  games.flashGame = 0;
+  FlashGameWindow* g = FlashGameWindow::openOver(*menu, games);
   EXPECT_EQ(recorder(g)->movie(), QString());
   EXPECT_EQ(recorder(g)->plays, 1);
   g->onBack();

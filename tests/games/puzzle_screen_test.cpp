@@ -11,7 +11,7 @@ class PuzzleScreenTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    zumirel::ChosenPuzzlePicture.clear();
+    games.puzzlePicture.clear();
     writeSkin("games/PUZZLE", std::vector<QSize>(5, QSize(40, 40)));
     for (int i = 0; i < 12; ++i) dir.writePicture(QString("data/pic_puzzle/%1.JPG").arg(i), QSize(352, 381), colour(i));
   }
@@ -32,7 +32,7 @@ class PuzzleScreenTest : public ShellTest {
 };
 
 TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
-  PuzzleScreen s;
+  PuzzleScreen s(folders, games);
   s.onSkinButton(3);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("بازل الصور"));
@@ -41,9 +41,9 @@ TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
 }
 
 TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
-  PuzzleScreen s;
+  PuzzleScreen s(folders, games);
   choose(s, [](PictureChooser& c) { c.img_Click(7); });
-  EXPECT_EQ(zumirel::ChosenPuzzlePicture, QString("7.JPG"));
+  EXPECT_EQ(games.puzzlePicture, QString("7.JPG"));
   EXPECT_TRUE(sameColour(modelColour(s), colour(7)));
   EXPECT_EQ(s.myPuzzle1->tileCount(), 0);
   s.onSkinButton(3);
@@ -57,7 +57,7 @@ TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
 }
 
 TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
-  PuzzleScreen s;
+  PuzzleScreen s(folders, games);
   auto closeBox = [](PictureChooser& c) { zumirel::platform::stageOf(&c)->close(); };
   choose(s, closeBox);  // first visit: nothing chosen, nothing changes
   EXPECT_TRUE(s.myPuzzle1->myPicture().isNull());
@@ -69,7 +69,7 @@ TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
 
 TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
   QFile::remove(dir.path() + "data/pic_puzzle/5.JPG");
-  PictureChooser c;
+  PictureChooser c(folders, games);
   for (int i = 0; i < 12; ++i) {
     const QRect r = c.img[i]->geometry();
     EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171)) << i;
@@ -83,16 +83,16 @@ TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
 }
 
 TEST_F(PuzzleScreenTest, BackAndAgainGivesAnEmptyBoard) {
-  auto* s = new PuzzleScreen();
+  auto* s = new PuzzleScreen(folders, games);
   zumirel::showScreen(s);
   choose(*s, [](PictureChooser& c) { c.img_Click(1); });
   s->onSkinButton(3);
   s->onSkinButton(4);  // home
   testing_support::pump();
   ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
-  auto* again = new PuzzleScreen();
+  auto* again = new PuzzleScreen(folders, games);
   zumirel::showScreen(again);
   EXPECT_TRUE(again->myPuzzle1->myPicture().isNull());
   EXPECT_EQ(again->myPuzzle1->tileCount(), 0);
-  EXPECT_EQ(zumirel::ChosenPuzzlePicture, QString("1.JPG"));  // the choice outlives both windows
+  EXPECT_EQ(games.puzzlePicture, QString("1.JPG"));  // the choice outlives both windows
 }

@@ -26,7 +26,7 @@ class ShadowGameTest : public ShellTest {
 };
 
 TEST_F(ShadowGameTest, AWrongDropDoesNothingARightOneFillsLocksAndPlays) {
-  ShadowGame g;
+  ShadowGame g(folders);
   g.show();
   dragOnto(g, 0, 0);  // pic1 onto img1, which takes pic6
   EXPECT_FALSE(g.img[0]->hasPicture());
@@ -46,7 +46,7 @@ TEST_F(ShadowGameTest, AWrongDropDoesNothingARightOneFillsLocksAndPlays) {
 }
 
 TEST_F(ShadowGameTest, EveryPairMatchesInAnyOrderAndALockedPairTakesNothingMore) {
-  ShadowGame g;
+  ShadowGame g(folders);
   g.show();
   // pic n goes to the target that accepts n: img2 (1), img4 (2), img5 (3), img6 (4), img3 (5), img1 (6)
   const int targetOf[6] = {1, 3, 4, 5, 2, 0};
@@ -62,7 +62,7 @@ TEST_F(ShadowGameTest, EveryPairMatchesInAnyOrderAndALockedPairTakesNothingMore)
 }
 
 TEST_F(ShadowGameTest, AnOutlineFollowsThePointerWhileDragging) {
-  ShadowGame g;
+  ShadowGame g(folders);
   g.show();
   zumirel::platform::ImageControl* p = g.pic[2];
   mouse::press(p, QPoint(10, 10));
@@ -78,7 +78,7 @@ TEST_F(ShadowGameTest, AnOutlineFollowsThePointerWhileDragging) {
 
 TEST_F(ShadowGameTest, AMissingBitmapLeavesThePairOpen) {
   QFile::remove(dir.path() + "data/graphic/games/ZELL/3.bmp");
-  ShadowGame g;
+  ShadowGame g(folders);
   g.show();
   dragOnto(g, 2, 4);  // pic3 onto img5
   testing_support::pump();
@@ -90,13 +90,13 @@ TEST_F(ShadowGameTest, AMissingBitmapLeavesThePairOpen) {
 }
 
 TEST_F(ShadowGameTest, ANewVisitIsANewGame) {
-  auto* g = new ShadowGame();
+  auto* g = new ShadowGame(folders);
   zumirel::showScreen(g);
   dragOnto(*g, 0, 1);
   ASSERT_FALSE(g->img[1]->isEnabled());
   g->onSkinButton(2);  // home
   testing_support::pump();
-  auto* again = new ShadowGame();
+  auto* again = new ShadowGame(folders);
   zumirel::showScreen(again);
   EXPECT_TRUE(again->img[1]->isEnabled());
   EXPECT_FALSE(again->img[1]->hasPicture());

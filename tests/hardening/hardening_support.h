@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/stage.h"
-#include "shell/globals.h"
+#include "shell/folders.h"
 #include "shell/screen.h"
 #include "test_support.h"
 

@@ -157,9 +157,9 @@ class SkinHardening : public ShellTest {};
 TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
   QFile::remove(dir.path() + "data/graphic/main/3u.bmp");
-  zumirel::MainMenu menu;
+  zumirel::MainMenu menu(folders);
   testing_support::pump();
-  EXPECT_EQ(zumirel::SkinButtonCount, 1);  // the count ends at the lost picture
+  EXPECT_EQ(menu.lastSkinButton, 1);  // the count ends at the lost picture
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/3u.bmp")) << boxes.shown()[0].text;
 }
@@ -167,18 +167,18 @@ TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay
 TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
   QFile::remove(dir.path() + "data/graphic/main/7u.bmp");
-  zumirel::MainMenu menu;
+  zumirel::MainMenu menu(folders);
   testing_support::pump();
-  EXPECT_EQ(zumirel::SkinButtonCount, 5);
+  EXPECT_EQ(menu.lastSkinButton, 5);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/main/7u.bmp")) << boxes.shown()[0].text;
 }
 
 TEST_F(SkinHardening, AWholeSkinSaysNothing) {
   writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
-  zumirel::MainMenu menu;
+  zumirel::MainMenu menu(folders);
   testing_support::pump();
-  EXPECT_EQ(zumirel::SkinButtonCount, 6);
+  EXPECT_EQ(menu.lastSkinButton, 6);
   EXPECT_TRUE(boxes.shown().empty());
 }
 

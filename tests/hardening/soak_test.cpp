@@ -61,7 +61,7 @@ class Soak : public ShellTest {
 };
 
 TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
-  QuranReader q;
+  QuranReader q(folders);
   q.show();
   ASSERT_TRUE(q.loadedOk());
   int steps = 0;
@@ -90,7 +90,7 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   EXPECT_EQ(q.Combo2->text(), QString("1"));  // round again to the first aya
   EXPECT_EQ(q.MM.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
   const QString current = q.QrnCursor.Field("pic").text() + ".jpg";
-  EXPECT_EQ(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden), QStringList{current});
+  EXPECT_EQ(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden), QStringList{current});
 
   std::printf("soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
               "%lld kB at the end; malloc holds %lld kB, %lld kB, %lld kB\n",
@@ -103,7 +103,7 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
 #endif
   q.onSkinButton(8);  // stop
   q.onLeave();
-  EXPECT_TRUE(QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

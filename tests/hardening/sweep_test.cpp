@@ -140,15 +140,15 @@ void linger(const zumirel::platform::EffectDevice& device) {
   while (!device.isFinished() && t.elapsed() < 400) pump(5);
 }
 
-void driveMainMenu() {
-  auto* menu = new zumirel::MainMenu();
+void driveMainMenu(const zumirel::Folders& folders) {
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   hardening::hoverEveryButton(*menu);
   zumirel::closeScreen(menu);
 }
 
-void driveLetters(int item) {
-  auto* s = new zumirel::LettersLesson();
+void driveLetters(const zumirel::Folders& folders, int item) {
+  auto* s = new zumirel::LettersLesson(folders);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int letter = item >= 1 ? item : 1;
@@ -164,8 +164,8 @@ void driveLetters(int item) {
   zumirel::closeScreen(s);
 }
 
-void driveNumbers(int item) {
-  auto* s = new zumirel::NumbersLesson();
+void driveNumbers(const zumirel::Folders& folders, int item) {
+  auto* s = new zumirel::NumbersLesson(folders);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int number = item >= 0 ? item : 2;
@@ -181,8 +181,8 @@ void driveNumbers(int item) {
   zumirel::closeScreen(s);
 }
 
-void driveReader(int item, bool pageItem) {
-  auto* menu = new zumirel::MainMenu();
+void driveReader(const zumirel::Folders& folders, int item, bool pageItem) {
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   zumirel::QuranReader::openFrom(*menu);
   pump();
@@ -215,8 +215,8 @@ void driveReader(int item, bool pageItem) {
   pump();
 }
 
-void drivePuzzle(int item) {
-  auto* s = new zumirel::PuzzleScreen();
+void drivePuzzle(const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
+  auto* s = new zumirel::PuzzleScreen(folders, games);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int picture = item >= 0 ? item : 0;
@@ -229,8 +229,8 @@ void drivePuzzle(int item) {
   zumirel::closeScreen(s);
 }
 
-void driveShadow() {
-  auto* g = new zumirel::ShadowGame();
+void driveShadow(const zumirel::Folders& folders) {
+  auto* g = new zumirel::ShadowGame(folders);
   zumirel::showScreen(g);
   hardening::hoverEveryButton(*g);
   // Picture n goes to the shadow that takes it.
@@ -243,14 +243,14 @@ void driveShadow() {
   zumirel::closeScreen(g);
 }
 
-void driveGamesMenu(int item) {
-  auto* menu = new zumirel::MainMenu();
+void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   const int entry = item >= 1 && item <= 3 ? item + 1 : 2;
   QTimer::singleShot(0, [entry] {
     for (zumirel::GamesMenu* sub : hardening::screensOf<zumirel::GamesMenu>()) sub->onSkinButton(entry);
   });
-  zumirel::GamesMenu::showOver(*menu);
+  zumirel::GamesMenu::showOver(*menu, games);
   pump();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* g = qobject_cast<zumirel::FlashGameWindow*>(w); g && g->isVisible()) g->onBack();
@@ -258,24 +258,24 @@ void driveGamesMenu(int item) {
   zumirel::closeScreen(menu);
 }
 
-void drive(Group g, const Use& use, const QString& relative) {
+void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g, const Use& use, const QString& relative) {
   switch (g) {
     case Group::MainMenu:
-    case Group::Unused: driveMainMenu(); return;
-    case Group::Letters: driveLetters(use.item); return;
-    case Group::Numbers: driveNumbers(use.item); return;
-    case Group::Reader: driveReader(use.item, relative.toLower().startsWith("m_pic/")); return;
-    case Group::Puzzle: drivePuzzle(use.item); return;
-    case Group::Shadow: driveShadow(); return;
-    case Group::GamesMenu: driveGamesMenu(use.item); return;
+    case Group::Unused: driveMainMenu(folders); return;
+    case Group::Letters: driveLetters(folders, use.item); return;
+    case Group::Numbers: driveNumbers(folders, use.item); return;
+    case Group::Reader: driveReader(folders, use.item, relative.toLower().startsWith("m_pic/")); return;
+    case Group::Puzzle: drivePuzzle(folders, games, use.item); return;
+    case Group::Shadow: driveShadow(folders); return;
+    case Group::GamesMenu: driveGamesMenu(folders, games, use.item); return;
   }
 }
 
 // ---- The sweep -----------------------------------------------------------------------------
 
 // One scratch copy of the sample content for the whole test program:
-//   <scratch>/app/data/   the content (DataFolder), beside the program (AppFolder)
-//   <scratch>/tmp/        TempFolder
+//   <scratch>/app/data/   the content (the data folder), beside the program (the program folder)
+//   <scratch>/tmp/        the temporary folder
 class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
  protected:
   static void SetUpTestSuite() {
@@ -283,10 +283,7 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
     source_ = testing_support::binDir() + "/data/";
     ASSERT_TRUE(QFileInfo(source_ + "txt/dbqrn.mdb").isFile()) << "no sample content in " << source_;
     ASSERT_TRUE(hardening::copyTree(source_, scratch_->path() + "app/data/"));
-    zumirel::AppFolder = scratch_->path() + "app/";
-    zumirel::DataFolder = zumirel::AppFolder + "data/";
-    zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
-    zumirel::TempFolder = scratch_->makeFolder("tmp") + "/";
+    folders = zumirel::Folders::of(scratch_->path() + "app/", scratch_->makeFolder("tmp") + "/");
     zumirel::platform::setNullAudioOutput(true);
     zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<StandInPlayer>(parent); });
   }
@@ -318,11 +315,14 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
 
   static testing_support::ScratchFolder* scratch_;
   static QString source_;
+  static zumirel::Folders folders;
+  zumirel::GamesState games;
   int exits_ = 0;
 };
 
 testing_support::ScratchFolder* Sweep::scratch_ = nullptr;
 QString Sweep::source_;
+zumirel::Folders Sweep::folders;
 
 TEST(SweepContent, EveryFileOfTheSampleContentHasItsScreen) {
   const QString data = testing_support::binDir() + "/data/";
@@ -347,20 +347,20 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
     // A crash ends this process: the last line says which file it was.
     std::fprintf(stderr, "[sweep] %s %s %s\n", groupName(group), hardening::damageName(damage), qPrintable(relative));
     std::fflush(stderr);
-    const QString path = zumirel::DataFolder + relative;
+    const QString path = folders.data + relative;
     const QByteArray original = hardening::readAll(path);
     ASSERT_TRUE(hardening::damageFile(path, damage));
-    const hardening::Snapshot before = hardening::take(scratch_->path(), zumirel::TempFolder);
+    const hardening::Snapshot before = hardening::take(scratch_->path(), folders.temp);
     boxes.clear();
-    zumirel::ChosenPuzzlePicture.clear();
-    zumirel::ChosenFlashGame = 0;
+    games.puzzlePicture.clear();
+    games.flashGame = 0;
 
     lingerFor = kindOf(relative) == Kind::Sound ? relative : QString();
-    drive(group, *useOf(relative), relative);
+    drive(folders, games, group, *useOf(relative), relative);
     hardening::closeAllStages();
     zumirel::flushContentReport();
 
-    const hardening::Snapshot after = hardening::take(scratch_->path(), zumirel::TempFolder);
+    const hardening::Snapshot after = hardening::take(scratch_->path(), folders.temp);
     EXPECT_EQ(hardening::differences(before, after), QString()) << "written outside the temporary folder";
     EXPECT_EQ(exits_, 0) << "the program was asked to end";
     const auto names = [&] {
@@ -385,8 +385,8 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
     }
 
     ASSERT_TRUE(hardening::writeAll(path, original));
-    for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden))
-      QFile::remove(zumirel::TempFolder + f);
+    for (const QString& f : QDir(folders.temp).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(folders.temp + f);
   }
   const QString summary = QStringLiteral("sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
                                          "%6 lost sounds silent, 0 crashes")
@@ -404,7 +404,7 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
 // are no files, met by the reader on a page turn: the page is named as lost, nothing is
 // written outside the temporary folder, and the reader goes on.
 TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
-  const QString pack = zumirel::DataFolder + "m_pic/583.jpg";
+  const QString pack = folders.data + "m_pic/583.jpg";
   const QByteArray original = hardening::readAll(pack);
   const QByteArray page = QByteArray("\xff\xd8 not much of a page");
   const QByteArray outside = QStringLiteral("/tmp/zs%1").arg(::getpid() % 100000).toLatin1();
@@ -437,15 +437,15 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
        }},
       {"a link to a device", link("/dev/zero")},
       {"a link to a pipe", link(fifo)},
-      {"a link to a folder", link(zumirel::AppFolder)},
+      {"a link to a folder", link(folders.app)},
   };
   testing_support::MessageBoxes boxes;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    const hardening::Snapshot before = hardening::take(scratch_->path(), zumirel::TempFolder);
+    const hardening::Snapshot before = hardening::take(scratch_->path(), folders.temp);
     boxes.clear();
-    auto* menu = new zumirel::MainMenu();
+    auto* menu = new zumirel::MainMenu(folders);
     zumirel::showScreen(menu);
     zumirel::QuranReader::openFrom(*menu);
     pump();
@@ -458,12 +458,12 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
     bool named = false;
     for (const zumirel::platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");
     EXPECT_TRUE(named);
-    EXPECT_EQ(hardening::differences(before, hardening::take(scratch_->path(), zumirel::TempFolder)), QString());
+    EXPECT_EQ(hardening::differences(before, hardening::take(scratch_->path(), folders.temp)), QString());
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(outside)));
     hardening::closeAllStages();
     QFile::remove(pack);
     ASSERT_TRUE(hardening::writeAll(pack, original));
-    for (const QString& f : QDir(zumirel::TempFolder).entryList(QDir::Files | QDir::Hidden)) QFile::remove(zumirel::TempFolder + f);
+    for (const QString& f : QDir(folders.temp).entryList(QDir::Files | QDir::Hidden)) QFile::remove(folders.temp + f);
   }
   EXPECT_EQ(exits_, 0);
   QFile::remove(fifo);

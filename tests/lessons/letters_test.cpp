@@ -11,13 +11,13 @@ class LettersTest : public LessonTest {
     LessonTest::SetUp();
     makeContent(LettersLesson::contentFiles(), [](const QString& f) { return f.count('/') == 3 ? 2.0 : 0.4; });
   }
-  static QString played(const LettersLesson& s) {
-    return s.MM.fileName().mid(zumirel::DataFolder.size());
+  QString played(const LettersLesson& s) const {
+    return s.MM.fileName().mid(folders.data.size());
   }
 };
 
 TEST_F(LettersTest, OpensOnLetterOneSilently) {
-  LettersLesson s;
+  LettersLesson s(folders);
   EXPECT_EQ(s.Shape1->geometry(), QRect(710, 48, 60, 60));
   EXPECT_TRUE(s.img_large_char->hasPicture());
   for (int k = 0; k < 3; ++k) {
@@ -31,7 +31,7 @@ TEST_F(LettersTest, OpensOnLetterOneSilently) {
 }
 
 TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
-  LettersLesson s;
+  LettersLesson s(folders);
   const int columns[7] = {710, 640, 570, 500, 430, 360, 290};
   const int rows[4] = {48, 118, 188, 258};
   for (int i = 0; i < 28; ++i) {
@@ -42,7 +42,7 @@ TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
 }
 
 TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
-  LettersLesson s;
+  LettersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[0], Qt::LeftButton);
   EXPECT_EQ(played(s), QString("snd/chars/1.wav"));
@@ -53,7 +53,7 @@ TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
 }
 
 TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
-  LettersLesson s;
+  LettersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[4], Qt::LeftButton);
   QTest::mouseClick(s.img_name[1], Qt::LeftButton);
@@ -73,7 +73,7 @@ TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
 }
 
 TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
-  LettersLesson s;
+  LettersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
   QTest::mouseClick(s.img_name[0], Qt::LeftButton);  // a 2 s word
@@ -91,7 +91,7 @@ TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
 TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
   QFile::remove(dir.path() + "data/chars_large/3.bmp");
   QFile::remove(dir.path() + "data/snd/chars/3.wav");
-  LettersLesson s;
+  LettersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[2], Qt::LeftButton);
   testing_support::pump();

@@ -37,7 +37,7 @@ class NumbersTest : public LessonTest {
 };
 
 TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
-  NumbersLesson s;
+  NumbersLesson s(folders);
   EXPECT_EQ(s.Shape1->geometry(), QRect(695, 83, 60, 60));
   EXPECT_TRUE(s.img_large_char->hasPicture());
   EXPECT_TRUE(visibleApples(s).empty());
@@ -48,14 +48,14 @@ TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
 }
 
 TEST_F(NumbersTest, TheGridRunsRightToLeftInRowsOfFourFourAndThree) {
-  NumbersLesson s;
+  NumbersLesson s(folders);
   const QPoint places[11] = {{695, 83},  {625, 83},  {555, 83},  {485, 83},  {695, 153}, {625, 153},
                              {555, 153}, {485, 153}, {695, 223}, {625, 223}, {555, 223}};
   for (int n = 0; n < 11; ++n) EXPECT_EQ(s.PIC[n]->geometry(), QRect(places[n], QSize(60, 60))) << n;
 }
 
 TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
-  NumbersLesson s;
+  NumbersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[0], Qt::LeftButton);
   EXPECT_TRUE(s.MM.fileName().endsWith("snd/tavesh/0.wav"));
@@ -66,7 +66,7 @@ TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
 }
 
 TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
-  NumbersLesson s;
+  NumbersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[10], Qt::LeftButton);
   std::vector<int> order;
@@ -91,7 +91,7 @@ TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
 }
 
 TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
-  NumbersLesson s;
+  NumbersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[10], Qt::LeftButton);
   runUntil(8000, [&] { return s.CountShown >= 4; });
@@ -108,7 +108,7 @@ TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
 TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
   QFile::remove(dir.path() + "data/snd/tavesh/3.wav");
   QFile::remove(dir.path() + "data/snd/tavesh/click.wav");
-  NumbersLesson s;
+  NumbersLesson s(folders);
   s.show();
   QTest::mouseClick(s.PIC[3], Qt::LeftButton);
   runUntil(2600, [&] { return s.CountShown == 3; });
@@ -117,7 +117,7 @@ TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
 }
 
 TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
-  auto* s = new NumbersLesson();
+  auto* s = new NumbersLesson(folders);
   zumirel::showScreen(s);
   QTest::mouseClick(s->PIC[5], Qt::LeftButton);
   runUntil(4000, [&] { return s->CountShown >= 2; });
@@ -128,7 +128,7 @@ TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
   EXPECT_TRUE(left.isNull());  // and the lesson is gone
   auto menus = screensOf<zumirel::MainMenu>();
   ASSERT_EQ(menus.size(), 1u);
-  auto* again = new NumbersLesson();
+  auto* again = new NumbersLesson(folders);
   zumirel::openActivity(menus[0], again);
   testing_support::pump(1200);
   EXPECT_TRUE(visibleApples(*again).empty());

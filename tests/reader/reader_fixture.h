@@ -179,7 +179,7 @@ class ReaderTest : public ShellTest {
     return shown;
   }
 
-  QStringList tempFiles() const { return QDir(zumirel::TempFolder).entryList(QDir::Files); }
+  QStringList tempFiles() const { return QDir(folders.temp).entryList(QDir::Files); }
 
   std::vector<TinyAya> ayas;
 };

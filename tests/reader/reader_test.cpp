@@ -47,7 +47,7 @@ void Type(QWidget* w, const QString& keys) {
 class ReaderScreenTest : public ReaderTest {
  protected:
   std::unique_ptr<QuranReader> open() {
-    auto q = std::make_unique<QuranReader>();
+    auto q = std::make_unique<QuranReader>(folders);
     q->show();
     return q;
   }
@@ -78,11 +78,11 @@ TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
 
 TEST_F(ReaderScreenTest, AMoveWithinThePageTouchesNothingInTheTempFolder) {
   auto q = open();
-  const QDateTime before = QFileInfo(zumirel::TempFolder + "582.jpg").lastModified();
+  const QDateTime before = QFileInfo(folders.temp + "582.jpg").lastModified();
   q->onSkinButton(5);  // next aya, on the same page
   EXPECT_EQ(current(*q), nabaa() + " 2");
   EXPECT_EQ(tempFiles(), QStringList{"582.jpg"});
-  EXPECT_EQ(QFileInfo(zumirel::TempFolder + "582.jpg").lastModified(), before);
+  EXPECT_EQ(QFileInfo(folders.temp + "582.jpg").lastModified(), before);
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1}));
 
   q->onSkinButton(5);  // onto the next page: the page left is deleted, the new one unpacked
@@ -398,8 +398,8 @@ TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
       {"a move onto another page", 2, {"583.jpg"}},
   };
   for (const Case& c : cases) {
-    for (const QString& f : tempFiles()) QFile::remove(zumirel::TempFolder + f);
-    auto* q = new QuranReader();
+    for (const QString& f : tempFiles()) QFile::remove(folders.temp + f);
+    auto* q = new QuranReader(folders);
     zumirel::showScreen(q);
     for (int i = 0; i < c.steps; ++i) q->onSkinButton(5);
     q->onSkinButton(10);
@@ -414,7 +414,7 @@ TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
 }
 
 TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
-  auto* menu = new zumirel::MainMenu();
+  auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   QuranReader::openFrom(*menu);
   testing_support::pump();
@@ -446,7 +446,7 @@ TEST_F(ReaderScreenTest, AMissingOrRefusedDatabaseKeepsTheMainMenu) {
     else
       writeDatabase(ayas, "another");
     boxes.clear();
-    auto* menu = new zumirel::MainMenu();
+    auto* menu = new zumirel::MainMenu(folders);
     zumirel::showScreen(menu);
     QuranReader::openFrom(*menu);
     testing_support::pump();

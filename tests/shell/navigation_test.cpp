@@ -17,7 +17,7 @@ class NavigationTest : public ShellTest {
 };
 
 TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
-  zumirel::showWindowScreen(new Intro());
+  zumirel::showWindowScreen(new Intro(folders));
   auto intros = screensOf<Intro>();
   ASSERT_EQ(intros.size(), 1u);
   Intro* intro = intros[0];
@@ -32,7 +32,7 @@ TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
 }
 
 TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
-  zumirel::showWindowScreen(new Intro());
+  zumirel::showWindowScreen(new Intro(folders));
   testing_support::pump(700);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
   testing_support::pump(700);
@@ -59,7 +59,7 @@ TEST_F(NavigationTest, MainMenuRows) {
   for (const Row& row : rows) {
     exits = 0;
     opened = 0;
-    auto* menu = new MainMenu();
+    auto* menu = new MainMenu(folders);
     zumirel::showScreen(menu);
     menu->onSkinButton(row.index);
     EXPECT_EQ(stageOf(menu)->isMinimized(), row.minimized) << row.index;
@@ -73,14 +73,14 @@ TEST_F(NavigationTest, MainMenuRows) {
 
 TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   struct Activity : zumirel::Screen {
-    Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(const zumirel::Folders& folders, int* unloads) : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
-  auto* menu = new MainMenu();
+  auto* menu = new MainMenu(folders);
   zumirel::showScreen(menu);
-  auto* activity = new Activity(&unloads);
+  auto* activity = new Activity(folders, &unloads);
   zumirel::openActivity(menu, activity);
   testing_support::pump();
   EXPECT_TRUE(screensOf<MainMenu>().empty());
@@ -88,18 +88,18 @@ TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   testing_support::pump();
   EXPECT_EQ(unloads, 1);
   ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
-  EXPECT_EQ(zumirel::SkinButtonCount, 6);  // the new menu counted its skin again
+  EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton, 6);  // the new menu counted its skin again
   EXPECT_EQ(zumirel::openScreenCount(), 1);
 }
 
 TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
   struct Activity : zumirel::Screen {
-    Activity(int* unloads) : Screen(QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(const zumirel::Folders& folders, int* unloads) : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
-  auto* activity = new Activity(&unloads);
+  auto* activity = new Activity(folders, &unloads);
   zumirel::showScreen(activity);
   EXPECT_TRUE(zumirel::navigateStandard(*activity, 0, 2));
   EXPECT_EQ(exits, 1);
@@ -108,7 +108,7 @@ TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
 }
 
 TEST_F(NavigationTest, AFullScreenStageScalesTheDesignToTheMonitor) {
-  auto* menu = new MainMenu();
+  auto* menu = new MainMenu(folders);
   zumirel::showScreen(menu);
   testing_support::pump();
   zumirel::platform::Stage* stage = stageOf(menu);

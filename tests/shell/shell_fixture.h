@@ -4,7 +4,8 @@
 
 #include "platform/process.h"
 #include "platform/stage.h"
-#include "shell/globals.h"
+#include "games/games_state.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/screen.h"
 #include "test_support.h"
@@ -16,10 +17,7 @@
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    zumirel::AppFolder = dir.path();
-    zumirel::DataFolder = dir.path() + "data/";
-    zumirel::GraphicFolder = zumirel::DataFolder + "graphic/";
-    zumirel::TempFolder = dir.makeFolder("tmp") + "/";
+    folders = zumirel::Folders::of(dir.path(), dir.makeFolder("tmp") + "/");
     zumirel::platform::setEndProcessHook([this] { ++exits; });
   }
   void TearDown() override {
@@ -54,6 +52,8 @@ class ShellTest : public ::testing::Test {
   }
 
   testing_support::ScratchFolder dir;
+  zumirel::Folders folders;
+  zumirel::GamesState games;
   testing_support::MessageBoxes boxes;
   int exits = 0;
 };

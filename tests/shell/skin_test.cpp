@@ -4,15 +4,14 @@
 #include <QTest>
 
 using zumirel::Screen;
-using zumirel::SkinButtonCount;
 
 namespace {
 
 class SkinnedScreen : public Screen {
  public:
-  explicit SkinnedScreen(const QString& tag) : Screen(QSize(800, 600), Qt::black) {
+  SkinnedScreen(const zumirel::Folders& folders, const QString& skin) : Screen(folders, QSize(800, 600), Qt::black) {
     placeFirstHoverButton(QRect(140, 55, 54, 38));
-    Tag = tag;
+    skinName = skin;
   }
 };
 
@@ -29,9 +28,9 @@ using SkinTest = ShellTest;
 
 TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
   writeSkin("main", {QSize(60, 40), QSize(70, 50), QSize(80, 30)});
-  SkinnedScreen s("main");
+  SkinnedScreen s(folders, "main");
   zumirel::loadScreenSkin(s);
-  EXPECT_EQ(SkinButtonCount, 2);
+  EXPECT_EQ(s.lastSkinButton, 2);
   EXPECT_EQ(s.skinButtons[0]->geometry(), QRect(10, 20, 60, 40));
   EXPECT_EQ(s.skinButtons[1]->geometry(), QRect(110, 21, 70, 50));
   EXPECT_EQ(s.skinButtons[2]->geometry(), QRect(210, 22, 80, 30));
@@ -43,9 +42,9 @@ TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
 TEST_F(SkinTest, CountingStopsAtTheFirstMissingNumber) {
   writeSkin("gap", {QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10)});
   QFile::remove(dir.path() + "data/graphic/gap/4u.bmp");
-  SkinnedScreen s("gap");
+  SkinnedScreen s(folders, "gap");
   zumirel::loadScreenSkin(s);
-  EXPECT_EQ(SkinButtonCount, 2);
+  EXPECT_EQ(s.lastSkinButton, 2);
   EXPECT_EQ(s.skinButtons.upperBound(), 2);
   EXPECT_EQ(visibleButtons(s), 3);
 }
@@ -54,16 +53,16 @@ TEST_F(SkinTest, AFolderNamedLikeAButtonPictureDoesNotCount) {
   writeSkin("folder", {QSize(10, 10), QSize(10, 10), QSize(10, 10)});
   dir.makeFolder("data/graphic/folder/4u.bmp");
   dir.writePicture("data/graphic/folder/5u.bmp", QSize(10, 10));
-  SkinnedScreen s("folder");
+  SkinnedScreen s(folders, "folder");
   zumirel::loadScreenSkin(s);
-  EXPECT_EQ(SkinButtonCount, 2);
+  EXPECT_EQ(s.lastSkinButton, 2);
 }
 
 TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
   dir.writePicture("data/graphic/bare/MAIN.jpg", QSize(800, 600));
-  SkinnedScreen s("bare");
+  SkinnedScreen s(folders, "bare");
   zumirel::loadScreenSkin(s);
-  EXPECT_EQ(SkinButtonCount, -1);
+  EXPECT_EQ(s.lastSkinButton, -1);
   EXPECT_EQ(s.skinButtons.upperBound(), 0);
   EXPECT_EQ(s.skinButtons[0]->geometry(), QRect(140, 55, 54, 38));
   EXPECT_FALSE(s.skinButtons[0]->hasPicture());
@@ -72,7 +71,7 @@ TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
 TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
   writeSkin("abc", {QSize(10, 10), QSize(10, 10)});
   dir.write("data/graphic/abc/pic.ini", "[xy]\n1l=12.5\n1t=7\n2l=abc\n");
-  SkinnedScreen s("abc");
+  SkinnedScreen s(folders, "abc");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(12, 7));  // 12.5 rounds to the even neighbour
   EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));   // "abc" and a missing key
@@ -81,7 +80,7 @@ TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
 TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
   writeSkin("noini", {QSize(10, 10), QSize(20, 20)});
   QFile::remove(dir.path() + "data/graphic/noini/pic.ini");
-  SkinnedScreen s("noini");
+  SkinnedScreen s(folders, "noini");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(0, 0));
   EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));
@@ -90,7 +89,7 @@ TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
 
 TEST_F(SkinTest, HoveringFromOneButtonOntoItsNeighbourLeavesOnlyThatOneLit) {
   writeSkin("hover", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
-  SkinnedScreen s("hover");
+  SkinnedScreen s(folders, "hover");
   zumirel::loadScreenSkin(s);
   s.show();
   QTest::mouseMove(s.skinButtons[0], QPoint(5, 5));
@@ -112,7 +111,7 @@ TEST_F(SkinTest, ASwitchedOffButtonShowsNoHighlightAndTakesNoClick) {
     using SkinnedScreen::SkinnedScreen;
     std::vector<int> clicks;
     void onSkinButton(int index) override { clicks.push_back(index); }
-  } s("off");
+  } s(folders, "off");
   zumirel::loadScreenSkin(s);
   s.show();
   s.skinButtons[1]->setEnabled(false);
@@ -127,7 +126,7 @@ TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
   writeSkin("broken", {QSize(60, 40), QSize(60, 40)});
   QFile::remove(dir.path() + "data/graphic/broken/MAIN.jpg");
   dir.write("data/graphic/broken/2f.bmp", "not a bitmap");
-  SkinnedScreen s("broken");
+  SkinnedScreen s(folders, "broken");
   zumirel::loadScreenSkin(s);
   s.show();
   testing_support::pump();
@@ -135,7 +134,7 @@ TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
   EXPECT_TRUE(boxes.shown()[0].text.contains("graphic/broken/MAIN.jpg"));
   EXPECT_EQ(boxes.shown()[0].title, QString("Zumirel"));
   EXPECT_TRUE(s.background().isNull());
-  EXPECT_EQ(SkinButtonCount, 1);  // the buttons are there all the same
+  EXPECT_EQ(s.lastSkinButton, 1);  // the buttons are there all the same
 
   // a damaged highlight is named once, however often the pointer passes over it
   for (int i = 0; i < 3; ++i) QTest::mouseMove(s.skinButtons[1], QPoint(5 + i, 5));

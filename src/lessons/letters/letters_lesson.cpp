@@ -1,7 +1,8 @@
 #include "lessons/letters/letters_lesson.h"
 
 #include "platform/pointers.h"
-#include "shell/globals.h"
+#include "shell/skins.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
 
@@ -23,14 +24,14 @@ platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch
 
 }  // namespace
 
-LettersLesson::LettersLesson()
-    : Screen(QSize(800, 600), QColor(192, 192, 192)),
+LettersLesson::LettersLesson(const Folders& folders)
+    : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
       PIC(lessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
           [this](platform::ImageControl* c, int i) {
             connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
             connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
           }) {
-  Tag = QStringLiteral("learn");
+  skinName = QLatin1String(skins::kLessons.folder);
   Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
   img_large_char = lessonPicture(this, QRect(34, 63, 240, 240), true);
   const int panelLeft[3] = {566, 336, 105};
@@ -59,7 +60,7 @@ LettersLesson::LettersLesson()
     }
   }
   for (int i = 0; i < kLetters; ++i)
-    PIC[i]->setPicture(loadContentPicture(DataFolder + QStringLiteral("chars/") + num(i + 1) + QStringLiteral(".JPG")));
+    PIC[i]->setPicture(loadContentPicture(folders.data + QStringLiteral("chars/") + num(i + 1) + QStringLiteral(".JPG")));
   // The marks lie over the pictures; the hover buttons over everything.
   Shape1->raise();
   Shape2->raise();
@@ -78,20 +79,20 @@ void LettersLesson::PIC_Click(int index) {
   if (!letter) return;
   const QString n = num(index + 1);
   Shape1->setGeometry(letter->geometry());
-  img_large_char->setPicture(loadContentPicture(DataFolder + QStringLiteral("chars_large/") + n + QStringLiteral(".bmp")));
+  img_large_char->setPicture(loadContentPicture(folders().data + QStringLiteral("chars_large/") + n + QStringLiteral(".bmp")));
   for (int k = 0; k < 3; ++k) {
     const QString panel = num(k + 1);
     img_name[k]->setPicture(
-        loadContentPicture(DataFolder + QStringLiteral("names_") + panel + '/' + n + QStringLiteral(".bmp")));
+        loadContentPicture(folders().data + QStringLiteral("names_") + panel + '/' + n + QStringLiteral(".bmp")));
     img_chr_pos[k]->setPicture(
-        loadContentPicture(DataFolder + QStringLiteral("Exam_") + panel + '/' + n + QStringLiteral(".bmp")));
+        loadContentPicture(folders().data + QStringLiteral("Exam_") + panel + '/' + n + QStringLiteral(".bmp")));
   }
   Shape2->move(img_name[0]->pos());
   if (SilentSelect) {
     SilentSelect = false;
     return;
   }
-  platform::playEffect(MM, DataFolder + QStringLiteral("snd/chars/") + n + QStringLiteral(".wav"));
+  platform::playEffect(MM, folders().data + QStringLiteral("snd/chars/") + n + QStringLiteral(".wav"));
 }
 
 void LettersLesson::img_name_Click(int index) {
@@ -107,7 +108,7 @@ void LettersLesson::img_chr_pos_Click(int index) {
 }
 
 void LettersLesson::playPanelWord(int index) {
-  platform::playEffect(MM, DataFolder + QStringLiteral("snd/chars/") + num(index + 1) + '/' + num(PressedLetter + 1) +
+  platform::playEffect(MM, folders().data + QStringLiteral("snd/chars/") + num(index + 1) + '/' + num(PressedLetter + 1) +
                                QStringLiteral(".wav"));
 }
 

@@ -17,7 +17,7 @@ namespace zumirel {
 class LettersLesson : public Screen {
   Q_OBJECT
  public:
-  LettersLesson();
+  explicit LettersLesson(const Folders& folders);
 
   void onSkinButton(int index) override;
   void PIC_MouseDown(int index);

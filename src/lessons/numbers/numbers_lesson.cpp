@@ -2,7 +2,8 @@
 
 #include "platform/fonts.h"
 #include "platform/pointers.h"
-#include "shell/globals.h"
+#include "shell/skins.h"
+#include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
 
@@ -32,14 +33,14 @@ constexpr QPoint kNumeral[10] = {{208, 7}, {208, 99}, {208, 191}, {208, 275}, {2
 
 }  // namespace
 
-NumbersLesson::NumbersLesson()
-    : Screen(QSize(800, 600), QColor(192, 192, 192)),
+NumbersLesson::NumbersLesson(const Folders& folders)
+    : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
       PIC(numberPicture(this, QRect(0, 0, 60, 60)), platform::copyImageControl,
           [this](platform::ImageControl* c, int i) {
             connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
             connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
           }) {
-  Tag = QStringLiteral("learn");
+  skinName = QLatin1String(skins::kLessons.folder);
   PIC[0]->setCursor(platform::lessonHandPointer());
   Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
   img_large_char = numberPicture(this, QRect(521, 326, 200, 200));
@@ -76,7 +77,7 @@ NumbersLesson::NumbersLesson()
     }
   }
   for (int n = 0; n < kNumbers; ++n)
-    PIC[n]->setPicture(loadContentPicture(DataFolder + QStringLiteral("tavesh/") + num(n) + QStringLiteral(".bmp")));
+    PIC[n]->setPicture(loadContentPicture(folders.data + QStringLiteral("tavesh/") + num(n) + QStringLiteral(".bmp")));
   Shape1->raise();
   for (int i = 0; i <= skinButtons.upperBound(); ++i)
     if (skinButtons[i]) skinButtons[i]->raise();
@@ -104,19 +105,19 @@ void NumbersLesson::PIC_Click(int index) {
   if (!number) return;
   Timer1.stop();
   Shape1->setGeometry(number->geometry());
-  const QPixmap apple = loadContentPicture(DataFolder + QStringLiteral("apple.bmp"));
+  const QPixmap apple = loadContentPicture(folders().data + QStringLiteral("apple.bmp"));
   for (int i = 0; i < 10; ++i) {
     img_pic[i]->hide();
     Label1[i]->hide();
     img_pic[i]->setPicture(apple);
   }
   img_large_char->setPicture(
-      loadContentPicture(DataFolder + QStringLiteral("tavesh_large/") + num(index) + QStringLiteral(".bmp")));
+      loadContentPicture(folders().data + QStringLiteral("tavesh_large/") + num(index) + QStringLiteral(".bmp")));
   if (SilentSelect) {
     SilentSelect = false;
     return;
   }
-  platform::playEffect(MM, DataFolder + QStringLiteral("snd/tavesh/") + num(index) + QStringLiteral(".wav"));
+  platform::playEffect(MM, folders().data + QStringLiteral("snd/tavesh/") + num(index) + QStringLiteral(".wav"));
   Timer1.start();
 }
 
@@ -125,7 +126,7 @@ void NumbersLesson::Timer1_Timer() {
   // The spoken number or the click before is still playing.
   if (!MM.isFinished()) return;
   if (CountShown < 0 || CountShown >= 10) return;
-  platform::playEffect(MM, DataFolder + QStringLiteral("snd/tavesh/click.wav"));
+  platform::playEffect(MM, folders().data + QStringLiteral("snd/tavesh/click.wav"));
   img_pic[CountShown]->show();
   Label1[CountShown]->show();
   ++CountShown;

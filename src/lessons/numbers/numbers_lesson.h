@@ -19,7 +19,7 @@ namespace zumirel {
 class NumbersLesson : public Screen {
   Q_OBJECT
  public:
-  NumbersLesson();
+  explicit NumbersLesson(const Folders& folders);
 
   void onSkinButton(int index) override;
   void onLeave() override;

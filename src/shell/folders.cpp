@@ -1,0 +1,22 @@
+#include "shell/folders.h"
+
+#include "platform/paths.h"
+
+namespace zumirel {
+
+Folders Folders::of(const QString& appFolder, const QString& tempFolder) {
+  Folders f;
+  f.app = platform::withTrailingSeparator(appFolder);
+  f.data = f.app + QStringLiteral("data/");
+  f.graphic = f.data + QStringLiteral("graphic/");
+  f.temp = tempFolder;
+  return f;
+}
+
+Folders Folders::ofProgram(const QString& programFolder) {
+  // The temporary folder comes first, as it always has at start.
+  const QString temp = platform::privateTempFolder();
+  return of(programFolder, temp);
+}
+
+}  // namespace zumirel

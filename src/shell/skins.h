@@ -1,0 +1,44 @@
+// The skinned screens of learn, described once for the screens, the sample content
+// builder, the content check and the tests: each screen's skin folder below "graphic/",
+// how many buttons it uses, and what each button does. Button i (from 0) has the pictures
+// "<i+1>u.bmp" and "<i+1>f.bmp" in the skin folder and its place under keys "<i+1>l" and
+// "<i+1>t" of the section "xy" of "pic.ini".
+#pragma once
+
+namespace zumirel::skins {
+
+struct Skin {
+  const char* folder;  // below "graphic/"; "/" separates its parts
+  int buttonCount;     // the buttons the screen uses (its skin may hold more)
+};
+
+// The button's index in its screen's skin.
+template <class Button>
+constexpr int indexOf(Button button) {
+  return static_cast<int>(button);
+}
+
+enum class MainMenuButton { MinimizeAndExit, Minimize, Letters, Numbers, Reader, Games, Exit };
+inline constexpr Skin kMainMenu{"main", 7};
+
+// The letters and the numbers lessons share one skin.
+enum class LessonButton { MinimizeAndExit, Minimize, Home };
+inline constexpr Skin kLessons{"learn", 3};
+
+// Off: switched off when the reader opens; None: takes clicks and does nothing.
+enum class ReaderButton {
+  Off0, Off1, PreviousSurah, NextSurah, PreviousAya, NextAya, Off6, Off7, Stop, PauseOrResume,
+  Recite, Print, Copy, Home, Minimize, Exit, None16, PreviousPage, NextPage
+};
+inline constexpr Skin kReader{"TELAWA", 19};
+
+enum class PuzzleButton { MinimizeAndExit, Minimize, ChoosePicture, Start, Home };
+inline constexpr Skin kPuzzle{"games/PUZZLE", 5};
+
+enum class ShadowGameButton { MinimizeAndExit, Minimize, Home };
+inline constexpr Skin kShadowGame{"games/ZELL", 3};
+
+// Every skin, in the order of the main menu's entries.
+inline constexpr Skin kAllSkins[] = {kMainMenu, kLessons, kReader, kPuzzle, kShadowGame};
+
+}  // namespace zumirel::skins
