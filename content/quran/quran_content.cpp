@@ -1,6 +1,6 @@
 #include "quran_content.h"
 
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "mushaf_page.h"
 #include "pack_writer.h"
 #include "quran_text.h"

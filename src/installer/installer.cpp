@@ -1,6 +1,6 @@
 #include "installer/installer.h"
 
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "platform/process_start.h"
 #include "pradel/install_folder.h"
 #include "setup/setup_lock.h"

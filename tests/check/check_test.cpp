@@ -1,7 +1,7 @@
 // zumirel-check run as a program on the sample content and on copies of it with one
 // thing damaged: each damage gives exactly its own finding, in the text report and in
 // the JSON report alike.
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "platform/jet/jet_reader.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 #include "jet_test_support.h"
 #include "test_support.h"
 
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "platform/jet/jet_reader.h"
 
 #include <QFileInfo>

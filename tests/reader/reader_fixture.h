@@ -17,7 +17,7 @@
 #pragma once
 
 #include "../shell/shell_fixture.h"
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "pack_writer.h"
 #include "platform/sound/audio_output.h"
 #include "reader/quran_reader.h"

@@ -1,4 +1,4 @@
-#include "jet/jet_writer.h"
+#include "platform/jet/jet_writer.h"
 
 #include "platform/jet/jet_header.h"
 
