@@ -299,6 +299,22 @@ void drawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor 
   p.restore();
 }
 
+void drawGridCard(QPainter& p, QColor c) {
+  drawCard(p, QRectF(1, 1, 58, 58), 11, pale(c, 0.86), pale(c, 0.66), c, 2.5);
+}
+
+void drawLargeCard(QPainter& p, const LargeCard& card, QColor c) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal side = card.size - 2 * card.inset;
+  drawCard(p, QRectF(card.inset, card.inset, side, side), card.radius, pale(c, 0.9), pale(c, 0.7), c, card.rim);
+  QRadialGradient glow(card.glow, card.glowWidth);
+  glow.setColorAt(0, QColor(255, 255, 255, 200));
+  glow.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawEllipse(card.glow, card.glowWidth, card.glowHeight);
+}
+
 double Dice::next() {
   state_ = state_ * 1664525u + 1013904223u;
   return double(state_ >> 8) / double(1u << 24);

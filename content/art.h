@@ -83,6 +83,21 @@ QColor pale(QColor c, qreal whiteness);
 void drawCard(QPainter& p, const QRectF& rect, qreal radius, QColor top, QColor bottom, QColor border,
               qreal borderWidth);
 
+// The card of a lesson's grid button (60 x 60): two pale shades of `c`, a rim of `c`.
+void drawGridCard(QPainter& p, QColor c);
+
+// The card of a lesson's large picture, `size` square, and a soft light behind its sign:
+// the card stands `inset` in from the edges with corners of `radius` and a rim `rim` wide;
+// the light is an ellipse around `glow`, `glowWidth` and `glowHeight` from its centre.
+// It leaves the painter antialiased, with no pen.
+struct LargeCard {
+  int size;
+  qreal inset, radius, rim;
+  QPointF glow;
+  qreal glowWidth, glowHeight;
+};
+void drawLargeCard(QPainter& p, const LargeCard& card, QColor c);
+
 // A small pseudo-random sequence of its own, the same on every system.
 class Dice {
  public:

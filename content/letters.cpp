@@ -54,7 +54,7 @@ QImage gridPicture(const Letter& l) {
   QImage img = newPicture(60, 60, kScreenGrey);
   QPainter p(&img);
   const QColor c = letterColor(l.number);
-  drawCard(p, QRectF(1, 1, 58, 58), 11, pale(c, 0.86), pale(c, 0.66), c, 2.5);
+  drawGridCard(p, c);
   QLinearGradient fill(0, 8, 0, 52);
   fill.setColorAt(0, c.lighter(112));
   fill.setColorAt(1, c.darker(135));
@@ -65,16 +65,8 @@ QImage gridPicture(const Letter& l) {
 QImage largePicture(const Letter& l) {
   QImage img = newPicture(240, 240, kScreenGrey);
   QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
   const QColor c = letterColor(l.number);
-  drawCard(p, QRectF(2, 2, 236, 236), 30, pale(c, 0.9), pale(c, 0.7), c, 5);
-  // A soft light behind the letter.
-  QRadialGradient glow(120, 100, 105);
-  glow.setColorAt(0, QColor(255, 255, 255, 200));
-  glow.setColorAt(1, QColor(255, 255, 255, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(glow);
-  p.drawEllipse(QPointF(120, 100), 105, 95);
+  drawLargeCard(p, {240, 2, 30, 5, QPointF(120, 100), 105, 95}, c);
   // Little dots in the corners.
   for (int i = 0; i < 4; ++i) {
     const QPointF corner(i % 2 ? 212 : 28, i / 2 ? 212 : 28);

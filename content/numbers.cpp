@@ -55,7 +55,7 @@ QImage gridPicture(const Number& n) {
   QImage img = newPicture(60, 60, kScreenGrey);
   QPainter p(&img);
   const QColor c = numberColor(n.value);
-  drawCard(p, QRectF(1, 1, 58, 58), 11, pale(c, 0.86), pale(c, 0.66), c, 2.5);
+  drawGridCard(p, c);
   drawNumeral(p, QRectF(8, 4, 46, 40), n.numeral, 58, c, 2.5);
   drawDigits(p, QRectF(5, 43, n.value == 10 ? 22 : 16, 13), n.value, c, 11);
   return img;
@@ -64,15 +64,8 @@ QImage gridPicture(const Number& n) {
 QImage largePicture(const Number& n) {
   QImage img = newPicture(200, 200, kScreenGrey);
   QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
   const QColor c = numberColor(n.value);
-  drawCard(p, QRectF(1, 1, 198, 198), 26, pale(c, 0.9), pale(c, 0.7), c, 4);
-  QRadialGradient glow(100, 80, 90);
-  glow.setColorAt(0, QColor(255, 255, 255, 200));
-  glow.setColorAt(1, QColor(255, 255, 255, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(glow);
-  p.drawEllipse(QPointF(100, 80), 90, 78);
+  drawLargeCard(p, {200, 1, 26, 4, QPointF(100, 80), 90, 78}, c);
   drawNumeral(p, QRectF(24, 12, 152, 124), n.numeral, 150, c, 7);
   const ArabicOutline word = shapeArabic(n.word);
   fillArabic(p, QRectF(46, 138, 110, 50), word.rest, 36, c.darker(170), 1.1, c.darker(170));

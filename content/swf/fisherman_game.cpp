@@ -93,9 +93,7 @@ Actions script() {
   const Expr root = var("_root");
   const Expr self = var("this");
   const Expr math = var("Math");
-  a.stop();
-  a.setMember(root, "score", 0);
-  defineShowScore(a);
+  startScoredGame(a);
 
   // A fish comes in from one side or the other, in its own lane.
   a.function("respawnFish", {"f"}, [&](Actions& g) {

@@ -68,6 +68,8 @@ void placeScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, 
     m.place(firstDepth + i, digits, Matrix::translate(x + spacing * i, y), QStringLiteral("d%1").arg(i));
 }
 
+namespace {
+
 void defineShowScore(Actions& a) {
   a.function("showScore", {}, [](Actions& f) {
     const Expr root = var("_root");
@@ -79,6 +81,14 @@ void defineShowScore(Actions& a) {
     f.run(root["d0"].call("gotoAndStop", {Int(n / 100) + 1}));
     f.setMember(root["d0"], "_visible", n >= 100);
   });
+}
+
+}  // namespace
+
+void startScoredGame(Actions& a) {
+  a.stop();
+  a.setMember(var("_root"), "score", 0);
+  defineShowScore(a);
 }
 
 }  // namespace zumirel::swf::art

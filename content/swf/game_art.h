@@ -20,8 +20,10 @@ int defineDigits(Movie& m, QColor ink);
 // Three digit clips named d0 (hundreds), d1 (tens) and d2 (ones), left to right from x.
 void placeScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing);
 
-// Defines showScore(): shows _root.score on d0..d2 without leading zeros.
-void defineShowScore(Actions& a);
+// The start of the frame script of a game that counts a score: the movie stops on its
+// frame, _root.score starts at 0, and showScore() shows _root.score on d0..d2 without
+// leading zeros.
+void startScoredGame(Actions& a);
 
 // A sprite that stops on its first frame (placed at the start of multi-frame clips).
 Actions stopHere();

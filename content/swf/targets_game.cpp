@@ -74,9 +74,7 @@ Actions script() {
   const Expr root = var("_root");
   const Expr self = var("this");
   const Expr math = var("Math");
-  a.stop();
-  a.setMember(root, "score", 0);
-  defineShowScore(a);
+  startScoredGame(a);
 
   // A balloon starts again below the stage with a new colour, place and speed.
   a.function("respawn", {"b"}, [&](Actions& f) {
