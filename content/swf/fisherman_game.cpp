@@ -17,7 +17,7 @@ constexpr double kBasketX = 636, kBasketY = 56;
 const double kLanes[kFish] = {250, 320, 390, 460, 525};
 const unsigned kFishColors[5] = {0xFF8A1F, 0xFFD21F, 0xFF5FA2, 0x45D46A, 0xA35BFF};
 
-Shape Scene() {
+Shape sceneShape() {
   Shape s;
   s.layer(Fill::linearGradient({0, 0}, {0, kWaterTop}, {{0, rgb(0x5CC6FF)}, {1, rgb(0xC8EEFF)}}));
   s.rect(0, 0, kStageWidth, kWaterTop + 10);
@@ -208,15 +208,9 @@ Actions hookMouseDown() {
 
 QByteArray fishermanGame() {
   Movie m(kStageWidth, kStageHeight, kFps, rgb(0x5CC6FF));
-  const int scene = m.defineShape(Scene());
+  const int scene = m.defineShape(sceneShape());
 
-  Timeline fish;
-  fish.doAction(stopHere());
-  for (int i = 0; i < 5; ++i) {
-    if (i > 0) fish.remove(1);
-    fish.place(1, m.defineShape(fishShape(rgb(kFishColors[i]))));
-    fish.showFrame();
-  }
+  Timeline fish = stoppedFrames(m, 5, [](int i) { return fishShape(rgb(kFishColors[i])); });
   const int fishClip = m.defineSprite(fish);
   const int hookShape = m.defineShape(hook());
   Timeline hook;

@@ -63,6 +63,17 @@ int defineDigits(Movie& m, QColor ink) {
   return m.defineSprite(t);
 }
 
+Timeline stoppedFrames(Movie& m, int count, const std::function<Shape(int)>& shapeOf) {
+  Timeline t;
+  t.doAction(stopHere());
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) t.remove(1);
+    t.place(1, m.defineShape(shapeOf(i)));
+    t.showFrame();
+  }
+  return t;
+}
+
 void placeScoreDigits(Movie& m, int digits, int firstDepth, double x, double y, double spacing) {
   for (int i = 0; i < 3; ++i)
     m.place(firstDepth + i, digits, Matrix::translate(x + spacing * i, y), QStringLiteral("d%1").arg(i));

@@ -28,4 +28,8 @@ void startScoredGame(Actions& a);
 // A sprite that stops on its first frame (placed at the start of multi-frame clips).
 Actions stopHere();
 
+// A clip that stops on its first frame, of `count` frames: frame i shows shapeOf(i) at
+// depth 1. More frames may follow.
+Timeline stoppedFrames(Movie& m, int count, const std::function<Shape(int)>& shapeOf);
+
 }  // namespace zumirel::swf::art

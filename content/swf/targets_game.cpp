@@ -140,13 +140,7 @@ QByteArray targetsGame() {
   Movie m(kStageWidth, kStageHeight, kFps, rgb(0x8FD8FF));
   const int sky = m.defineShape(skyShape());
 
-  Timeline balloon;
-  balloon.doAction(stopHere());
-  for (int i = 0; i < 6; ++i) {
-    if (i > 0) balloon.remove(1);
-    balloon.place(1, m.defineShape(balloonShape(rgb(kBalloonColors[i]))));
-    balloon.showFrame();
-  }
+  Timeline balloon = stoppedFrames(m, 6, [](int i) { return balloonShape(rgb(kBalloonColors[i])); });
   balloon.remove(1);
   balloon.place(1, m.defineShape(burst()));
   balloon.showFrame();
