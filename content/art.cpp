@@ -240,8 +240,14 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   p.restore();
 }
 
-void writeSkin(Writer& out, const QString& folder, const QImage& background,
+void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background,
                const std::vector<ButtonFace>& buttons) {
+  if (int(buttons.size()) != skin.buttonCount) {
+    out.fail(QStringLiteral("the skin %1 has %2 buttons, its screen uses %3")
+                 .arg(QLatin1String(skin.folder)).arg(buttons.size()).arg(skin.buttonCount));
+    return;
+  }
+  const QString folder = QLatin1String(skin.folder);
   QImage main = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   {
     QPainter p(&main);

@@ -1,6 +1,8 @@
 // Drawing helpers of the sample content: Arabic text, colour emoji, buttons and skins.
 #pragma once
 
+#include "shell/skins.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -71,7 +73,7 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 // A skin folder below "graphic/": the background with every button drawn normal, and
 // per button n (from 1) "nu.bmp" (normal), "nf.bmp" (highlighted) and its place in
 // "pic.ini".
-void writeSkin(Writer& out, const QString& folder, const QImage& background,
+void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background,
                const std::vector<ButtonFace>& buttons);
 
 // A cheerful colour for index i (it repeats after seven), strong enough for letters.

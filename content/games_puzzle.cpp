@@ -481,7 +481,7 @@ void writePuzzleSkin(Writer& out) {
       {QRect(346, 528, 206, 60), QColor(50, 170, 80), QStringLiteral("▶️"), QStringLiteral("ابدأ"), {}},
       {QRect(700, 6, 90, 68), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  writeSkin(out, QStringLiteral("games/PUZZLE"), puzzleBackground(), buttons);
+  writeSkin(out, skins::kPuzzle, puzzleBackground(), buttons);
 }
 
 void writePuzzlePictures(Writer& out) {

@@ -137,7 +137,7 @@ void writeShadowGame(Writer& out) {
       {QRect(92, 6, 76, 72), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(700, 6, 90, 72), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  writeSkin(out, QStringLiteral("games/ZELL"), background, buttons);
+  writeSkin(out, skins::kShadowGame, background, buttons);
   for (int n = 1; n <= 6; ++n) {
     const QRect target = targetOf(n);
     QImage filled = room.copy(target);
@@ -145,7 +145,7 @@ void writeShadowGame(Writer& out) {
       QPainter p(&filled);
       p.drawImage(0, 0, emojiLayer(n, target.size()));
     }
-    out.picture(QStringLiteral("graphic/games/ZELL/%1.bmp").arg(n), filled);
+    out.picture(QStringLiteral("graphic/%1/%2.bmp").arg(QLatin1String(skins::kShadowGame.folder)).arg(n), filled);
   }
 }
 

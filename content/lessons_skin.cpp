@@ -119,7 +119,7 @@ void writeLessonsSkin(Writer& out) {
       {QRect(96, 1, 86, 42), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(188, 1, 96, 42), QColor(40, 150, 90), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  writeSkin(out, QStringLiteral("learn"), background, buttons);
+  writeSkin(out, skins::kLessons, background, buttons);
 }
 
 }  // namespace zumirel::content

@@ -31,7 +31,7 @@ void writeMainMenuSkin(Writer& out) {
       {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}},
       {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}},
   };
-  writeSkin(out, QStringLiteral("main"), background, buttons);
+  writeSkin(out, skins::kMainMenu, background, buttons);
 }
 
 }  // namespace zumirel::content

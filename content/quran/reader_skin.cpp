@@ -117,7 +117,7 @@ void drawRightPanel(QPainter& p) {
 // A toolbar button: its face (an icon, no words) and a tiny caption under it, drawn on the
 // background so that it shows beside both pictures of the button.
 struct ToolButton {
-  int index;
+  skins::ReaderButton button;
   QRect face;
   QColor color;
   QString icon;
@@ -132,30 +132,30 @@ void writeReaderSkin(Writer& out) {
   // The window commands in the column right of the selectors.
   auto column = [](int row) { return QRect(698, 160 + row * 71, 94, 52); };
   const std::vector<ToolButton> toolbar = {
-      {10, cell(0, 0), play, QStringLiteral("▶️"), QStringLiteral("تلاوة الآية")},
-      {9, cell(0, 1), play, QStringLiteral("⏯️"), QStringLiteral("إيقاف مؤقت")},
-      {8, cell(0, 2), play, QStringLiteral("⏹️"), QStringLiteral("إيقاف")},
-      {4, cell(1, 0), move, QStringLiteral("➡️"), QStringLiteral("الآية السابقة")},
-      {5, cell(1, 1), move, QStringLiteral("⬅️"), QStringLiteral("الآية التالية")},
-      {2, cell(1, 2), move, QStringLiteral("⏩"), QStringLiteral("السورة السابقة")},
-      {3, cell(1, 3), move, QStringLiteral("⏪"), QStringLiteral("السورة التالية")},
-      {17, cell(2, 0), text, QStringLiteral("⏭️"), QStringLiteral("الصفحة السابقة")},
-      {18, cell(2, 1), text, QStringLiteral("⏮️"), QStringLiteral("الصفحة التالية")},
-      {11, cell(2, 2), text, QStringLiteral("🖨️"), QStringLiteral("طباعة")},
-      {12, cell(2, 3), text, QStringLiteral("📋"), QStringLiteral("نسخ")},
-      {13, column(0), window, QStringLiteral("🏠"), QStringLiteral("الرئيسية")},
-      {14, column(1), window, QStringLiteral("🔽"), QStringLiteral("تصغير")},
-      {15, column(2), quit, QStringLiteral("🚪"), QStringLiteral("خروج")},
+      {skins::ReaderButton::Recite, cell(0, 0), play, QStringLiteral("▶️"), QStringLiteral("تلاوة الآية")},
+      {skins::ReaderButton::PauseOrResume, cell(0, 1), play, QStringLiteral("⏯️"), QStringLiteral("إيقاف مؤقت")},
+      {skins::ReaderButton::Stop, cell(0, 2), play, QStringLiteral("⏹️"), QStringLiteral("إيقاف")},
+      {skins::ReaderButton::PreviousAya, cell(1, 0), move, QStringLiteral("➡️"), QStringLiteral("الآية السابقة")},
+      {skins::ReaderButton::NextAya, cell(1, 1), move, QStringLiteral("⬅️"), QStringLiteral("الآية التالية")},
+      {skins::ReaderButton::PreviousSurah, cell(1, 2), move, QStringLiteral("⏩"), QStringLiteral("السورة السابقة")},
+      {skins::ReaderButton::NextSurah, cell(1, 3), move, QStringLiteral("⏪"), QStringLiteral("السورة التالية")},
+      {skins::ReaderButton::PreviousPage, cell(2, 0), text, QStringLiteral("⏭️"), QStringLiteral("الصفحة السابقة")},
+      {skins::ReaderButton::NextPage, cell(2, 1), text, QStringLiteral("⏮️"), QStringLiteral("الصفحة التالية")},
+      {skins::ReaderButton::Print, cell(2, 2), text, QStringLiteral("🖨️"), QStringLiteral("طباعة")},
+      {skins::ReaderButton::Copy, cell(2, 3), text, QStringLiteral("📋"), QStringLiteral("نسخ")},
+      {skins::ReaderButton::Home, column(0), window, QStringLiteral("🏠"), QStringLiteral("الرئيسية")},
+      {skins::ReaderButton::Minimize, column(1), window, QStringLiteral("🔽"), QStringLiteral("تصغير")},
+      {skins::ReaderButton::Exit, column(2), quit, QStringLiteral("🚪"), QStringLiteral("خروج")},
   };
 
   QImage background = newPicture(800, 600, kBack);
-  std::vector<ButtonFace> buttons(19);
+  std::vector<ButtonFace> buttons(size_t(skins::kReader.buttonCount));
   {
     QPainter p(&background);
     drawSurround(p);
     drawRightPanel(p);
     for (const ToolButton& t : toolbar) {
-      buttons[size_t(t.index)] = {t.face, t.color, t.icon, {}, {}};
+      buttons[size_t(skins::indexOf(t.button))] = {t.face, t.color, t.icon, {}, {}};
       const QRectF under(t.face.left() - 2, t.face.bottom() + 1, t.face.width() + 4, 17);
       if (t.face.top() < kPanel.bottom()) {  // on the light panel
         drawArabic(p, under, t.caption, kCaption, 15);
@@ -166,9 +166,10 @@ void writeReaderSkin(Writer& out) {
     }
   }
   // Switched off by the reader: plain grey tiles in a strip left of the selectors.
-  const int offIndexes[] = {0, 1, 6, 7, 16};
-  for (int k = 0; k < 5; ++k) buttons[size_t(offIndexes[k])] = {QRect(446, 166 + k * 42, 50, 38), off, {}, {}, {}};
-  writeSkin(out, QStringLiteral("TELAWA"), background, buttons);
+  const skins::ReaderButton offButtons[] = {skins::ReaderButton::Off0, skins::ReaderButton::Off1, skins::ReaderButton::Off6, skins::ReaderButton::Off7, skins::ReaderButton::None16};
+  for (int k = 0; k < 5; ++k)
+    buttons[size_t(skins::indexOf(offButtons[k]))] = {QRect(446, 166 + k * 42, 50, 38), off, {}, {}, {}};
+  writeSkin(out, skins::kReader, background, buttons);
 }
 
 }  // namespace zumirel::content

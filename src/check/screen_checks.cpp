@@ -5,6 +5,7 @@
 #include "lessons/numbers/numbers_lesson.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "shell/skins.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,13 +27,17 @@ struct Skin {
   bool plural = false;  // `who` names two screens
 };
 
+Skin described(Screen screen, const skins::Skin& skin, const char* who, bool plural = false) {
+  return {screen, QLatin1String(skin.folder), skin.buttonCount, QLatin1String(who), plural};
+}
+
 const std::vector<Skin>& skins() {
   static const std::vector<Skin> skins = {
-      {Screen::MainMenu, QStringLiteral("main"), 7, QStringLiteral("the main menu")},
-      {Screen::Letters, QStringLiteral("learn"), 3, QStringLiteral("the letters and numbers lessons, which share this skin,"), true},
-      {Screen::Reader, QStringLiteral("TELAWA"), 19, QStringLiteral("the Quran reader")},
-      {Screen::ShadowGame, QStringLiteral("games/ZELL"), 3, QStringLiteral("the shadow game")},
-      {Screen::Puzzle, QStringLiteral("games/PUZZLE"), 5, QStringLiteral("the picture puzzle")},
+      described(Screen::MainMenu, skins::kMainMenu, "the main menu"),
+      described(Screen::Letters, skins::kLessons, "the letters and numbers lessons, which share this skin,", true),
+      described(Screen::Reader, skins::kReader, "the Quran reader"),
+      described(Screen::ShadowGame, skins::kShadowGame, "the shadow game"),
+      described(Screen::Puzzle, skins::kPuzzle, "the picture puzzle"),
   };
   return skins;
 }
