@@ -2,6 +2,7 @@
 // folder beside the programs): every file by its exact name, pictures of the exact sizes,
 // voices that are real speech of a plausible length, the shared skin, and a second run of
 // the builder that gives the same bytes.
+#include "shell/skins.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,7 @@ using testing_support::binDir;
 constexpr int kLetters = 28;
 
 QString data() { return binDir() + QStringLiteral("/data/"); }
+QString lessonsSkin() { return QStringLiteral("graphic/%1/").arg(QLatin1String(zumirel::skins::kLessons.folder)); }
 
 QString num(int n) { return QString::number(n); }
 
@@ -50,7 +52,7 @@ std::vector<Picture> lessonPictures() {
     list.push_back({"tavesh_large/" + num(n) + ".bmp", QSize(200, 200), "bmp"});
   }
   list.push_back({"apple.bmp", QSize(75, 75), "bmp"});
-  list.push_back({"graphic/learn/MAIN.jpg", QSize(800, 600), "jpeg"});
+  list.push_back({lessonsSkin() + "MAIN.jpg", QSize(800, 600), "jpeg"});
   return list;
 }
 
@@ -246,10 +248,11 @@ TEST(LessonContent, AppleStandsOnTheCountingBoardsColour) {
 }
 
 TEST(LessonContent, SharedSkinHasThreeButtonsClearOfBothLessonsControls) {
-  const QString skin = data() + "graphic/learn/";
+  const QString skin = data() + lessonsSkin();
   const QImage main(skin + "MAIN.jpg");
   ASSERT_EQ(main.size(), QSize(800, 600));
-  EXPECT_FALSE(QFileInfo::exists(skin + "4u.bmp")) << "the lessons have three buttons";
+  EXPECT_FALSE(QFileInfo::exists(skin + QString::number(zumirel::skins::kLessons.buttonCount + 1) + "u.bmp"))
+      << "the lessons have three buttons";
   QSettings ini(skin + "pic.ini", QSettings::IniFormat);
   // Controls of the letters screen and of the numbers screen (left, top, width, height).
   const QRect controls[] = {

@@ -1,6 +1,7 @@
 // The sample content of the picture puzzle and the shadow game as the build made it: every
 // file by its exact name and size, the two skins' buttons clear of the game, pictures that
 // can be solved when cut 3 x 3, coloured bitmaps that cover their own shadows, and the chime.
+#include "shell/skins.h"
 #include "test_support.h"
 
 #include <QCryptographicHash>
@@ -26,8 +27,8 @@ using testing_support::binDir;
 QString data() { return binDir() + QStringLiteral("/data/"); }
 QString num(int n) { return QString::number(n); }
 
-const QString kPuzzleSkin = QStringLiteral("graphic/games/PUZZLE/");
-const QString kShadowSkin = QStringLiteral("graphic/games/ZELL/");
+const QString kPuzzleSkin = QStringLiteral("graphic/%1/").arg(QLatin1String(zumirel::skins::kPuzzle.folder));
+const QString kShadowSkin = QStringLiteral("graphic/%1/").arg(QLatin1String(zumirel::skins::kShadowGame.folder));
 const QSize kPuzzlePicture(352, 381);
 const QRect kBoard(43, 85, 720, 422);
 

@@ -7,6 +7,7 @@
 #include "quran_content.h"
 #include "quran_text.h"
 #include "reader/pack/pack.h"
+#include "shell/skins.h"
 #include "test_support.h"
 #include "tone_track.h"
 #include "writer.h"
@@ -401,12 +402,14 @@ std::vector<QRect> skinButtons(const QString& skin) {
   return buttons;
 }
 
+QString readerSkin() { return QStringLiteral("graphic/%1/").arg(QLatin1String(zumirel::skins::kReader.folder)); }
+
 TEST_F(QuranContent, SkinHasNineteenButtonsClearOfThePageAndTheSelectors) {
-  const QString skin = data() + QStringLiteral("graphic/TELAWA/");
+  const QString skin = data() + readerSkin();
   const QImage main(skin + QStringLiteral("MAIN.jpg"));
   ASSERT_EQ(main.size(), QSize(800, 600));
   const std::vector<QRect> buttons = skinButtons(skin);
-  ASSERT_EQ(buttons.size(), 19u);
+  ASSERT_EQ(buttons.size(), size_t(zumirel::skins::kReader.buttonCount));
   const QRect frame(71, 24, 362, 556);
   const std::vector<QRect> controls = {QRect(508, 170, 94, 40), QRect(499, 94, 180, 40), QRect(508, 217, 94, 35),
                                        QRect(523, 275, 65, 35), QRect(523, 335, 65, 35)};
@@ -482,7 +485,7 @@ TEST(ReaderTestContent, MakesASmallConsistentPart) {
       }
     }
   }
-  EXPECT_EQ(skinButtons(folder.path() + QStringLiteral("graphic/TELAWA/")).size(), 19u);
+  EXPECT_EQ(skinButtons(folder.path() + readerSkin()).size(), size_t(zumirel::skins::kReader.buttonCount));
 }
 
 TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
