@@ -31,7 +31,7 @@ QColor panelColor(int k) {
   return colors[k];
 }
 
-QString Name(const QString& folder, int n, const QString& ext) {
+QString fileName(const QString& folder, int n, const QString& ext) {
   return folder + '/' + QString::number(n) + ext;
 }
 
@@ -127,13 +127,13 @@ void writeLetterPictures(Writer& out) {
     return;
   }
   for (const Letter& l : letters) {
-    out.picture(Name(QStringLiteral("chars"), l.number, QStringLiteral(".JPG")), gridPicture(l));
-    out.picture(Name(QStringLiteral("chars_large"), l.number, QStringLiteral(".bmp")), largePicture(l));
+    out.picture(fileName(QStringLiteral("chars"), l.number, QStringLiteral(".JPG")), gridPicture(l));
+    out.picture(fileName(QStringLiteral("chars_large"), l.number, QStringLiteral(".bmp")), largePicture(l));
     for (int k = 0; k < 3; ++k) {
       const ExampleWord& w = l.words[size_t(k)];
       const QString panel = QString::number(k + 1);
-      out.picture(Name(QStringLiteral("names_") + panel, l.number, QStringLiteral(".bmp")), namePicture(w, k));
-      out.picture(Name(QStringLiteral("Exam_") + panel, l.number, QStringLiteral(".bmp")),
+      out.picture(fileName(QStringLiteral("names_") + panel, l.number, QStringLiteral(".bmp")), namePicture(w, k));
+      out.picture(fileName(QStringLiteral("Exam_") + panel, l.number, QStringLiteral(".bmp")),
                   positionPicture(w, k, k == 0 ? 180 : 181));
     }
   }
@@ -148,9 +148,9 @@ void writeLetterSounds(Writer& out) {
   }
   std::vector<SpeechJob> jobs;
   for (const Letter& l : letters) {
-    jobs.push_back({Name(QStringLiteral("snd/chars"), l.number, QStringLiteral(".wav")), speechText(l.name)});
+    jobs.push_back({fileName(QStringLiteral("snd/chars"), l.number, QStringLiteral(".wav")), speechText(l.name)});
     for (int k = 0; k < 3; ++k)
-      jobs.push_back({Name(QStringLiteral("snd/chars/") + QString::number(k + 1), l.number, QStringLiteral(".wav")),
+      jobs.push_back({fileName(QStringLiteral("snd/chars/") + QString::number(k + 1), l.number, QStringLiteral(".wav")),
                       speechText(l.words[size_t(k)].text)});
   }
   speak(out, jobs);

@@ -87,9 +87,9 @@ void defineShowScore(Actions& a) {
     f.local("n", root["score"] % 1000);
     const Expr n = var("n");
     f.run(root["d2"].call("gotoAndStop", {n % 10 + 1}));
-    f.run(root["d1"].call("gotoAndStop", {Int(n / 10) % 10 + 1}));
+    f.run(root["d1"].call("gotoAndStop", {truncated(n / 10) % 10 + 1}));
     f.setMember(root["d1"], "_visible", n >= 10);
-    f.run(root["d0"].call("gotoAndStop", {Int(n / 100) + 1}));
+    f.run(root["d0"].call("gotoAndStop", {truncated(n / 100) + 1}));
     f.setMember(root["d0"], "_visible", n >= 100);
   });
 }

@@ -116,7 +116,7 @@ Matrix Matrix::translate(double x, double y) {
   return m;
 }
 
-Matrix Matrix::Place(double x, double y, double scale, double degrees) {
+Matrix Matrix::placed(double x, double y, double scale, double degrees) {
   const double r = degrees * M_PI / 180.0;
   Matrix m;
   m.a = std::cos(r) * scale;
@@ -594,7 +594,7 @@ Expr reg(int n) {
   return Expr([n](Actions& a) { a.push({Value::reg(n)}); });
 }
 
-Expr Null() {
+Expr null() {
   return Expr([](Actions& a) { a.push({Value::makeNull()}); });
 }
 
@@ -614,7 +614,7 @@ Expr random(const Expr& n) {
   });
 }
 
-Expr Int(const Expr& v) {
+Expr truncated(const Expr& v) {
   return Expr([v](Actions& a) {
     v.compile(a);
     a.toInteger();
@@ -883,7 +883,7 @@ QByteArray Actions::program() const { return code() + QByteArray(1, '\0'); }
 // ---------------------------------------------------------------------------------------
 // Timelines and the movie
 
-QByteArray Timeline::Tag(int code, const QByteArray& body) {
+QByteArray Timeline::tagRecord(int code, const QByteArray& body) {
   BitWriter w;
   if (body.size() < 0x3F) {
     w.u16((code << 6) | static_cast<int>(body.size()));
@@ -933,31 +933,31 @@ Timeline& Timeline::place(const Placement& p) {
     }
     w.u32(0);
   }
-  tags_ += Tag(tag::PlaceObject2, w.take());
+  tags_ += tagRecord(tag::PlaceObject2, w.take());
   return *this;
 }
 
 Timeline& Timeline::remove(int depth) {
   BitWriter w;
   w.u16(depth);
-  tags_ += Tag(tag::RemoveObject2, w.take());
+  tags_ += tagRecord(tag::RemoveObject2, w.take());
   return *this;
 }
 
 Timeline& Timeline::doAction(const Actions& a) {
-  tags_ += Tag(tag::DoAction, a.program());
+  tags_ += tagRecord(tag::DoAction, a.program());
   return *this;
 }
 
 Timeline& Timeline::frameLabel(const QString& label) {
   BitWriter w;
   w.string(label);
-  tags_ += Tag(tag::FrameLabel, w.take());
+  tags_ += tagRecord(tag::FrameLabel, w.take());
   return *this;
 }
 
 Timeline& Timeline::showFrame() {
-  tags_ += Tag(tag::ShowFrame, {});
+  tags_ += tagRecord(tag::ShowFrame, {});
   ++frames_;
   return *this;
 }
@@ -969,7 +969,7 @@ Movie::Movie(double width, double height, double fps, QColor background, int ver
 
 int Movie::defineShape(const Shape& s) {
   const int id = nextId_++;
-  tags_ += Tag(tag::DefineShape3, s.body(static_cast<uint16_t>(id)));
+  tags_ += tagRecord(tag::DefineShape3, s.body(static_cast<uint16_t>(id)));
   return id;
 }
 
@@ -979,8 +979,8 @@ int Movie::defineSprite(const Timeline& t) {
   w.u16(id);
   w.u16(t.frameCount());
   w.raw(t.tags());
-  w.raw(Tag(tag::End, {}));
-  tags_ += Tag(tag::DefineSprite, w.take());
+  w.raw(tagRecord(tag::End, {}));
+  tags_ += tagRecord(tag::DefineSprite, w.take());
   return id;
 }
 
@@ -992,15 +992,15 @@ QByteArray Movie::bytes(bool compressed) const {
   if (version_ >= 8) {
     BitWriter fa;
     fa.u32(0);  // ActionScript 1/2, local playback only
-    rest.raw(Tag(tag::FileAttributes, fa.take()));
+    rest.raw(tagRecord(tag::FileAttributes, fa.take()));
   }
   BitWriter bg;
   bg.u8(background_.red());
   bg.u8(background_.green());
   bg.u8(background_.blue());
-  rest.raw(Tag(tag::SetBackgroundColor, bg.take()));
+  rest.raw(tagRecord(tag::SetBackgroundColor, bg.take()));
   rest.raw(tags_);
-  rest.raw(Tag(tag::End, {}));
+  rest.raw(tagRecord(tag::End, {}));
   const QByteArray body = rest.take();
 
   BitWriter head;

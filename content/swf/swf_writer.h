@@ -75,7 +75,7 @@ struct Matrix {
 
   static Matrix translate(double x, double y);
   // Scale, then turn by degrees clockwise on the screen, then move to (x, y).
-  static Matrix Place(double x, double y, double scale = 1, double degrees = 0);
+  static Matrix placed(double x, double y, double scale = 1, double degrees = 0);
   void write(BitWriter& w) const;  // translation written in twips
   void writeRaw(BitWriter& w, int txTwips, int tyTwips) const;
 };
@@ -210,10 +210,10 @@ class Expr {
 Expr str(const QString& s);
 Expr var(const QString& name);        // a variable by name ("this", "_root", "Math" too)
 Expr reg(int n);
-Expr Null();
+Expr null();
 Expr call(const QString& function, std::vector<Expr> args = {});
 Expr random(const Expr& n);           // whole number 0 to n - 1
-Expr Int(const Expr& v);              // toward zero
+Expr truncated(const Expr& v);             // toward zero
 Expr logicalNot(const Expr& v);
 Expr prop(const Expr& target, Property p);  // GetProperty; target is a path or a clip
 Expr array(std::vector<Expr> items);
@@ -361,7 +361,7 @@ class Timeline {
   int frameCount() const { return frames_; }
   const QByteArray& tags() const { return tags_; }
 
-  static QByteArray Tag(int code, const QByteArray& body);
+  static QByteArray tagRecord(int code, const QByteArray& body);
 
  protected:
   QByteArray tags_;

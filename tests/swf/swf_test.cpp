@@ -246,7 +246,7 @@ TEST(SwfWriter, WritesAnUncompressedVersion6Movie) {
   zumirel::swf::Placement p;
   p.depth = 3;
   p.character = sprite;
-  p.matrix = zumirel::swf::Matrix::Place(50, 25, 1.5, 30);
+  p.matrix = zumirel::swf::Matrix::placed(50, 25, 1.5, 30);
   p.color = zumirel::swf::ColorTransform{1, 1, 1, 0.5, 10, 0, 0, 0};
   p.name = "spinner";
   zumirel::swf::Actions turn;

@@ -268,7 +268,7 @@ bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row,
 using PageRows = std::vector<std::vector<QByteArray>>;
 
 // Rows into pages, in order, as many to a page as fit.
-PageRows Pack(const std::vector<QByteArray>& rows) {
+PageRows packRows(const std::vector<QByteArray>& rows) {
   PageRows pages;
   int space = 0;
   for (const QByteArray& row : rows) {
@@ -472,7 +472,7 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     for (size_t r = 0; r < t.rows.size(); ++r)
       if (!encodeRow(p.layout, t.rows[r], rows[r], why))
         return fail(error, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(why));
-    p.pages = Pack(rows);
+    p.pages = packRows(rows);
     p.rowCount = quint32(t.rows.size());
     planned.push_back(std::move(p));
   }
@@ -493,7 +493,7 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     std::vector<QByteArray> encoded(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) encodeRow(catalog.layout, rows[r], encoded[r], why);
     catalog.rowCount = quint32(rows.size());
-    return Pack(encoded);
+    return packRows(encoded);
   };
   catalog.pages = catalogRows();
 
@@ -506,7 +506,7 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
   }
-  const PageRows mapPages = Pack(mapRows);
+  const PageRows mapPages = packRows(mapRows);
   std::vector<quint32> mapRefs;  // (page << 8) | row of each map row
   quint32 next = 3;
   for (const auto& page : mapPages) {
