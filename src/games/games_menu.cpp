@@ -24,13 +24,13 @@ const char* const kCaptions[kGamesMenuEntryCount] = {"بازل الصور", "ل�
 constexpr QRect kCross(236, 5, 30, 26);
 
 QImage drawGamesMenu() {
-  QImage img(270, 296, QImage::Format_RGB32);
-  QPainter p(&img);
+  QImage art(270, 296, QImage::Format_RGB32);
+  QPainter p(&art);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, 296);
   sky.setColorAt(0, QColor(205, 230, 255));
   sky.setColorAt(1, QColor(245, 250, 255));
-  p.fillRect(img.rect(), sky);
+  p.fillRect(art.rect(), sky);
   // snowy hills
   QPainterPath hills;
   hills.moveTo(0, 262);
@@ -69,7 +69,7 @@ QImage drawGamesMenu() {
   const QPointF c = cross.center();
   p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
   p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
-  return img;
+  return art;
 }
 
 platform::ImageControl* area(QWidget* parent, QRect place) {

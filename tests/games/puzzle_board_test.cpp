@@ -9,10 +9,10 @@ using zumirel::games::PuzzleBoard;
 namespace {
 
 QPixmap Picture(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
+  QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixelColor(x, y, QColor(x % 256, y % 256, 128));
-  return QPixmap::fromImage(img);
+    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor(x % 256, y % 256, 128));
+  return QPixmap::fromImage(image);
 }
 
 QPoint Place(const PuzzleBoard& b, int n) { return b.tile(n)->pos(); }
