@@ -1,5 +1,6 @@
 #include "games/flash_game_window.h"
 
+#include "games/games_content.h"
 #include "games/games_menu.h"
 #include "platform/fonts.h"
 #include "platform/stage.h"
@@ -38,7 +39,7 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: white;"));
-    stand_in_ = note;
+    standIn_ = note;
   }
   backButton = new QPushButton(QStringLiteral("عودة"), this);
   backButton->setLayoutDirection(Qt::RightToLeft);
@@ -46,8 +47,8 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu
 
   // Load: the movie only for a game that was chosen; Play in every case.
   if (player_) {
-    if (games.flashGame >= 1 && games.flashGame <= 3)
-      player_->setMovie(menu->folders().data + QStringLiteral("games/%1.swf").arg(games.flashGame));
+    if (games.flashGame >= 1 && games.flashGame <= games::kFlashGameCount)
+      player_->setMovie(menu->folders().data + games::flashGameMovie(games.flashGame));
     player_->play();
   }
   backButton->raise();
@@ -55,14 +56,14 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu
 
 FlashGameWindow::~FlashGameWindow() = default;
 
-FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& chosen) {
-  auto* games = new FlashGameWindow(&menu, chosen);
+FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& games) {
+  auto* window = new FlashGameWindow(&menu, games);
   // Without a window manager the maximized state is not honoured: take the monitor's
   // room ourselves as well.
-  if (const QScreen* monitor = QGuiApplication::primaryScreen()) games->setGeometry(monitor->availableGeometry());
-  games->showMaximized();
+  if (const QScreen* monitor = QGuiApplication::primaryScreen()) window->setGeometry(monitor->availableGeometry());
+  window->showMaximized();
   if (platform::Stage* stage = platform::stageOf(&menu)) stage->hide();
-  return games;
+  return window;
 }
 
 void FlashGameWindow::resizeEvent(QResizeEvent*) {
@@ -73,7 +74,7 @@ void FlashGameWindow::resizeEvent(QResizeEvent*) {
     return QRect(origin + QPoint(int(r.x() * s), int(r.y() * s)), QSize(int(r.width() * s), int(r.height() * s)));
   };
   if (player_ && player_->widget()) player_->widget()->setGeometry(place(QRect(0, 0, 798, 580)));
-  if (stand_in_) stand_in_->setGeometry(place(QRect(0, 0, 798, 580)));
+  if (standIn_) standIn_->setGeometry(place(QRect(0, 0, 798, 580)));
   backButton->setGeometry(place(QRect(8, 545, 44, 25)));
   backButton->setFont(platform::designFont(QStringLiteral("Simplified Arabic"), 10 * s, true));
 }

@@ -39,7 +39,7 @@ class FlashGameWindow : public QWidget {
 
   QPointer<MainMenu> menu_;
   std::unique_ptr<platform::FlashPlayer> player_;
-  QWidget* stand_in_ = nullptr;  // shown when the player cannot be had
+  QWidget* standIn_ = nullptr;  // shown when the player cannot be had
 };
 
 }  // namespace zumirel

@@ -8,6 +8,7 @@
 #include "platform/stage.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/skins.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,21 +17,20 @@
 
 namespace zumirel {
 
-
 namespace {
 
-constexpr QRect kEntries[5] = {{48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 224, 42}, {24, 174, 214, 42}, {10, 227, 245, 42}};
-const char* const kCaptions[5] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك", "ترتيب الأشكال"};
+constexpr QRect kEntries[kGamesMenuEntryCount] = {{48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 224, 42}, {24, 174, 214, 42}, {10, 227, 245, 42}};
+const char* const kCaptions[kGamesMenuEntryCount] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك", "ترتيب الأشكال"};
 constexpr QRect kCross(236, 5, 30, 26);
 
 QImage drawGamesMenu() {
-  QImage img(270, 296, QImage::Format_RGB32);
-  QPainter p(&img);
+  QImage art(270, 296, QImage::Format_RGB32);
+  QPainter p(&art);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, 296);
   sky.setColorAt(0, QColor(205, 230, 255));
   sky.setColorAt(1, QColor(245, 250, 255));
-  p.fillRect(img.rect(), sky);
+  p.fillRect(art.rect(), sky);
   // snowy hills
   QPainterPath hills;
   hills.moveTo(0, 262);
@@ -47,12 +47,12 @@ QImage drawGamesMenu() {
   for (int i = 0; i < 60; ++i)
     p.drawEllipse(QPointF(flakes.bounded(270), flakes.bounded(296)), 1.0 + flakes.bounded(2), 1.0 + flakes.bounded(2));
   // the captions on soft bands under the click areas
-  const QColor bands[5] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90), QColor(40, 150, 200),
+  const QColor bands[kGamesMenuEntryCount] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90), QColor(40, 150, 200),
                            QColor(90, 170, 80)};
   QFont font = platform::designFont(QStringLiteral("Traditional Arabic"), 15, true);
   p.setFont(font);
   p.setLayoutDirection(Qt::RightToLeft);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kGamesMenuEntryCount; ++i) {
     const QRectF band = QRectF(kEntries[i]).adjusted(2, 3, -2, -3);
     p.setPen(QPen(bands[i].darker(130), 2));
     p.setBrush(bands[i]);
@@ -69,7 +69,7 @@ QImage drawGamesMenu() {
   const QPointF c = cross.center();
   p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
   p.drawLine(c + QPointF(-6, 6), c + QPointF(6, -6));
-  return img;
+  return art;
 }
 
 platform::ImageControl* area(QWidget* parent, QRect place) {
@@ -86,51 +86,53 @@ QPixmap gamesMenuPicture() {
   return picture;
 }
 
-GamesMenu::GamesMenu(const Folders& folders, int* chosen) : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
+int flashGameOf(GamesMenuEntry entry) {
+  const int first = skins::indexOf(GamesMenuEntry::TargetsGame);
+  return skins::indexOf(entry) >= first ? skins::indexOf(entry) - first + 1 : 0;
+}
+
+GamesMenu::GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen) : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
   setBackground(gamesMenuPicture());
   // The entries are areas over the captions of the artwork, with no hover picture.
-  skinButtons[0]->disconnect(this);
-  connect(skinButtons[0], &platform::ImageControl::clicked, this, [this] { onSkinButton(0); });
-  skinButtons[0]->setGeometry(kEntries[0]);
-  for (int i = 1; i < 5; ++i) {
+  for (int i = 0; i < kGamesMenuEntryCount; ++i) {
     platform::ImageControl* a = skinButtons.load(i);
     a->disconnect(this);
     connect(a, &platform::ImageControl::clicked, this, [this, i] { onSkinButton(i); });
     a->setGeometry(kEntries[i]);
     a->show();
   }
-  Image2 = area(this, kCross);
-  Image2->setToolTip(QStringLiteral("إغلاق"));
-  connect(Image2, &platform::ImageControl::clicked, this, &GamesMenu::Image2_Click);
+  closeCross = area(this, kCross);
+  closeCross->setToolTip(QStringLiteral("إغلاق"));
+  connect(closeCross, &platform::ImageControl::clicked, this, &GamesMenu::onClose);
 }
 
 void GamesMenu::onSkinButton(int index) {
-  if (index < 0 || index > 4) return;
-  if (chosen_) *chosen_ = index;
+  if (index < 0 || index >= kGamesMenuEntryCount) return;
+  if (chosen_) *chosen_ = static_cast<GamesMenuEntry>(index);
   closeScreen(this);
 }
 
-void GamesMenu::Image2_Click() {
-  if (chosen_) *chosen_ = -1;
+void GamesMenu::onClose() {
+  if (chosen_) chosen_->reset();
   closeScreen(this);
 }
 
 void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
-  int chosen = -1;
+  std::optional<GamesMenuEntry> chosen;
   auto* sub = new GamesMenu(menu.folders(), &chosen);
   std::optional<QPoint> at;
   if (platform::Stage* stage = platform::stageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
   runModalScreen(sub, false, at);
-  switch (chosen) {
-    case 0: openActivity(&menu, new PuzzleScreen(menu.folders(), games)); return;
-    case 1: openActivity(&menu, new ShadowGame(menu.folders())); return;
-    case 2:
-    case 3:
-    case 4:
-      games.flashGame = chosen - 1;
+  if (!chosen) return;  // closed: the main menu takes input again
+  switch (*chosen) {
+    case GamesMenuEntry::Puzzle: openActivity(&menu, new PuzzleScreen(menu.folders(), games)); return;
+    case GamesMenuEntry::ShadowGame: openActivity(&menu, new ShadowGame(menu.folders())); return;
+    case GamesMenuEntry::TargetsGame:
+    case GamesMenuEntry::Fisherman:
+    case GamesMenuEntry::ArrangingShapes:
+      games.flashGame = flashGameOf(*chosen);
       FlashGameWindow::openOver(menu, games);
       return;
-    default: return;  // closed: the main menu takes input again
   }
 }
 

@@ -4,29 +4,38 @@
 #include "platform/controls.h"
 #include "games/games_state.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 
-#include <cstdint>
+#include <optional>
 
 namespace zumirel {
 
 class MainMenu;
 
+// The games menu's entries, top to bottom; entry i is skin button i. The last three are
+// the Flash games 1 to 3.
+enum class GamesMenuEntry { Puzzle, ShadowGame, TargetsGame, Fisherman, ArrangingShapes };
+inline constexpr int kGamesMenuEntryCount = 5;
+
+// The Flash game (1 to 3) that `entry` starts; 0 for the puzzle and the shadow game.
+int flashGameOf(GamesMenuEntry entry);
+
 class GamesMenu : public Screen {
   Q_OBJECT
  public:
-  // The entry chosen (0 to 4, or -1 when the menu is closed) is written to `chosen`.
-  explicit GamesMenu(const Folders& folders, int* chosen = nullptr);
+  // The entry chosen (none when the menu is closed) is written to `chosen`.
+  explicit GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen = nullptr);
 
   // Shows the games menu modally over `menu` and carries out the entry chosen.
   static void showOver(MainMenu& menu, GamesState& games);
 
   void onSkinButton(int index) override;
-  void Image2_Click();
+  void onClose();
 
-  platform::ImageControl* Image2;
+  platform::ImageControl* closeCross;
 
  private:
-  int* chosen_;
+  std::optional<GamesMenuEntry>* chosen_;
 };
 
 // The games menu's artwork: a light winter scene with the five captions and a red cross.

@@ -68,90 +68,89 @@ PuzzleBoard::PuzzleBoard(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, QColor(128, 0, 0));
   setPalette(pal);
 
-  picMAIN = new platform::ImageControl(this);
-  picMAIN->setGeometry(0, 0, 352, 381);
-  picMAIN->setBackColor(QColor(192, 192, 192));
+  model_ = new platform::ImageControl(this);
+  model_->setGeometry(0, 0, 352, 381);
+  model_->setBackColor(QColor(192, 192, 192));
 
-  auto* holder = new QFrame(this);
-  holder->setFrameShape(QFrame::Box);
-  holder->setLineWidth(kTrayBorder);
-  holder->setGeometry(368, 0, kTrayWidth, kTrayHeight);
-  holder->setAutoFillBackground(true);
-  picHolder = holder;
+  auto* tray = new QFrame(this);
+  tray->setFrameShape(QFrame::Box);
+  tray->setLineWidth(kTrayBorder);
+  tray->setGeometry(368, 0, kTrayWidth, kTrayHeight);
+  tray->setAutoFillBackground(true);
+  tray_ = tray;
 
-  picD0 = new PuzzleTile(this, picHolder);
-  picD0->setGeometry(24, 32, 25, 25);
-  picD0->hide();
+  tileTemplate_ = new PuzzleTile(this, tray_);
+  tileTemplate_->setGeometry(24, 32, 25, 25);
+  tileTemplate_->hide();
 
-  lblNotWin = statusLabel(this, QStringLiteral("لم يتم تجميع الشكل بعد ..."), 12);
-  lblWin = statusLabel(this, QStringLiteral("ممتاز .... نجحت فى تجميع الشكل"), 14.25);
-  lblWin->hide();
+  notYetLine_ = statusLabel(this, QStringLiteral("لم يتم تجميع الشكل بعد ..."), 12);
+  winLine_ = statusLabel(this, QStringLiteral("ممتاز .... نجحت فى تجميع الشكل"), 14.25);
+  winLine_->hide();
 }
 
-void PuzzleBoard::setRowCount(int16_t rows) {
+void PuzzleBoard::setRowCount(int rows) {
   rowCount_ = rows;
   emit settingChanged(QStringLiteral("RowCount"));
 }
 
-void PuzzleBoard::setColCount(int16_t cols) {
+void PuzzleBoard::setColCount(int cols) {
   colCount_ = cols;
   emit settingChanged(QStringLiteral("ColCount"));
 }
 
-QPixmap PuzzleBoard::myPicture() const { return picMAIN->picture(); }
+QPixmap PuzzleBoard::myPicture() const { return model_->picture(); }
 
 void PuzzleBoard::setMyPicture(const QPixmap& picture) {
   // The model takes the picture's size, within the left part of the board.
-  picMAIN->setPicture(picture);
-  if (!picture.isNull()) picMAIN->resize(picture.size().boundedTo(QSize(352, 422)));
+  model_->setPicture(picture);
+  if (!picture.isNull()) model_->resize(picture.size().boundedTo(QSize(352, 422)));
   emit settingChanged(QStringLiteral("MyPicture"));
 }
 
 PuzzleTile* PuzzleBoard::tile(int n) const {
-  return n >= 1 && n <= int(picD.size()) ? picD[size_t(n - 1)] : nullptr;
+  return n >= 1 && n <= loadedTileCount() ? tiles_[size_t(n - 1)] : nullptr;
 }
 
 void PuzzleBoard::cutTiles() {
-  if (!picMAIN->hasPicture()) {
+  if (!model_->hasPicture()) {
     platform::msgBox(QStringLiteral("لم يتم اختيار أى صورة!\r\nاختر صورة ليتم تقسيمها."), QStringLiteral("بازل الصور"));
     return;
   }
-  const QPixmap picture = picMAIN->picture();
+  const QPixmap picture = model_->picture();
   // A grid of no tiles, or tiles of no size, has nothing to cut.
-  if (rowCount_ < 1 || colCount_ < 1 || int(rowCount_) * colCount_ > kMostTiles) return;
-  const int w = roundHalfEven(double(picMAIN->width()) / colCount_);
-  const int h = roundHalfEven(double(picMAIN->height()) / rowCount_);
+  if (rowCount_ < 1 || colCount_ < 1 || qint64(rowCount_) * colCount_ > kMostTiles) return;
+  const int w = roundHalfEven(double(model_->width()) / colCount_);
+  const int h = roundHalfEven(double(model_->height()) / rowCount_);
   if (w < 1 || h < 1) return;
-  for (int n = 1; n <= LoadedTileCount; ++n) tile(n)->hide();
+  for (PuzzleTile* t : tiles_) t->hide();
   int n = 0;
   for (int r = 0; r < rowCount_; ++r) {
     for (int c = 0; c < colCount_; ++c) {
       ++n;
-      if (n > LoadedTileCount) {
-        auto* made = new PuzzleTile(this, picHolder);
-        made->setGeometry(picD0->geometry());
+      if (n > loadedTileCount()) {
+        auto* made = new PuzzleTile(this, tray_);
+        made->setGeometry(tileTemplate_->geometry());
         made->hide();
-        picD.push_back(made);
-        LoadedTileCount = int16_t(n);
+        tiles_.push_back(made);
       }
       PuzzleTile* t = tile(n);
       const int x = c * w, y = r * h;
       t->setGeometry(x, y, w, h);
       t->show();
       t->setPiece(picture.copy(QRect(x, y, w, h)));
-      t->Tag = QString::number(t->x()) + ',' + QString::number(t->y());
+      t->home = t->pos();
     }
   }
-  TileCount = int16_t(n);
-  lblWin->hide();
+  tileCount_ = n;
+  winLine_->hide();
 }
 
 void PuzzleBoard::shuffleTiles() {
   std::mt19937 random(unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  for (int pass = 0; pass <= 2 * TileCount; ++pass) {
-    const int a = int(TileCount * uniform(random)) + 1;
-    const int b = int(TileCount * uniform(random)) + 1;
+  for (int pass = 0; pass <= 2 * tileCount_; ++pass) {
+    const int a = int(tileCount_ * uniform(random)) + 1;
+    const int b = int(tileCount_ * uniform(random)) + 1;
     if (a == b || !tile(a) || !tile(b)) continue;
     const QPoint placeA(tile(a)->pos()), placeB(tile(b)->pos());
     tile(a)->move(placeB);
@@ -160,15 +159,13 @@ void PuzzleBoard::shuffleTiles() {
 }
 
 void PuzzleBoard::tilePressed(PuzzleTile* t, QPoint inTile) {
-  DragStartX = inTile.x();
-  DragStartY = inTile.y();
-  DragOriginLeft = t->x();
-  DragOriginTop = t->y();
+  grab_ = inTile;
+  dragOrigin_ = t->pos();
 }
 
 void PuzzleBoard::tileMoved(PuzzleTile* t, Qt::MouseButtons buttons, QPoint inTile) {
   if (buttons != Qt::LeftButton) return;
-  t->move(t->x() + (inTile.x() - DragStartX), t->y() + (inTile.y() - DragStartY));
+  t->move(t->pos() + (inTile - grab_));
 }
 
 void PuzzleBoard::tileDropped(PuzzleTile* t) {
@@ -181,8 +178,8 @@ void PuzzleBoard::tileDropped(PuzzleTile* t) {
   if (const int r = top % h; r != 0) top -= r;
   // Keep the tile where a child can reach it: on the last grid line that starts inside
   // the tray's visible inside, and not before its start.
-  const int innerWidth = picHolder->width() - 2 * kTrayBorder;
-  const int innerHeight = picHolder->height() - 2 * kTrayBorder;
+  const int innerWidth = tray_->width() - 2 * kTrayBorder;
+  const int innerHeight = tray_->height() - 2 * kTrayBorder;
   const int lastLeft = std::max(0, (innerWidth - 1) / w * w);
   const int lastTop = std::max(0, (innerHeight - 1) / h * h);
   if (left > lastLeft) left = lastLeft;
@@ -190,31 +187,29 @@ void PuzzleBoard::tileDropped(PuzzleTile* t) {
   if (top > lastTop) top = lastTop;
   if (top < 0) top = 0;
   t->move(left, top);
-  for (int j = 1; j <= TileCount; ++j) {
+  for (int j = 1; j <= tileCount_; ++j) {
     PuzzleTile* other = tile(j);
-    if (other && other != t && other->x() == left && other->y() == top) other->move(DragOriginLeft, DragOriginTop);
+    if (other && other != t && other->x() == left && other->y() == top) other->move(dragOrigin_);
   }
-  lblWin->setVisible(isPuzzleSolved());
+  winLine_->setVisible(isSolved());
 }
 
-bool PuzzleBoard::isPuzzleSolved() const {
-  for (int n = 1; n <= TileCount; ++n) {
-    const PuzzleTile* t = tile(n);
-    if (QString::number(t->x()) + ',' + QString::number(t->y()) != t->Tag) return false;
-  }
+bool PuzzleBoard::isSolved() const {
+  for (int n = 1; n <= tileCount_; ++n)
+    if (tile(n)->pos() != tile(n)->home) return false;
   return true;
 }
 
 void PuzzleBoard::writeProperties(PropertyBag& bag) const {
-  if (rowCount_ != 5) bag[QStringLiteral("RowCount")] = int(rowCount_);
-  if (colCount_ != 5) bag[QStringLiteral("ColCount")] = int(colCount_);
-  if (picMAIN->hasPicture()) bag[QStringLiteral("MyPicture")] = picMAIN->picture();
+  if (rowCount_ != 5) bag[QStringLiteral("RowCount")] = rowCount_;
+  if (colCount_ != 5) bag[QStringLiteral("ColCount")] = colCount_;
+  if (model_->hasPicture()) bag[QStringLiteral("MyPicture")] = model_->picture();
 }
 
 void PuzzleBoard::readProperties(const PropertyBag& bag) {
   auto number = [&](const char* name, int fallback) {
     auto it = bag.find(QLatin1String(name));
-    return int16_t(it == bag.end() ? fallback : std::clamp(it->second.toInt(), -32768, 32767));
+    return it == bag.end() ? fallback : it->second.toInt();
   };
   setRowCount(number("RowCount", 5));
   setColCount(number("ColCount", 5));

@@ -11,7 +11,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -24,10 +23,10 @@ class PuzzleBoard : public QWidget {
  public:
   explicit PuzzleBoard(QWidget* parent = nullptr);
 
-  int16_t rowCount() const { return rowCount_; }
-  void setRowCount(int16_t rows);
-  int16_t colCount() const { return colCount_; }
-  void setColCount(int16_t cols);
+  int rowCount() const { return rowCount_; }
+  void setRowCount(int rows);
+  int colCount() const { return colCount_; }
+  void setColCount(int cols);
   QPixmap myPicture() const;
   void setMyPicture(const QPixmap& picture);
 
@@ -36,20 +35,22 @@ class PuzzleBoard : public QWidget {
   // Shuffles the places of the tiles of the last cut.
   void shuffleTiles();
 
-  // Saved settings: "rowCount", "colCount" and "myPicture"; a value equal to its default
+  // Saved settings: "RowCount", "ColCount" and "MyPicture"; a value equal to its default
   // (5, 5, no picture) is not stored, and restoring takes the default for what is absent.
   using PropertyBag = std::map<QString, QVariant>;
   void writeProperties(PropertyBag& bag) const;
   void readProperties(const PropertyBag& bag);
 
-  // For the screen and its tests.
-  int tileCount() const { return TileCount; }
-  int loadedTileCount() const { return LoadedTileCount; }
+  // The tiles of the last cut.
+  int tileCount() const { return tileCount_; }
+  // The tiles made so far; a smaller cut hides the ones it does not use.
+  int loadedTileCount() const { return int(tiles_.size()); }
   PuzzleTile* tile(int n) const;  // 1 to loadedTileCount(); null otherwise
-  QWidget* tray() const { return picHolder; }
-  QLabel* winLine() const { return lblWin; }
-  QLabel* notYetLine() const { return lblNotWin; }
-  bool isPuzzleSolved() const;
+  QWidget* tray() const { return tray_; }
+  QLabel* winLine() const { return winLine_; }
+  QLabel* notYetLine() const { return notYetLine_; }
+  // Every tile of the last cut stands at its home place.
+  bool isSolved() const;
 
  signals:
   // A setting changed (by name), so the host knows to save the settings.
@@ -61,28 +62,27 @@ class PuzzleBoard : public QWidget {
   void tileMoved(PuzzleTile* tile, Qt::MouseButtons buttons, QPoint inTile);
   void tileDropped(PuzzleTile* tile);
 
-  int16_t rowCount_ = 5;
-  int16_t colCount_ = 5;
-  int16_t TileCount = 0;
-  int16_t LoadedTileCount = 0;
-  int DragStartX = 0, DragStartY = 0;
-  int DragOriginLeft = 0, DragOriginTop = 0;
+  int rowCount_ = 5;
+  int colCount_ = 5;
+  int tileCount_ = 0;
+  QPoint grab_;        // where in the dragged tile it was pressed
+  QPoint dragOrigin_;  // the dragged tile's place when it was pressed
 
-  platform::ImageControl* picMAIN;
-  QWidget* picHolder;
-  PuzzleTile* picD0;  // the template of the tiles, never shown
-  std::vector<PuzzleTile*> picD;  // picD[n - 1] is tile n
-  QLabel* lblNotWin;
-  QLabel* lblWin;
+  platform::ImageControl* model_;  // the whole picture
+  QWidget* tray_;
+  PuzzleTile* tileTemplate_;  // the place and size of a new tile, never shown
+  std::vector<PuzzleTile*> tiles_;  // tiles_[n - 1] is tile n
+  QLabel* notYetLine_;
+  QLabel* winLine_;
 };
 
 // One tile: a piece of the picture drawn inside a single border; it remembers its home
-// place in its Tag as "Left,Top".
+// place in the tray.
 class PuzzleTile : public QWidget {
   Q_OBJECT
  public:
   PuzzleTile(PuzzleBoard* board, QWidget* tray);
-  QString Tag;
+  QPoint home;
   void setPiece(const QPixmap& piece);
   const QPixmap& piece() const { return piece_; }
 

@@ -5,6 +5,7 @@
 #include "games/games_state.h"
 #include "games/puzzle_board.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 
 namespace zumirel {
 
@@ -14,27 +15,15 @@ class PuzzleScreen : public Screen {
   PuzzleScreen(const Folders& folders, GamesState& games);
   void onSkinButton(int index) override;
 
-  games::PuzzleBoard* myPuzzle1;
+  games::PuzzleBoard* board;
 
  private:
+  // Opens the picture chooser; the picture chosen, now or before, becomes the model.
+  void choosePicture();
+  // Cuts the model into 3 x 3 tiles and shuffles them.
+  void start();
+
   GamesState& games_;
 };
-
-// The picture chooser: twelve thumbnails in 3 rows of 4; a click chooses and closes.
-class PictureChooser : public Screen {
-  Q_OBJECT
- public:
-  // The chosen picture's file name is written to `games`.
-  PictureChooser(const Folders& folders, GamesState& games);
-  void img_Click(int index);
-
-  platform::ControlArray<platform::ImageControl> img;
-
- private:
-  GamesState& games_;
-};
-
-// The path of the puzzle picture `name` ("0.JPG" to "11.JPG").
-QString puzzlePicturePath(const Folders& folders, const QString& name);
 
 }  // namespace zumirel

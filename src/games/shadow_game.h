@@ -3,9 +3,11 @@
 // plays; a drop anywhere else does nothing.
 #pragma once
 
+#include "games/games_content.h"
 #include "platform/controls.h"
 #include "platform/sound/effect_device.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 
 #include <array>
 
@@ -17,15 +19,19 @@ class ShadowGame : public Screen {
   explicit ShadowGame(const Folders& folders);
   void onSkinButton(int index) override;
 
-  // The drop routine of target `target` (0 to 5 for img1 to img6) for a dragged picture.
-  void img_DragDrop(int target, platform::ImageControl* source);
+  // A dragged picture dropped on shadow `shadow` (0 to 5): it fills and locks the shadow
+  // when it is the shadow's own picture.
+  void dropOnShadow(int shadow, platform::ImageControl* picture);
 
-  // Every content file the game names, relative to DataFolder.
-  static QStringList contentFiles();
+  // The number (1 to 6) of the picture whose shadow is shadow `shadow` (0 to 5).
+  static int pictureOfShadow(int shadow);
 
-  std::array<platform::ImageControl*, 6> img;  // img1 to img6, the drop targets
-  std::array<platform::ImageControl*, 6> pic;  // pic1 to pic6, the draggable pictures
-  platform::EffectDevice media;
+  // Every content file the game names, relative to the data folder.
+  static QStringList contentFiles() { return games::shadowGameFiles(); }
+
+  std::array<platform::ImageControl*, games::kShadowPairCount> shadows;   // the drop targets
+  std::array<platform::ImageControl*, games::kShadowPairCount> pictures;  // the draggable pictures
+  platform::EffectDevice effects;
 
   // The outline that follows the pointer while a picture is dragged (null otherwise).
   platform::OutlineShape* dragOutline() const { return outline_; }
@@ -34,7 +40,9 @@ class ShadowGame : public Screen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void beginDrag(platform::ImageControl* source, QPoint inSource);
+  // The number of `picture`: 1 to 6 for pictures[0] to pictures[5], 0 for any other control.
+  int numberOf(const platform::ImageControl* picture) const;
+  void beginDrag(platform::ImageControl* picture, QPoint inPicture);
   void endDrag(QPoint onScreen);
 
   platform::ImageControl* dragged_ = nullptr;

@@ -4,6 +4,7 @@
 // comparing two builds pixel by pixel. Runs on Qt's offscreen platform with the null
 // audio output; states that would depend on time or chance are brought to a fixed point
 // first (a count run to its end, the puzzle's tiles put home).
+#include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
 #include "games/games_menu.h"
 #include "games/shadow_game.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
   }
 
   {
-    int chosen = -1;
+    std::optional<zumirel::GamesMenuEntry> chosen;
     auto* menu = new zumirel::GamesMenu(folders, &chosen);
     menu->show();
     shoot(menu, "games-menu");
@@ -152,18 +153,17 @@ int main(int argc, char** argv) {
     auto* chooser = new zumirel::PictureChooser(folders, games);
     chooser->show();
     shoot(chooser, "puzzle-chooser");
-    chooser->img_Click(4);
+    chooser->onThumbnail(4);
     pump();
     delete chooser;
     pump();
     // the chooser's choice, as the screen takes it when the chooser closes
-    puzzle->myPuzzle1->setMyPicture(puzzle->loadContentPicture(zumirel::puzzlePicturePath(folders, games.puzzlePicture)));
+    puzzle->board->setMyPicture(puzzle->loadContentPicture(zumirel::puzzlePicturePath(folders, games.puzzlePicture)));
     shoot(puzzle, "puzzle-chosen");
-    puzzle->onSkinButton(3);  // start
-    for (int n = 1; n <= puzzle->myPuzzle1->loadedTileCount(); ++n) {
-      zumirel::games::PuzzleTile* tile = puzzle->myPuzzle1->tile(n);
-      const QStringList home = tile->Tag.split(',');
-      if (home.size() == 2) tile->move(home[0].toInt(), home[1].toInt());
+    puzzle->onSkinButton(zumirel::skins::indexOf(zumirel::skins::PuzzleButton::Start));
+    for (int n = 1; n <= puzzle->board->loadedTileCount(); ++n) {
+      zumirel::games::PuzzleTile* tile = puzzle->board->tile(n);
+      tile->move(tile->home);
     }
     shoot(puzzle, "puzzle-started-tiles-home");
     zumirel::closeScreen(puzzle);
@@ -173,9 +173,8 @@ int main(int argc, char** argv) {
     auto* shadows = new zumirel::ShadowGame(folders);
     zumirel::showScreen(shadows);
     shoot(shadows, "shadow-game");
-    for (int target = 0; target < 6; ++target)
-      if (shadows->img[target]->property("accepts").toString() == QLatin1String("1"))
-        shadows->img_DragDrop(target, shadows->pic[0]);
+    for (int shadow = 0; shadow < zumirel::games::kShadowPairCount; ++shadow)
+      if (zumirel::ShadowGame::pictureOfShadow(shadow) == 1) shadows->dropOnShadow(shadow, shadows->pictures[0]);
     pump(100);
     shoot(shadows, "shadow-game-one-matched");
     zumirel::closeScreen(shadows);

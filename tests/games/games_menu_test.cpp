@@ -11,6 +11,8 @@
 
 using zumirel::GamesMenu;
 using zumirel::FlashGameWindow;
+using zumirel::GamesMenuEntry;
+using zumirel::skins::indexOf;
 using zumirel::MainMenu;
 
 namespace {
@@ -34,9 +36,9 @@ class GamesMenuTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
-    writeSkin("games/PUZZLE", std::vector<QSize>(5, QSize(40, 40)));
-    writeSkin("games/ZELL", std::vector<QSize>(3, QSize(40, 40)));
+    writeSkin(zumirel::skins::kMainMenu.folder, std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
+    writeSkin(zumirel::skins::kPuzzle.folder, std::vector<QSize>(zumirel::skins::kPuzzle.buttonCount, QSize(40, 40)));
+    writeSkin(zumirel::skins::kShadowGame.folder, std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
     zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<RecordingPlayer>(parent); });
     menu = new MainMenu(folders);
     zumirel::showScreen(menu);
@@ -74,10 +76,10 @@ TEST_F(GamesMenuTest, SitsOverTheMainMenuWithItsAreasAndTakesAllInput) {
   openGamesMenu([&](GamesMenu& sub) {
     modal = QApplication::activeModalWidget() == zumirel::platform::stageOf(&sub);
     place = zumirel::platform::stageOf(&sub)->geometry();
-    EXPECT_EQ(sub.skinButtons[2]->geometry(), QRect(21, 125, 224, 42));
-    EXPECT_EQ(sub.Image2->geometry(), QRect(236, 5, 30, 26));
-    EXPECT_EQ(sub.Image2->toolTip(), QString::fromUtf8("إغلاق"));
-    sub.Image2_Click();
+    EXPECT_EQ(sub.skinButtons[indexOf(GamesMenuEntry::TargetsGame)]->geometry(), QRect(21, 125, 224, 42));
+    EXPECT_EQ(sub.closeCross->geometry(), QRect(236, 5, 30, 26));
+    EXPECT_EQ(sub.closeCross->toolTip(), QString::fromUtf8("إغلاق"));
+    sub.onClose();
   });
   EXPECT_TRUE(modal);
   // at design pixels 221, 300 of the main menu, which the offscreen monitor (800 wide, at
@@ -96,36 +98,39 @@ TEST_F(GamesMenuTest, AClickOutsideTheAreasDoesNothing) {
     QTest::mouseClick(&sub, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(&sub, Qt::LeftButton, {}, QPoint(135, 280));
     EXPECT_EQ(screensOf<GamesMenu>().size(), 1u);
-    QTest::mouseClick(sub.Image2, Qt::LeftButton);
+    QTest::mouseClick(sub.closeCross, Qt::LeftButton);
   });
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
   EXPECT_EQ(player(), nullptr);
 }
 
 TEST_F(GamesMenuTest, ThePuzzleAndTheShadowGameReplaceTheMainMenu) {
-  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[0], Qt::LeftButton); });
+  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::Puzzle)], Qt::LeftButton); });
   EXPECT_EQ(screensOf<zumirel::PuzzleScreen>().size(), 1u);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
 
-  screensOf<zumirel::PuzzleScreen>()[0]->onSkinButton(4);  // home
+  screensOf<zumirel::PuzzleScreen>()[0]->onSkinButton(indexOf(zumirel::skins::PuzzleButton::Home));
   testing_support::pump();
   menu = screensOf<MainMenu>()[0];
-  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[1], Qt::LeftButton); });
+  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::ShadowGame)], Qt::LeftButton); });
   EXPECT_EQ(screensOf<zumirel::ShadowGame>().size(), 1u);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
 }
 
 TEST_F(GamesMenuTest, AFlashGameHidesTheMainMenuAndEachWayOutBringsItBack) {
   struct Case {
-    int entry;
+    GamesMenuEntry entry;
+    int flashGame;
     const char* movie;
     bool byCloseBox;
-  } cases[] = {{3, "games/2.swf", false}, {4, "games/3.swf", true}, {2, "games/1.swf", false}};
+  } cases[] = {{GamesMenuEntry::Fisherman, 2, "games/2.swf", false},
+               {GamesMenuEntry::ArrangingShapes, 3, "games/3.swf", true},
+               {GamesMenuEntry::TargetsGame, 1, "games/1.swf", false}};
   for (const Case& c : cases) {
-    openGamesMenu([&](GamesMenu& sub) { sub.onSkinButton(c.entry); });
+    openGamesMenu([&](GamesMenu& sub) { sub.onSkinButton(indexOf(c.entry)); });
     FlashGameWindow* g = player();
-    ASSERT_NE(g, nullptr) << c.entry;
-    EXPECT_EQ(games.flashGame, c.entry - 1);
+    ASSERT_NE(g, nullptr) << c.movie;
+    EXPECT_EQ(games.flashGame, c.flashGame);
     EXPECT_TRUE(recorder(g)->movie().endsWith(c.movie)) << recorder(g)->movie().toStdString();
     EXPECT_EQ(recorder(g)->plays, 1);
     EXPECT_EQ(g->windowTitle(), QString::fromUtf8("الألعاب"));
@@ -137,7 +142,7 @@ TEST_F(GamesMenuTest, AFlashGameHidesTheMainMenuAndEachWayOutBringsItBack) {
     else
       QTest::mouseClick(g->backButton, Qt::LeftButton);
     testing_support::pump();
-    EXPECT_TRUE(menuShown()) << c.entry;
+    EXPECT_TRUE(menuShown()) << c.movie;
     EXPECT_EQ(player(), nullptr);
   }
 }

@@ -9,10 +9,10 @@ using zumirel::games::PuzzleBoard;
 namespace {
 
 QPixmap Picture(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
+  QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixelColor(x, y, QColor(x % 256, y % 256, 128));
-  return QPixmap::fromImage(img);
+    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor(x % 256, y % 256, 128));
+  return QPixmap::fromImage(image);
 }
 
 QPoint Place(const PuzzleBoard& b, int n) { return b.tile(n)->pos(); }
@@ -24,8 +24,8 @@ class PuzzleBoardTest : public ::testing::Test {
  protected:
   void cut(int rows, int cols, QSize picture = QSize(352, 381)) {
     board.setMyPicture(Picture(picture.width(), picture.height()));
-    board.setRowCount(int16_t(rows));
-    board.setColCount(int16_t(cols));
+    board.setRowCount(rows);
+    board.setColCount(cols);
     board.cutTiles();
   }
   testing_support::MessageBoxes boxes;
@@ -40,7 +40,7 @@ TEST_F(PuzzleBoardTest, TheWorkedExample) {
   EXPECT_EQ(board.tile(1)->size(), QSize(117, 127));  // 352 / 3 = 117.33, 381 / 3 = 127
   const int xs[3] = {0, 117, 234}, ys[3] = {0, 127, 254};
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(Place(board, n), QPoint(xs[(n - 1) % 3], ys[(n - 1) / 3])) << n;
-  EXPECT_EQ(board.tile(5)->Tag, QString("117,127"));
+  EXPECT_EQ(board.tile(5)->home, QPoint(117, 127));
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));  // hidden after a cut though solved
   dragTileTo(board, 1, QPoint(300, 0));                 // 300 modulo 117 = 66
   EXPECT_EQ(Place(board, 1), QPoint(234, 0));
@@ -74,20 +74,20 @@ TEST_F(PuzzleBoardTest, AShuffleBeforeAnyCutMovesNothing) {
 
 TEST_F(PuzzleBoardTest, AShufflePermutesThePlacesNotThePieces) {
   cut(3, 3);
-  std::vector<QString> tags;
+  std::vector<QPoint> homes;
   std::multiset<std::pair<int, int>> before, after;
   for (int n = 1; n <= 9; ++n) {
-    tags.push_back(board.tile(n)->Tag);
+    homes.push_back(board.tile(n)->home);
     before.insert({Place(board, n).x(), Place(board, n).y()});
   }
   bool moved = false;
   for (int round = 0; round < 5 && !moved; ++round) {
     board.shuffleTiles();
-    moved = !board.isPuzzleSolved();
+    moved = !board.isSolved();
   }
   EXPECT_TRUE(moved);  // five shuffles of 19 passes all landing home would be a broken shuffle
   for (int n = 1; n <= 9; ++n) {
-    EXPECT_EQ(board.tile(n)->Tag, tags[size_t(n - 1)]);
+    EXPECT_EQ(board.tile(n)->home, homes[size_t(n - 1)]);
     after.insert({Place(board, n).x(), Place(board, n).y()});
   }
   EXPECT_EQ(before, after);
@@ -156,8 +156,8 @@ TEST_F(PuzzleBoardTest, OnlyTheLeftButtonAloneDrags) {
 TEST_F(PuzzleBoardTest, GridsWithoutTilesAreNotCut) {
   for (QSize grid : {QSize(0, 3), QSize(3, -1), QSize(200, 200)}) {
     board.setMyPicture(Picture(352, 381));
-    board.setRowCount(int16_t(grid.height()));
-    board.setColCount(int16_t(grid.width()));
+    board.setRowCount(grid.height());
+    board.setColCount(grid.width());
     board.cutTiles();
     EXPECT_EQ(board.tileCount(), 0) << grid.width() << "x" << grid.height();
   }

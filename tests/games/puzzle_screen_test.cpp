@@ -1,4 +1,6 @@
 #include "../shell/shell_fixture.h"
+#include "games/games_content.h"
+#include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
 #include "shell/main_menu.h"
 
@@ -6,14 +8,16 @@
 
 using zumirel::PictureChooser;
 using zumirel::PuzzleScreen;
+using zumirel::skins::indexOf;
+using zumirel::skins::PuzzleButton;
 
 class PuzzleScreenTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     games.puzzlePicture.clear();
-    writeSkin("games/PUZZLE", std::vector<QSize>(5, QSize(40, 40)));
-    for (int i = 0; i < 12; ++i) dir.writePicture(QString("data/pic_puzzle/%1.JPG").arg(i), QSize(352, 381), colour(i));
+    writeSkin(zumirel::skins::kPuzzle.folder, std::vector<QSize>(zumirel::skins::kPuzzle.buttonCount, QSize(40, 40)));
+    for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i) dir.writePicture(QString("data/pic_puzzle/%1.JPG").arg(i), QSize(352, 381), colour(i));
   }
   static QColor colour(int i) { return QColor::fromHsv(i * 30, 200, 230); }
   static bool sameColour(QColor a, QColor b) {
@@ -26,43 +30,43 @@ class PuzzleScreenTest : public ShellTest {
       ASSERT_EQ(choosers.size(), 1u);
       inChooser(*choosers[0]);
     });
-    s.onSkinButton(2);
+    s.onSkinButton(indexOf(PuzzleButton::ChoosePicture));
   }
-  static QColor modelColour(const PuzzleScreen& s) { return s.myPuzzle1->myPicture().toImage().pixelColor(100, 100); }
+  static QColor modelColour(const PuzzleScreen& s) { return s.board->myPicture().toImage().pixelColor(100, 100); }
 };
 
 TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
   PuzzleScreen s(folders, games);
-  s.onSkinButton(3);
+  s.onSkinButton(indexOf(PuzzleButton::Start));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("بازل الصور"));
-  EXPECT_EQ(s.myPuzzle1->tileCount(), 0);
-  EXPECT_EQ(s.myPuzzle1->geometry(), QRect(43, 85, 720, 422));  // tall enough for the status line
+  EXPECT_EQ(s.board->tileCount(), 0);
+  EXPECT_EQ(s.board->geometry(), QRect(43, 85, 720, 422));  // tall enough for the status line
 }
 
 TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
   PuzzleScreen s(folders, games);
-  choose(s, [](PictureChooser& c) { c.img_Click(7); });
+  choose(s, [](PictureChooser& c) { c.onThumbnail(7); });
   EXPECT_EQ(games.puzzlePicture, QString("7.JPG"));
   EXPECT_TRUE(sameColour(modelColour(s), colour(7)));
-  EXPECT_EQ(s.myPuzzle1->tileCount(), 0);
-  s.onSkinButton(3);
-  EXPECT_EQ(s.myPuzzle1->tileCount(), 9);
-  EXPECT_EQ(s.myPuzzle1->rowCount(), 3);
+  EXPECT_EQ(s.board->tileCount(), 0);
+  s.onSkinButton(indexOf(PuzzleButton::Start));
+  EXPECT_EQ(s.board->tileCount(), 9);
+  EXPECT_EQ(s.board->rowCount(), 3);
   // another picture after the start changes the model only, until the next start
-  const QPixmap piece = s.myPuzzle1->tile(1)->piece();
-  choose(s, [](PictureChooser& c) { c.img_Click(2); });
+  const QPixmap piece = s.board->tile(1)->piece();
+  choose(s, [](PictureChooser& c) { c.onThumbnail(2); });
   EXPECT_TRUE(sameColour(modelColour(s), colour(2)));
-  EXPECT_EQ(s.myPuzzle1->tile(1)->piece().toImage(), piece.toImage());
+  EXPECT_EQ(s.board->tile(1)->piece().toImage(), piece.toImage());
 }
 
 TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
   PuzzleScreen s(folders, games);
   auto closeBox = [](PictureChooser& c) { zumirel::platform::stageOf(&c)->close(); };
   choose(s, closeBox);  // first visit: nothing chosen, nothing changes
-  EXPECT_TRUE(s.myPuzzle1->myPicture().isNull());
+  EXPECT_TRUE(s.board->myPicture().isNull());
   EXPECT_TRUE(boxes.shown().empty());
-  choose(s, [](PictureChooser& c) { c.img_Click(4); });
+  choose(s, [](PictureChooser& c) { c.onThumbnail(4); });
   choose(s, closeBox);
   EXPECT_TRUE(sameColour(modelColour(s), colour(4)));
 }
@@ -70,11 +74,11 @@ TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
 TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
   QFile::remove(dir.path() + "data/pic_puzzle/5.JPG");
   PictureChooser c(folders, games);
-  for (int i = 0; i < 12; ++i) {
-    const QRect r = c.img[i]->geometry();
+  for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i) {
+    const QRect r = c.thumbnails[i]->geometry();
     EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171)) << i;
     EXPECT_TRUE(c.rect().contains(r)) << i;  // the whole grid shows
-    EXPECT_EQ(c.img[i]->hasPicture(), i != 5) << i;  // a missing one stays empty
+    EXPECT_EQ(c.thumbnails[i]->hasPicture(), i != 5) << i;  // a missing one stays empty
   }
   EXPECT_EQ(c.windowTitle(), QString::fromUtf8("اختيار صورة"));
   testing_support::pump();
@@ -85,14 +89,14 @@ TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
 TEST_F(PuzzleScreenTest, BackAndAgainGivesAnEmptyBoard) {
   auto* s = new PuzzleScreen(folders, games);
   zumirel::showScreen(s);
-  choose(*s, [](PictureChooser& c) { c.img_Click(1); });
-  s->onSkinButton(3);
-  s->onSkinButton(4);  // home
+  choose(*s, [](PictureChooser& c) { c.onThumbnail(1); });
+  s->onSkinButton(indexOf(PuzzleButton::Start));
+  s->onSkinButton(indexOf(PuzzleButton::Home));
   testing_support::pump();
   ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
   auto* again = new PuzzleScreen(folders, games);
   zumirel::showScreen(again);
-  EXPECT_TRUE(again->myPuzzle1->myPicture().isNull());
-  EXPECT_EQ(again->myPuzzle1->tileCount(), 0);
+  EXPECT_TRUE(again->board->myPicture().isNull());
+  EXPECT_EQ(again->board->tileCount(), 0);
   EXPECT_EQ(games.puzzlePicture, QString("1.JPG"));  // the choice outlives both windows
 }

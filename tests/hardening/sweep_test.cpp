@@ -15,6 +15,7 @@
 #include "hardening_support.h"
 
 #include "games/flash_game_window.h"
+#include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
 #include "games/games_menu.h"
 #include "games/shadow_game.h"
@@ -221,11 +222,11 @@ void drivePuzzle(const zumirel::Folders& folders, zumirel::GamesState& games, in
   hardening::hoverEveryButton(*s);
   const int picture = item >= 0 ? item : 0;
   QTimer::singleShot(0, [picture] {
-    for (zumirel::PictureChooser* c : hardening::screensOf<zumirel::PictureChooser>()) c->img_Click(picture);
+    for (zumirel::PictureChooser* c : hardening::screensOf<zumirel::PictureChooser>()) c->onThumbnail(picture);
   });
-  s->onSkinButton(2);  // choose
-  s->onSkinButton(3);  // start
-  if (zumirel::games::PuzzleTile* t = s->myPuzzle1->tile(1)) hardening::drag(t, QPoint(120, 40));
+  s->onSkinButton(zumirel::skins::indexOf(zumirel::skins::PuzzleButton::ChoosePicture));
+  s->onSkinButton(zumirel::skins::indexOf(zumirel::skins::PuzzleButton::Start));
+  if (zumirel::games::PuzzleTile* t = s->board->tile(1)) hardening::drag(t, QPoint(120, 40));
   zumirel::closeScreen(s);
 }
 
@@ -236,9 +237,9 @@ void driveShadow(const zumirel::Folders& folders) {
   // Picture n goes to the shadow that takes it.
   const int targetOf[6] = {1, 3, 4, 5, 2, 0};
   for (int n = 0; n < 6; ++n) {
-    zumirel::platform::ImageControl* p = g->pic[size_t(n)];
-    hardening::drag(p, g->img[size_t(targetOf[n])]->geometry().center() - p->pos() - QPoint(5, 5));
-    linger(g->media);
+    zumirel::platform::ImageControl* p = g->pictures[size_t(n)];
+    hardening::drag(p, g->shadows[size_t(targetOf[n])]->geometry().center() - p->pos() - QPoint(5, 5));
+    linger(g->effects);
   }
   zumirel::closeScreen(g);
 }
@@ -246,7 +247,9 @@ void driveShadow(const zumirel::Folders& folders) {
 void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
   auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
-  const int entry = item >= 1 && item <= 3 ? item + 1 : 2;
+  // Flash game n, or the first one.
+  const int firstFlash = zumirel::skins::indexOf(zumirel::GamesMenuEntry::TargetsGame);
+  const int entry = item >= 1 && item <= zumirel::games::kFlashGameCount ? firstFlash + item - 1 : firstFlash;
   QTimer::singleShot(0, [entry] {
     for (zumirel::GamesMenu* sub : hardening::screensOf<zumirel::GamesMenu>()) sub->onSkinButton(entry);
   });
