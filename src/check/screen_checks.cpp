@@ -1,6 +1,6 @@
 #include "check/screen_checks.h"
 
-#include "games/shadow_game.h"
+#include "games/games_content.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
 #include "platform/ini.h"
@@ -181,17 +181,13 @@ struct NamedFiles {
 };
 
 std::vector<NamedFiles> screenFiles() {
-  QStringList puzzle;
-  for (int i = 0; i < 12; ++i) puzzle << QStringLiteral("pic_puzzle/%1.JPG").arg(i);
   return {
       {Screen::Letters, QStringLiteral("letters lesson"), zumirel::LettersLesson::contentFiles()},
       {Screen::Numbers, QStringLiteral("numbers lesson"), zumirel::NumbersLesson::contentFiles()},
-      {Screen::ShadowGame, QStringLiteral("shadow game"), zumirel::ShadowGame::contentFiles()},
-      {Screen::Puzzle, QStringLiteral("picture puzzle"), puzzle},
+      {Screen::ShadowGame, QStringLiteral("shadow game"), games::shadowGameFiles()},
+      {Screen::Puzzle, QStringLiteral("picture puzzle"), games::puzzlePictureFiles()},
   };
 }
-
-QString movieName(int game) { return QStringLiteral("games/%1.swf").arg(game); }
 
 }  // namespace
 
@@ -199,7 +195,7 @@ void planScreenChecks(Context& context) {
   int steps = 0;
   for (const Skin& skin : skins()) steps += 2 + 2 * countedButtons(context, skin);
   for (const NamedFiles& named : screenFiles()) steps += int(named.files.size());
-  steps += 3;  // movies
+  steps += games::kFlashGameCount;  // movies
   context.progress().addTotal(steps);
 }
 
@@ -227,8 +223,8 @@ std::vector<SoundFile> checkScreenFiles(Context& context) {
 }
 
 void checkMovies(Context& context) {
-  for (int game = 1; game <= 3; ++game) {
-    const QString name = movieName(game);
+  for (int game = 1; game <= games::kFlashGameCount; ++game) {
+    const QString name = games::flashGameMovie(game);
     context.progress().step(name);
     const QString found = context.requireFile(
         Screen::GamesMenu, name,
