@@ -63,7 +63,7 @@ void placeSkinButtons(Screen& screen) {
   }
 }
 
-void clearButtonHover(Screen& screen) {
+void clearSkinHighlights(Screen& screen) {
   for (int i = 0; i <= screen.lastSkinButton; ++i) {
     if (platform::ImageControl* button = screen.skinButtons[i]) button->clearPicture();
   }
@@ -73,14 +73,19 @@ QString readIniString(const QString& section, const QString& key, const QString&
   return platform::profileString(section, key, file, QString(), 500);
 }
 
-void hoverButton(Screen& screen, int index) {
+void raiseSkinButtons(Screen& screen) {
+  for (int i = 0; i <= screen.skinButtons.upperBound(); ++i)
+    if (platform::ImageControl* button = screen.skinButtons[i]) button->raise();
+}
+
+void highlightSkinButton(Screen& screen, int index) {
   platform::ImageControl* button = screen.skinButtons[index];
   if (!button || !button->isEnabled()) return;
-  clearButtonHover(screen);
-  auto cached = screen.hoverCache.find(index);
-  if (cached == screen.hoverCache.end()) {
+  clearSkinHighlights(screen);
+  auto cached = screen.highlightPictures.find(index);
+  if (cached == screen.highlightPictures.end()) {
     const QString path = skinFolder(screen) + QString::number(index + 1) + QStringLiteral("f.bmp");
-    cached = screen.hoverCache.emplace(index, screen.loadContentPicture(path)).first;
+    cached = screen.highlightPictures.emplace(index, screen.loadContentPicture(path)).first;
   }
   if (!cached->second.isNull()) button->setPicture(cached->second);
 }
