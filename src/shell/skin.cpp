@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zumirel {
 
 namespace {
+
+// Counting stops after this many button pictures, however many more a skin holds.
+constexpr int kMostButtonPictures = 32767;
 
 int iniPixels(const QString& text) {
   const double v = platform::leadingNumber(text);
@@ -33,14 +35,14 @@ void loadScreenSkin(Screen& screen) {
 void countSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
   int n = 1;
-  while (n <= std::numeric_limits<int16_t>::max() &&
+  while (n <= kMostButtonPictures &&
          platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it
   // (its highlight or the next button is there), that picture was lost: say so.
   const QString missing = folder + QString::number(n) + QStringLiteral("u.bmp");
-  if (n <= std::numeric_limits<int16_t>::max() &&
+  if (n <= kMostButtonPictures &&
       (platform::plainFileExists(folder + QString::number(n) + QStringLiteral("f.bmp")) ||
        platform::plainFileExists(folder + QString::number(n + 1) + QStringLiteral("u.bmp"))))
     reportContentFailure(missing, QStringLiteral("file not found"));

@@ -1,6 +1,5 @@
 // The built sample content holds every file the two lessons name, and each one loads.
-#include "lessons/letters/letters_lesson.h"
-#include "lessons/numbers/numbers_lesson.h"
+#include "lessons/lesson_content.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "shell/skins.h"
@@ -10,7 +9,7 @@
 
 TEST(LessonSampleContent, HoldsEveryFileTheLessonsName) {
   const QString data = testing_support::binDir() + "/data/";
-  QStringList files = zumirel::LettersLesson::contentFiles() + zumirel::NumbersLesson::contentFiles();
+  QStringList files = zumirel::lessons::letterContentFiles() + zumirel::lessons::numberContentFiles();
   const QString skin = QString("graphic/") + zumirel::skins::kLessons.folder + "/";
   files << skin + "MAIN.jpg" << skin + "pic.ini";
   for (int n = 1; n <= zumirel::skins::kLessons.buttonCount; ++n)
