@@ -101,7 +101,7 @@ QString packageIn(const QString& appFolder) {
   return named;
 }
 
-SetupWindow* loadSetup(const QString& reportedProgramFolder) {
+SetupWindow* startSetup(const QString& reportedProgramFolder) {
   auto* window = new SetupWindow();
   auto* stage = new platform::Stage(window, platform::Stage::Mode::Window);
   // Top-most, borderless and kept out of the task bar; its place and size stay as they are.

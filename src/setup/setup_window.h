@@ -52,10 +52,10 @@ class SetupWindow : public QWidget {
 // path as named, so that its start fails and names it.
 QString packageIn(const QString& appFolder);
 
-// The load of setup after the single-copy check: the window is made top-most,
-// programFolder is built from `reportedProgramFolder`, the package is started, then the window is shown
-// and the timer starts. Returns the window (on its stage), or null when the package could
+// The start of setup after the single-copy check: the window is made top-most,
+// programFolder is built from `reportedProgramFolder`, the package is started, then the
+// window is shown and the bar starts running. Returns the window (on its stage), or null when the package could
 // not be started: then a message names it and nothing stays on the screen.
-SetupWindow* loadSetup(const QString& reportedProgramFolder);
+SetupWindow* startSetup(const QString& reportedProgramFolder);
 
 }  // namespace zumirel

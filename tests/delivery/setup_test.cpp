@@ -95,7 +95,7 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
     const QString folder = cd.path().chopped(1) + end;
     const size_t before = recorder.read().size();
 
-    SetupWindow* window = zumirel::loadSetup(folder);
+    SetupWindow* window = zumirel::startSetup(folder);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(window->programFolder, cd.path());
@@ -127,7 +127,7 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
 
 TEST_F(SetupTest, LooksLikeTheSplashOverAGreyTrackWithABlueBar) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* window = zumirel::loadSetup(dir.path());
+  SetupWindow* window = zumirel::startSetup(dir.path());
   ASSERT_NE(window, nullptr);
   window->barTimer.stop();
   EXPECT_EQ(window->barTrack.geometry(), QRect(1, 241, 431, 18));
@@ -152,7 +152,7 @@ TEST_F(SetupTest, LooksLikeTheSplashOverAGreyTrackWithABlueBar) {
 
 TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* window = zumirel::loadSetup(dir.path());
+  SetupWindow* window = zumirel::startSetup(dir.path());
   ASSERT_NE(window, nullptr);
   window->barTimer.stop();
   std::vector<int> widths{window->bar.width()};
@@ -175,7 +175,7 @@ TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
 
 TEST_F(SetupTest, AnyButtonDragsTheWindowAndAClickDoesNothingElse) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* window = zumirel::loadSetup(dir.path());
+  SetupWindow* window = zumirel::startSetup(dir.path());
   ASSERT_NE(window, nullptr);
   zumirel::platform::Stage* stage = zumirel::platform::stageOf(window);
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
@@ -231,7 +231,7 @@ TEST_F(SetupTest, APackageThatCannotStartIsNamedAndNothingIsShown) {
     boxes.clear();
     const QString folder = c.folder(cd);
     const QString package = c.package.isEmpty() ? zumirel::packageIn(folder) : c.package;
-    EXPECT_EQ(zumirel::loadSetup(folder), nullptr);
+    EXPECT_EQ(zumirel::startSetup(folder), nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, kCaption);
     EXPECT_TRUE(boxes.shown()[0].text.contains(package)) << boxes.shown()[0].text;

@@ -11,7 +11,7 @@ namespace zumirel {
 
 namespace {
 
-platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch) {
+platform::ImageControl* makeLessonPicture(QWidget* parent, QRect place, bool stretch) {
   auto* c = new platform::ImageControl(parent);
   c->setStretch(stretch);
   c->setGeometry(place);
@@ -23,18 +23,18 @@ platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch
 
 LettersLesson::LettersLesson(const Folders& folders)
     : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
-      letterButtons(lessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
+      letterButtons(makeLessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
                     [this](platform::ImageControl* c, int i) {
                       connect(c, &platform::ImageControl::mouseDown, this, [this, i] { onLetterPressed(i); });
                       connect(c, &platform::ImageControl::clicked, this, [this, i] { onLetterClicked(i); });
                     }) {
   skinName = QLatin1String(skins::kLessons.folder);
   letterFrame = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
-  largeLetter = lessonPicture(this, QRect(34, 63, 240, 240), true);
+  largeLetter = makeLessonPicture(this, QRect(34, 63, 240, 240), true);
   const int panelLeft[lessons::kPanelCount] = {566, 336, 105};
   for (int k = 0; k < lessons::kPanelCount; ++k) {
-    panelNames[k] = lessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
-    panelPositions[k] = lessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
+    panelNames[k] = makeLessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
+    panelPositions[k] = makeLessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
     connect(panelNames[k], &platform::ImageControl::clicked, this, [this, k] { onPanelNameClicked(k); });
     connect(panelPositions[k], &platform::ImageControl::clicked, this, [this, k] { onPanelPositionClicked(k); });
   }

@@ -14,7 +14,7 @@ namespace {
 
 const QColor kBoardColour(254, 255, 223);
 
-platform::ImageControl* numberPicture(QWidget* parent, QRect place) {
+platform::ImageControl* makeNumberPicture(QWidget* parent, QRect place) {
   auto* c = new platform::ImageControl(parent);
   c->setStretch(true);
   c->setSingleBorder(true);
@@ -33,7 +33,7 @@ constexpr QPoint kNumeral[NumbersLesson::kAppleCount] = {{208, 7}, {208, 99}, {2
 
 NumbersLesson::NumbersLesson(const Folders& folders)
     : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
-      numberButtons(numberPicture(this, QRect(0, 0, 60, 60)), platform::copyImageControl,
+      numberButtons(makeNumberPicture(this, QRect(0, 0, 60, 60)), platform::copyImageControl,
                     [this](platform::ImageControl* c, int i) {
                       connect(c, &platform::ImageControl::mouseDown, this, [this, i] { onNumberPressed(i); });
                       connect(c, &platform::ImageControl::clicked, this, [this, i] { onNumberClicked(i); });
@@ -41,7 +41,7 @@ NumbersLesson::NumbersLesson(const Folders& folders)
   skinName = QLatin1String(skins::kLessons.folder);
   numberButtons[0]->setCursor(platform::lessonHandPointer());
   numberFrame = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
-  largeNumber = numberPicture(this, QRect(521, 326, 200, 200));
+  largeNumber = makeNumberPicture(this, QRect(521, 326, 200, 200));
   board = new QWidget(this);
   board->setGeometry(103, 57, 367, 473);
   board->setAutoFillBackground(true);
