@@ -66,7 +66,7 @@ int runChild(bool learn, int argc, char** argv) {
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
     QTimer::singleShot(0, [&probe] {
       for (QWidget* w : QApplication::allWidgets())
-        if (auto* intro = qobject_cast<zumirel::Intro*>(w)) intro->leaveIntro();
+        if (auto* intro = qobject_cast<zumirel::Intro*>(w)) intro->openMainMenu();
       for (QWidget* w : QApplication::allWidgets())
         if (qobject_cast<zumirel::MainMenu*>(w)) w->installEventFilter(&probe);
     });

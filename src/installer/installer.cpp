@@ -25,7 +25,7 @@ QString systemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)
 
 bool isRightsError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
-Outcome Failed(const QString& text, bool needsAdministrator = false) {
+Outcome failed(const QString& text, bool needsAdministrator = false) {
   return Outcome{false, text, needsAdministrator};
 }
 
@@ -83,7 +83,7 @@ bool queryNotInstalled(QStringList* missing) {
 
 Outcome installPackages(const QStringList& missing) {
   const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
-  if (aptGet.isEmpty()) return Failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
+  if (aptGet.isEmpty()) return failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
   const QStringList env{QStringLiteral("DEBIAN_FRONTEND=noninteractive")};
   const QStringList install = QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"),
                                           QStringLiteral("--no-install-recommends")} +
@@ -92,7 +92,7 @@ Outcome installPackages(const QStringList& missing) {
   // The package lists may be old or missing: fetch them once and try again.
   runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
   if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
-  return Failed(QStringLiteral("تعذّر تثبيت الحزم: %1").arg(missing.join(' ')));
+  return failed(QStringLiteral("تعذّر تثبيت الحزم: %1").arg(missing.join(' ')));
 }
 
 Elevation thisMachine() {
@@ -109,13 +109,13 @@ Outcome installAsAdministrator(const Options& options, const QString& selfPath) 
   if (!options.installPackages) self << QStringLiteral("--no-packages");
   const QStringList command = asAdministrator(self, thisMachine());
   if (command.isEmpty() || selfPath.isEmpty()) {
-    return Failed(QStringLiteral("التثبيت يحتاج إلى صلاحيات المدير، ولا توجد وسيلة للحصول عليها (pkexec أو sudo)."));
+    return failed(QStringLiteral("التثبيت يحتاج إلى صلاحيات المدير، ولا توجد وسيلة للحصول عليها (pkexec أو sudo)."));
   }
   QString output;
   const int code = runToEnd(command, &output);
   if (code == 0) return Outcome{true, output.trimmed(), false};
-  if (!output.trimmed().isEmpty()) return Failed(output.trimmed());
-  return Failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
+  if (!output.trimmed().isEmpty()) return failed(output.trimmed());
+  return failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
 }
 
 }  // namespace
@@ -166,15 +166,15 @@ Outcome writeInstallMarker(const QString& installFolder) {
   if (fileCanBeOpened(marker)) return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
   struct stat st;
   if (::lstat(QFile::encodeName(marker).constData(), &st) == 0) {
-    return Failed(QStringLiteral("الملف %1 موجود ولا يمكن قراءته.").arg(marker));
+    return failed(QStringLiteral("الملف %1 موجود ولا يمكن قراءته.").arg(marker));
   }
   int err = 0;
   if (!makeFolders(installFolder, &err)) {
-    return Failed(QStringLiteral("تعذّر إنشاء المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
+    return failed(QStringLiteral("تعذّر إنشاء المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
   }
   if (::access(QFile::encodeName(installFolder).constData(), W_OK) != 0) {
     err = errno;
-    return Failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
+    return failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
   }
   const jet::TableData users{QStringLiteral("users"),
                              {{QStringLiteral("id"), jet::Kind::Long}, {QStringLiteral("name"), jet::Kind::Text}},
@@ -182,7 +182,7 @@ Outcome writeInstallMarker(const QString& installFolder) {
   const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
   QString why;
   if (!jet::writeJet4File(marker, {users}, QString(), today, &why)) {
-    return Failed(QStringLiteral("تعذّر كتابة الملف %1: %2").arg(marker, why));
+    return failed(QStringLiteral("تعذّر كتابة الملف %1: %2").arg(marker, why));
   }
   ::chmod(QFile::encodeName(marker).constData(), 0644);
   return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
@@ -191,10 +191,10 @@ Outcome writeInstallMarker(const QString& installFolder) {
 Outcome install(const Options& options, const QString& selfPath) {
   QStringList missing;
   if (options.installPackages && !queryNotInstalled(&missing)) {
-    return Failed(QStringLiteral("هذا المثبّت يحتاج إلى مدير الحزم في دبيان (dpkg و apt-get)."));
+    return failed(QStringLiteral("هذا المثبّت يحتاج إلى مدير الحزم في دبيان (dpkg و apt-get)."));
   }
   if (::geteuid() != 0) {
-    if (options.asAdministrator) return Failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
+    if (options.asAdministrator) return failed(QStringLiteral("لم تُمنح صلاحيات المدير للتثبيت."));
     if (missing.isEmpty()) {
       const Outcome marker = writeInstallMarker(installFolder());
       if (marker.ok || !marker.needsAdministrator) return marker;

@@ -6,20 +6,11 @@
 #include "installer/installer.h"
 #include "platform/msgbox.h"
 #include "platform/process_start.h"
+#include "pradel/visible_display.h"
 
 #include <QApplication>
 
 #include <cstdio>
-
-namespace {
-
-bool hasVisibleDisplay() {
-  const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
-  if (qpa.startsWith("offscreen") || qpa.startsWith("minimal")) return false;
-  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QStringList args;
@@ -35,7 +26,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (options.asAdministrator) return outcome.ok ? 0 : 1;
 
-  if (!args.contains(QStringLiteral("--no-dialog")) && hasVisibleDisplay()) {
+  if (!args.contains(QStringLiteral("--no-dialog")) && zumirel::hasVisibleDisplay()) {
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QApplication app(appArgc, appArgv);

@@ -36,10 +36,11 @@ int main(int argc, char** argv) {
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
   zumirel::GamesState games;
   using zumirel::MainMenu;
-  zumirel::setMainMenuEntry(2, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders())); });
-  zumirel::setMainMenuEntry(3, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders())); });
-  zumirel::setMainMenuEntry(4, [](MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
-  zumirel::setMainMenuEntry(5, [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
+  using zumirel::skins::MainMenuButton;
+  zumirel::setMainMenuEntry(MainMenuButton::Letters, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders())); });
+  zumirel::setMainMenuEntry(MainMenuButton::Numbers, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders())); });
+  zumirel::setMainMenuEntry(MainMenuButton::Reader, [](MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
+  zumirel::setMainMenuEntry(MainMenuButton::Games, [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
   zumirel::showWindowScreen(new zumirel::Intro(folders));
   return app.exec();
 }

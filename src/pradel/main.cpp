@@ -4,6 +4,7 @@
 #include "platform/msgbox.h"
 #include "platform/process_start.h"
 #include "pradel/pradel.h"
+#include "pradel/visible_display.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,16 +13,9 @@
 
 namespace {
 
-// A display that somebody can look at.
-bool hasVisibleDisplay() {
-  const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
-  if (qpa.startsWith("offscreen") || qpa.startsWith("minimal")) return false;
-  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-int Report(char* programName, const QString& text) {
+int report(char* programName, const QString& text) {
   std::fprintf(stderr, "pradel: %s\n", text.toLocal8Bit().constData());
-  if (hasVisibleDisplay()) {
+  if (zumirel::hasVisibleDisplay()) {
     // Only the program's name is handed on: the command line is not read.
     int argc = 1;
     char* argv[] = {programName, nullptr};
@@ -35,8 +29,8 @@ int Report(char* programName, const QString& text) {
 
 int main(int, char** argv) {
   const QString self = zumirel::platform::runningProgramFile();
-  if (self.isEmpty()) return Report(argv[0], QStringLiteral("the system does not report the program file of pradel"));
+  if (self.isEmpty()) return report(argv[0], QStringLiteral("the system does not report the program file of pradel"));
   const zumirel::PradelOutcome outcome = zumirel::runPradel(QFileInfo(self).absolutePath());
   if (outcome.started) return 0;
-  return Report(argv[0], zumirel::startFailureText(outcome.program, outcome.error));
+  return report(argv[0], zumirel::startFailureText(outcome.program, outcome.error));
 }

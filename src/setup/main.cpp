@@ -16,6 +16,6 @@ int main(int, char** argv) {
   char* args[] = {argv[0], nullptr};
   QApplication app(argc, args);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!zumirel::loadSetup(QCoreApplication::applicationDirPath())) return 1;
+  if (!zumirel::startSetup(QCoreApplication::applicationDirPath())) return 1;
   return app.exec();
 }

@@ -26,7 +26,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("برنامج الإعداد");
 
-void paint(QWidget& w, QColor color) {
+void fillWith(QWidget& w, QColor color) {
   QPalette palette = w.palette();
   palette.setColor(QPalette::Window, color);
   w.setPalette(palette);
@@ -57,21 +57,21 @@ void keepOutOfTheTaskBar(QWidget* window) {
 SetupWindow::SetupWindow() {
   setWindowTitle(kCaption);
   setFixedSize(kDesignSize);
-  Picture1.setParent(this);
-  Picture1.setGeometry(1, 241, kTrackWidth, 18);
-  paint(Picture1, QColor(224, 224, 224));
-  pic.setParent(&Picture1);
-  pic.setGeometry(0, -1, 0, 37);
-  paint(pic, QColor(0, 0, 255));
+  barTrack.setParent(this);
+  barTrack.setGeometry(1, 241, kTrackWidth, 18);
+  fillWith(barTrack, QColor(224, 224, 224));
+  bar.setParent(&barTrack);
+  bar.setGeometry(0, -1, 0, 37);
+  fillWith(bar, QColor(0, 0, 255));
   // The mouse belongs to the window: the bar's panels pass it through.
-  Picture1.setAttribute(Qt::WA_TransparentForMouseEvents);
-  Timer1.setInterval(30);
-  connect(&Timer1, &QTimer::timeout, this, &SetupWindow::Timer1_Timer);
+  barTrack.setAttribute(Qt::WA_TransparentForMouseEvents);
+  barTimer.setInterval(30);
+  connect(&barTimer, &QTimer::timeout, this, &SetupWindow::advanceBar);
 }
 
-void SetupWindow::Timer1_Timer() {
-  if (pic.width() < Picture1.width()) pic.resize(pic.width() + kStep, pic.height());
-  else pic.resize(0, pic.height());
+void SetupWindow::advanceBar() {
+  if (bar.width() < barTrack.width()) bar.resize(bar.width() + kBarStep, bar.height());
+  else bar.resize(0, bar.height());
 }
 
 void SetupWindow::paintEvent(QPaintEvent*) {
@@ -80,25 +80,13 @@ void SetupWindow::paintEvent(QPaintEvent*) {
   p.drawPixmap(0, 0, splashPicture());
 }
 
-void SetupWindow::mousePressEvent(QMouseEvent* e) {
-  Dragging = true;
-  if (platform::Stage* stage = platform::stageOf(this)) {
-    const QPoint inside = e->globalPosition().toPoint() - stage->pos();
-    GrabX = inside.x();
-    GrabY = inside.y();
-  }
-}
+void SetupWindow::mousePressEvent(QMouseEvent* e) { drag_.press(*e); }
 
-void SetupWindow::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void SetupWindow::mouseDoubleClickEvent(QMouseEvent* e) { drag_.press(*e); }
 
-void SetupWindow::mouseMoveEvent(QMouseEvent* e) {
-  if (!Dragging) return;
-  if (platform::Stage* stage = platform::stageOf(this)) {
-    stage->move(e->globalPosition().toPoint() - QPoint(GrabX, GrabY));
-  }
-}
+void SetupWindow::mouseMoveEvent(QMouseEvent* e) { drag_.move(*e); }
 
-void SetupWindow::mouseReleaseEvent(QMouseEvent*) { Dragging = false; }
+void SetupWindow::mouseReleaseEvent(QMouseEvent*) { drag_.release(); }
 
 QString packageIn(const QString& appFolder) {
   const QString named = appFolder + QStringLiteral("setup/setup.dat");
@@ -113,15 +101,15 @@ QString packageIn(const QString& appFolder) {
   return named;
 }
 
-SetupWindow* loadSetup(const QString& reportedProgramFolder) {
-  auto* form = new SetupWindow();
-  auto* stage = new platform::Stage(form, platform::Stage::Mode::Window);
+SetupWindow* startSetup(const QString& reportedProgramFolder) {
+  auto* window = new SetupWindow();
+  auto* stage = new platform::Stage(window, platform::Stage::Mode::Window);
   // Top-most, borderless and kept out of the task bar; its place and size stay as they are.
   stage->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   keepOutOfTheTaskBar(stage);
 
-  form->AppFolder = platform::withTrailingSeparator(reportedProgramFolder);
-  const QString package = packageIn(form->AppFolder);
+  window->programFolder = platform::withTrailingSeparator(reportedProgramFolder);
+  const QString package = packageIn(window->programFolder);
   // A package that is not there is reported as missing (a file "setup" in the way would
   // otherwise be reported as a folder that is not one).
   QString error = QString::fromLocal8Bit(std::strerror(ENOENT));
@@ -132,8 +120,8 @@ SetupWindow* loadSetup(const QString& reportedProgramFolder) {
     return nullptr;
   }
   stage->present();
-  form->Timer1.start();
-  return form;
+  window->barTimer.start();
+  return window;
 }
 
 }  // namespace zumirel

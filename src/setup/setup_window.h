@@ -4,6 +4,8 @@
 // package.
 #pragma once
 
+#include "shell/window_drag.h"
+
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -16,20 +18,21 @@ class SetupWindow : public QWidget {
  public:
   static constexpr QSize kDesignSize{433, 260};
   static constexpr int kTrackWidth = 431;
-  static constexpr int kStep = 20;
+  static constexpr int kBarStep = 20;
 
   SetupWindow();
 
   // The bar's light grey track below the splash picture, and the blue bar inside it.
-  QWidget Picture1;
-  QWidget pic;
-  // Every 30 ms: the bar grows by 20 pixels while narrower than the track, else restarts
-  // at 0 (0, 20, ... 420, 440, 0, ...).
-  QTimer Timer1;
-  void Timer1_Timer();
+  QWidget barTrack;
+  QWidget bar;
+  // Runs every 30 ms while the window is up, each time advancing the bar.
+  QTimer barTimer;
+  // The bar grows by 20 pixels while narrower than the track, else restarts at 0
+  // (0, 20, ... 420, 440, 0, ...).
+  void advanceBar();
 
   // The program's folder with one '/' at its end.
-  QString AppFolder;
+  QString programFolder;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -40,10 +43,7 @@ class SetupWindow : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
-  bool Dragging = false;
-  // The pointer's place inside the window (window pixels) when the button went down.
-  int GrabX = 0;
-  int GrabY = 0;
+  WindowDrag drag_{this};
 };
 
 // The installation package below `appFolder` (ending in '/'): appFolder +
@@ -52,10 +52,10 @@ class SetupWindow : public QWidget {
 // path as named, so that its start fails and names it.
 QString packageIn(const QString& appFolder);
 
-// The load of setup after the single-copy check: the window is made top-most, AppFolder is
-// built from `reportedProgramFolder`, the package is started, then the window is shown
-// and the timer starts. Returns the window (on its stage), or null when the package could
+// The start of setup after the single-copy check: the window is made top-most,
+// programFolder is built from `reportedProgramFolder`, the package is started, then the
+// window is shown and the bar starts running. Returns the window (on its stage), or null when the package could
 // not be started: then a message names it and nothing stays on the screen.
-SetupWindow* loadSetup(const QString& reportedProgramFolder);
+SetupWindow* startSetup(const QString& reportedProgramFolder);
 
 }  // namespace zumirel

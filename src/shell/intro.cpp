@@ -1,6 +1,5 @@
 #include "shell/intro.h"
 
-#include "platform/stage.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
@@ -13,48 +12,39 @@ namespace zumirel {
 Intro::Intro(const Folders& folders) : Screen(folders, QSize(434, 240), Qt::black) {
   placeFirstHoverButton(QRect(140, 55, 54, 38));
   setBackground(splashPicture());
-  Timer1.setInterval(1100);
-  Timer1.setSingleShot(true);
-  connect(&Timer1, &QTimer::timeout, this, &Intro::leaveIntro);
-  Timer1.start();
+  leaveTimer.setInterval(1100);
+  leaveTimer.setSingleShot(true);
+  connect(&leaveTimer, &QTimer::timeout, this, &Intro::openMainMenu);
+  leaveTimer.start();
 }
 
-void Intro::leaveIntro() {
+void Intro::openMainMenu() {
   if (left_) return;
   left_ = true;
-  Timer1.stop();
+  leaveTimer.stop();
   closeScreen(this);
   showScreen(new MainMenu(folders()));
 }
 
 void Intro::mousePressEvent(QMouseEvent* e) {
-  Dragging = true;
-  pressed_ = e->button();
-  if (platform::Stage* stage = platform::stageOf(this)) {
-    const QPoint inside = e->globalPosition().toPoint() - stage->pos();
-    GrabX = inside.x();
-    GrabY = inside.y();
-  }
+  drag_.press(*e);
+  pressedButton_ = e->button();
 }
 
 void Intro::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
 void Intro::mouseMoveEvent(QMouseEvent* e) {
-  if (Dragging) {
-    if (platform::Stage* stage = platform::stageOf(this)) {
-      stage->move(e->globalPosition().toPoint() - QPoint(GrabX, GrabY));
-    }
-  }
-  clearButtonHover(*this);
+  drag_.move(*e);
+  clearSkinHighlights(*this);
 }
 
 void Intro::mouseReleaseEvent(QMouseEvent* e) {
-  Dragging = false;
-  const bool click = pressed_ == e->button() &&
+  drag_.release();
+  const bool click = pressedButton_ == e->button() &&
                      (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) &&
                      rect().contains(e->position().toPoint());
-  pressed_ = Qt::NoButton;
-  if (click) leaveIntro();
+  pressedButton_ = Qt::NoButton;
+  if (click) openMainMenu();
 }
 
 }  // namespace zumirel

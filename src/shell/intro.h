@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/screen.h"
+#include "shell/window_drag.h"
 
 #include <QTimer>
 
@@ -13,10 +14,11 @@ class Intro : public Screen {
  public:
   explicit Intro(const Folders& folders);
 
-  QTimer Timer1;
+  // Runs out 1100 ms after the intro opened: the intro leaves by itself.
+  QTimer leaveTimer;
 
   // Leaves the intro for the main menu; only the first call acts.
-  void leaveIntro();
+  void openMainMenu();
   bool hasLeft() const { return left_; }
 
  protected:
@@ -26,11 +28,9 @@ class Intro : public Screen {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
-  bool Dragging = false;
-  // Pointer position inside the window (window pixels) when the button went down.
-  int GrabX = 0;
-  int GrabY = 0;
-  Qt::MouseButton pressed_ = Qt::NoButton;
+  WindowDrag drag_{this};
+  // The button of the press a release may end as a click.
+  Qt::MouseButton pressedButton_ = Qt::NoButton;
   bool left_ = false;
 };
 

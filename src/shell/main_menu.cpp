@@ -12,22 +12,21 @@ MainMenu::MainMenu(const Folders& folders) : Screen(folders, QSize(800, 600), Qt
 }
 
 void MainMenu::onSkinButton(int index) {
-  switch (index) {
-    case 0:
-    case 6:
+  using skins::MainMenuButton;
+  const auto button = static_cast<MainMenuButton>(index);
+  switch (button) {
+    case MainMenuButton::MinimizeAndExit:
+    case MainMenuButton::Exit:
+      minimizeAndExit(this);
+      return;
+    case MainMenuButton::Minimize:
       minimizeScreen(this);
-      exitProgram();
       return;
-    case 1:
-      minimizeScreen(this);
-      return;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      if (const MainMenuEntry* entry = findMainMenuEntry(index)) (*entry)(*this);
-      return;
-    default:
+    case MainMenuButton::Letters:
+    case MainMenuButton::Numbers:
+    case MainMenuButton::Reader:
+    case MainMenuButton::Games:
+      if (const MainMenuEntry* entry = findMainMenuEntry(button)) (*entry)(*this);
       return;
   }
 }

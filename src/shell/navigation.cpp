@@ -21,8 +21,8 @@ std::set<Screen*>& openScreens() {
   return screens;
 }
 
-std::map<int, MainMenuEntry>& mainMenuEntries() {
-  static std::map<int, MainMenuEntry> entries;
+std::map<skins::MainMenuButton, MainMenuEntry>& mainMenuEntries() {
+  static std::map<skins::MainMenuButton, MainMenuEntry> entries;
   return entries;
 }
 
@@ -86,30 +86,36 @@ void openActivity(Screen* mainMenu, Screen* activity) {
 
 void exitProgram() { platform::requestEndProcess(); }
 
+void minimizeAndExit(Screen* screen) {
+  minimizeScreen(screen);
+  exitProgram();
+}
+
 bool navigateStandard(Screen& screen, int index, int homeIndex) {
-  if (index == 0) {
-    minimizeScreen(&screen);
-    exitProgram();
-    return true;
-  }
-  if (index == 1) {
-    minimizeScreen(&screen);
-    return true;
-  }
-  if (index == homeIndex) {
-    goHome(&screen);
-    return true;
-  }
-  return false;
+  // Buttons 0 and 1 are the same in every skin that has them; home comes after them.
+  enum class Button { MinimizeAndExit, Minimize, Home, Other };
+  const Button button = index == 0           ? Button::MinimizeAndExit
+                        : index == 1         ? Button::Minimize
+                        : index == homeIndex ? Button::Home
+                                             : Button::Other;
+  return navigateStandard(screen, button, Button::Home);
 }
 
 int openScreenCount() { return int(openScreens().size()); }
 
-void setMainMenuEntry(int index, MainMenuEntry entry) { mainMenuEntries()[index] = std::move(entry); }
+void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
+  mainMenuEntries()[button] = std::move(entry);
+}
 
-const MainMenuEntry* findMainMenuEntry(int index) {
-  auto it = mainMenuEntries().find(index);
+const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button) {
+  auto it = mainMenuEntries().find(button);
   return it == mainMenuEntries().end() || !it->second ? nullptr : &it->second;
 }
+
+void setMainMenuEntry(int index, MainMenuEntry entry) {
+  setMainMenuEntry(static_cast<skins::MainMenuButton>(index), std::move(entry));
+}
+
+const MainMenuEntry* findMainMenuEntry(int index) { return findMainMenuEntry(static_cast<skins::MainMenuButton>(index)); }
 
 }  // namespace zumirel

@@ -3,6 +3,8 @@
 // old one afterwards.
 #pragma once
 
+#include "shell/skins.h"
+
 #include <QPoint>
 
 #include <functional>
@@ -40,15 +42,41 @@ void openActivity(Screen* mainMenu, Screen* activity);
 // Ends the program at once; no screen's unload handling runs.
 void exitProgram();
 
-// The shared rows of the navigation table: 0 minimize then exit, 1 minimize, `homeIndex`
-// home. Returns true when `index` was one of them.
+// Minimizes the stage of `screen`, then ends the program.
+void minimizeAndExit(Screen* screen);
+
+// The shared rows of the navigation table of a skin whose first buttons are
+// MinimizeAndExit and Minimize (the main menu's, the lessons', the games'): those two and
+// `home`. Returns true when `button` was one of them.
+template <class Button>
+bool navigateStandard(Screen& screen, Button button, Button home) {
+  if (button == Button::MinimizeAndExit) {
+    minimizeAndExit(&screen);
+    return true;
+  }
+  if (button == Button::Minimize) {
+    minimizeScreen(&screen);
+    return true;
+  }
+  if (button == home) {
+    goHome(&screen);
+    return true;
+  }
+  return false;
+}
+
+// The same by button index: 0 minimize then exit, 1 minimize, `homeIndex` home.
 bool navigateStandard(Screen& screen, int index, int homeIndex);
 
 // The number of screens that are open now.
 int openScreenCount();
 
-// What the main menu's buttons 2 to 5 open; later screens plug in here.
+// What the main menu's activity buttons (Letters, Numbers, Reader, Games) open; the
+// activities plug in here.
 using MainMenuEntry = std::function<void(MainMenu& menu)>;
+void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
+const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button);
+// The same by button index.
 void setMainMenuEntry(int index, MainMenuEntry entry);
 const MainMenuEntry* findMainMenuEntry(int index);
 

@@ -24,12 +24,12 @@ Screen::Screen(const Folders& folders, QSize designSize, QColor backColor)
     : skinButtons(makeAnchor(this), platform::copyImageControl,
              [this](platform::ImageControl* button, int index) {
                connect(button, &platform::ImageControl::mouseMoved, this,
-                       [this, index] { hoverButton(*this, index); });
+                       [this, index] { highlightSkinButton(*this, index); });
                connect(button, &platform::ImageControl::clicked, this,
                        [this, index] { onSkinButton(index); });
              }),
       folders_(folders),
-      back_(backColor) {
+      backColor_(backColor) {
   setFixedSize(designSize);
   setWindowTitle(kProductTitle);
   setLayoutDirection(Qt::RightToLeft);
@@ -51,7 +51,7 @@ QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
 }
 
 void Screen::reportContentFile(const QString& path, const QString& why) {
-  if (reported_.insert(path).second) reportContentFailure(path, why);
+  if (reportedFiles_.insert(path).second) reportContentFailure(path, why);
 }
 
 void Screen::setBackground(const QPixmap& picture) {
@@ -61,12 +61,12 @@ void Screen::setBackground(const QPixmap& picture) {
 
 void Screen::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), back_);
+  p.fillRect(rect(), backColor_);
   if (!background_.isNull()) p.drawPixmap(0, 0, background_);
 }
 
 void Screen::mouseMoveEvent(QMouseEvent* e) {
-  clearButtonHover(*this);
+  clearSkinHighlights(*this);
   emit backgroundMouseMoved();
   QWidget::mouseMoveEvent(e);
 }

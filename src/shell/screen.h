@@ -1,7 +1,7 @@
 // The screens of learn. A screen is a design-size widget with the product title as its
 // caption; it is shown on a stage when opened and destroyed when left. Every screen
-// carries the hover-button array skinButtons (member 0 placed by the screen), which the skin
-// routines fill and clear.
+// carries the array skinButtons of its skin's hover buttons (member 0 placed by the
+// screen), which the skin routines fill and clear.
 #pragma once
 
 #include "platform/controls.h"
@@ -33,13 +33,14 @@ class Screen : public QWidget {
   // The highest index of the skin buttons this screen counted in its skin (-1: none).
   int lastSkinButton = 0;
 
-  // The hover buttons; member 0 is the design-time anchor.
+  // The skin's hover buttons; member 0 is the anchor the screen places.
   platform::ControlArray<platform::ImageControl> skinButtons;
 
   void setBackground(const QPixmap& picture);
   const QPixmap& background() const { return background_; }
 
-  // Called by the hover handler; the screen routes by index.
+  // Skin button `index` was clicked; the screen routes by index (its skin's enum in
+  // shell/skins.h).
   virtual void onSkinButton(int index) { (void)index; }
 
   // The unload handling of the screen: runs when the screen is closed by the program
@@ -47,7 +48,7 @@ class Screen : public QWidget {
   virtual void onLeave() {}
 
   // Highlight pictures read for this visit, by button index (null: could not be read).
-  std::map<int, QPixmap> hoverCache;
+  std::map<int, QPixmap> highlightPictures;
 
   // Loads a content picture. One that cannot be loaded gives an empty picture and is
   // named in a message, once per visit of the screen however often it is asked for.
@@ -65,14 +66,16 @@ class Screen : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
 
-  // Makes member 0 of skinButtons at a place and size.
+  // Makes member 0 of skinButtons at a place and size (the skin moves it when it has
+  // buttons).
   void placeFirstHoverButton(QRect rect);
 
  private:
   Folders folders_;
   QPixmap background_;
-  QColor back_;
-  std::set<QString> reported_;
+  QColor backColor_;
+  // The content files named in a message during this visit.
+  std::set<QString> reportedFiles_;
 };
 
 }  // namespace zumirel

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zumirel {
 
 namespace {
+
+// Counting stops after this many button pictures, however many more a skin holds.
+constexpr int kMostButtonPictures = 32767;
 
 int iniPixels(const QString& text) {
   const double v = platform::leadingNumber(text);
@@ -33,14 +35,14 @@ void loadScreenSkin(Screen& screen) {
 void countSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
   int n = 1;
-  while (n <= std::numeric_limits<int16_t>::max() &&
+  while (n <= kMostButtonPictures &&
          platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it
   // (its highlight or the next button is there), that picture was lost: say so.
   const QString missing = folder + QString::number(n) + QStringLiteral("u.bmp");
-  if (n <= std::numeric_limits<int16_t>::max() &&
+  if (n <= kMostButtonPictures &&
       (platform::plainFileExists(folder + QString::number(n) + QStringLiteral("f.bmp")) ||
        platform::plainFileExists(folder + QString::number(n + 1) + QStringLiteral("u.bmp"))))
     reportContentFailure(missing, QStringLiteral("file not found"));
@@ -63,7 +65,7 @@ void placeSkinButtons(Screen& screen) {
   }
 }
 
-void clearButtonHover(Screen& screen) {
+void clearSkinHighlights(Screen& screen) {
   for (int i = 0; i <= screen.lastSkinButton; ++i) {
     if (platform::ImageControl* button = screen.skinButtons[i]) button->clearPicture();
   }
@@ -73,14 +75,19 @@ QString readIniString(const QString& section, const QString& key, const QString&
   return platform::profileString(section, key, file, QString(), 500);
 }
 
-void hoverButton(Screen& screen, int index) {
+void raiseSkinButtons(Screen& screen) {
+  for (int i = 0; i <= screen.skinButtons.upperBound(); ++i)
+    if (platform::ImageControl* button = screen.skinButtons[i]) button->raise();
+}
+
+void highlightSkinButton(Screen& screen, int index) {
   platform::ImageControl* button = screen.skinButtons[index];
   if (!button || !button->isEnabled()) return;
-  clearButtonHover(screen);
-  auto cached = screen.hoverCache.find(index);
-  if (cached == screen.hoverCache.end()) {
+  clearSkinHighlights(screen);
+  auto cached = screen.highlightPictures.find(index);
+  if (cached == screen.highlightPictures.end()) {
     const QString path = skinFolder(screen) + QString::number(index + 1) + QStringLiteral("f.bmp");
-    cached = screen.hoverCache.emplace(index, screen.loadContentPicture(path)).first;
+    cached = screen.highlightPictures.emplace(index, screen.loadContentPicture(path)).first;
   }
   if (!cached->second.isNull()) button->setPicture(cached->second);
 }

@@ -14,13 +14,16 @@ QString skinFolder(const Screen& screen);
 void loadScreenSkin(Screen& screen);
 void countSkinButtons(Screen& screen);
 void placeSkinButtons(Screen& screen);
-void clearButtonHover(Screen& screen);
+// Takes every skin button's highlight off.
+void clearSkinHighlights(Screen& screen);
+// Puts the skin buttons over the screen's other controls.
+void raiseSkinButtons(Screen& screen);
 
 // The value of a key of an INI file, or an empty text.
 QString readIniString(const QString& section, const QString& key, const QString& file);
 
 // The common hover handler: clears every highlight, then shows button `index`'s
 // highlight picture; the button takes that picture's size.
-void hoverButton(Screen& screen, int index);
+void highlightSkinButton(Screen& screen, int index);
 
 }  // namespace zumirel

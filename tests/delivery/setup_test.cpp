@@ -47,17 +47,17 @@ class SetupTest : public ::testing::Test {
       if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w); stage && stage->isVisible()) found.push_back(stage);
     return found;
   }
-  QColor pixel(SetupWindow* form, int x, int y) const { return form->grab().toImage().pixelColor(x, y); }
+  QColor pixel(SetupWindow* window, int x, int y) const { return window->grab().toImage().pixelColor(x, y); }
 
   ScratchFolder dir;
   Recorder recorder{dir};
   testing_support::MessageBoxes boxes;
 };
 
-void mouse(QWidget* form, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
-  const QPoint local = global - zumirel::platform::stageOf(form)->pos();
+void mouse(QWidget* window, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint global) {
+  const QPoint local = global - zumirel::platform::stageOf(window)->pos();
   QMouseEvent e(type, local, local, global, button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(form, &e);
+  QCoreApplication::sendEvent(window, &e);
 }
 
 }  // namespace
@@ -95,15 +95,15 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
     const QString folder = cd.path().chopped(1) + end;
     const size_t before = recorder.read().size();
 
-    SetupWindow* form = zumirel::loadSetup(folder);
-    ASSERT_NE(form, nullptr);
+    SetupWindow* window = zumirel::startSetup(folder);
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_EQ(form->AppFolder, cd.path());
+    EXPECT_EQ(window->programFolder, cd.path());
     const auto records = recorder.waitFor(before + 1);
     ASSERT_EQ(records.size(), before + 1);
     delivery::expectStartedDirectly(records.back(), cd.path() + "SETUP/setup.dat", {});
 
-    zumirel::platform::Stage* stage = zumirel::platform::stageOf(form);
+    zumirel::platform::Stage* stage = zumirel::platform::stageOf(window);
     ASSERT_NE(stage, nullptr);
     EXPECT_TRUE(stage->isVisible());
     EXPECT_EQ(stage->windowTitle(), kCaption);
@@ -111,15 +111,15 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);  // kept out of the task bar
-    EXPECT_EQ(form->size(), QSize(433, 260));
+    EXPECT_EQ(window->size(), QSize(433, 260));
     EXPECT_EQ(stage->size(), QSize(433, 260));  // the offscreen monitor is 800 x 600: scale 1
     const QRect monitor = QGuiApplication::primaryScreen()->geometry();
     // Centred, give or take the pixel of an odd difference.
     const QRect g = stage->geometry();
     EXPECT_LE(std::abs((g.left() - monitor.left()) - (monitor.right() - g.right())), 2);
     EXPECT_LE(std::abs((g.top() - monitor.top()) - (monitor.bottom() - g.bottom())), 2);
-    EXPECT_TRUE(form->Timer1.isActive());
-    EXPECT_EQ(form->Timer1.interval(), 30);
+    EXPECT_TRUE(window->barTimer.isActive());
+    EXPECT_EQ(window->barTimer.interval(), 30);
     zumirel::platform::closeStage(stage);
     testing_support::pump();
   }
@@ -127,38 +127,38 @@ TEST_F(SetupTest, StartsThePackageThenShowsTheTopMostSplash) {
 
 TEST_F(SetupTest, LooksLikeTheSplashOverAGreyTrackWithABlueBar) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* form = zumirel::loadSetup(dir.path());
-  ASSERT_NE(form, nullptr);
-  form->Timer1.stop();
-  EXPECT_EQ(form->Picture1.geometry(), QRect(1, 241, 431, 18));
-  EXPECT_EQ(form->pic.geometry(), QRect(0, -1, 0, 37));
+  SetupWindow* window = zumirel::startSetup(dir.path());
+  ASSERT_NE(window, nullptr);
+  window->barTimer.stop();
+  EXPECT_EQ(window->barTrack.geometry(), QRect(1, 241, 431, 18));
+  EXPECT_EQ(window->bar.geometry(), QRect(0, -1, 0, 37));
 
   const QImage splash = zumirel::splashPicture().toImage();
   const QColor grey(224, 224, 224), blue(0, 0, 255), black(0, 0, 0);
   for (QPoint p : {QPoint(0, 0), QPoint(200, 120), QPoint(432, 239)})
-    EXPECT_EQ(pixel(form, p.x(), p.y()), splash.pixelColor(p)) << p;
-  EXPECT_EQ(pixel(form, 200, 240), black);
-  EXPECT_EQ(pixel(form, 0, 250), black);
-  EXPECT_EQ(pixel(form, 432, 250), black);
-  EXPECT_EQ(pixel(form, 200, 259), black);
-  EXPECT_EQ(pixel(form, 1, 241), grey);
-  EXPECT_EQ(pixel(form, 431, 258), grey);
+    EXPECT_EQ(pixel(window, p.x(), p.y()), splash.pixelColor(p)) << p;
+  EXPECT_EQ(pixel(window, 200, 240), black);
+  EXPECT_EQ(pixel(window, 0, 250), black);
+  EXPECT_EQ(pixel(window, 432, 250), black);
+  EXPECT_EQ(pixel(window, 200, 259), black);
+  EXPECT_EQ(pixel(window, 1, 241), grey);
+  EXPECT_EQ(pixel(window, 431, 258), grey);
 
-  form->Timer1_Timer();
-  form->Timer1_Timer();  // 40 pixels wide, the full height of the track
-  for (QPoint p : {QPoint(1, 241), QPoint(40, 258)}) EXPECT_EQ(pixel(form, p.x(), p.y()), blue) << p;
-  EXPECT_EQ(pixel(form, 41, 250), grey);
+  window->advanceBar();
+  window->advanceBar();  // 40 pixels wide, the full height of the track
+  for (QPoint p : {QPoint(1, 241), QPoint(40, 258)}) EXPECT_EQ(pixel(window, p.x(), p.y()), blue) << p;
+  EXPECT_EQ(pixel(window, 41, 250), grey);
 }
 
 TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* form = zumirel::loadSetup(dir.path());
-  ASSERT_NE(form, nullptr);
-  form->Timer1.stop();
-  std::vector<int> widths{form->pic.width()};
+  SetupWindow* window = zumirel::startSetup(dir.path());
+  ASSERT_NE(window, nullptr);
+  window->barTimer.stop();
+  std::vector<int> widths{window->bar.width()};
   for (int tick = 0; tick < 2 * 23; ++tick) {
-    form->Timer1_Timer();
-    widths.push_back(form->pic.width());
+    window->advanceBar();
+    widths.push_back(window->bar.width());
   }
   std::vector<int> sweep;
   for (int w = 0; w <= 440; w += 20) sweep.push_back(w);
@@ -166,34 +166,34 @@ TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
   expected.insert(expected.end(), sweep.begin(), sweep.end());
   expected.push_back(0);
   EXPECT_EQ(widths, expected);
-  EXPECT_EQ(form->pic.height(), 37);
-  EXPECT_EQ(form->pic.y(), -1);
+  EXPECT_EQ(window->bar.height(), 37);
+  EXPECT_EQ(window->bar.y(), -1);
   // The timer moves the bar by itself.
-  form->Timer1.start();
-  EXPECT_TRUE(delivery::waitUntil([&] { testing_support::pump(5); return form->pic.width() > 0; }, 5000));
+  window->barTimer.start();
+  EXPECT_TRUE(delivery::waitUntil([&] { testing_support::pump(5); return window->bar.width() > 0; }, 5000));
 }
 
 TEST_F(SetupTest, AnyButtonDragsTheWindowAndAClickDoesNothingElse) {
   delivery::placeProgram(delivery::standIn(), dir.path() + "SETUP/setup.dat");
-  SetupWindow* form = zumirel::loadSetup(dir.path());
-  ASSERT_NE(form, nullptr);
-  zumirel::platform::Stage* stage = zumirel::platform::stageOf(form);
+  SetupWindow* window = zumirel::startSetup(dir.path());
+  ASSERT_NE(window, nullptr);
+  zumirel::platform::Stage* stage = zumirel::platform::stageOf(window);
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
     SCOPED_TRACE(int(button));
     const QPoint start = stage->pos();
     const QPoint grab = start + QPoint(10, 12);
-    mouse(form, QEvent::MouseButtonPress, button, button, grab);
-    mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(50, 30));
+    mouse(window, QEvent::MouseButtonPress, button, button, grab);
+    mouse(window, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(50, 30));
     EXPECT_EQ(stage->pos(), start + QPoint(50, 30));  // the grabbed point stays under the pointer
-    mouse(form, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(-20, 5));
+    mouse(window, QEvent::MouseMove, Qt::NoButton, button, grab + QPoint(-20, 5));
     EXPECT_EQ(stage->pos(), start + QPoint(-20, 5));
-    mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, grab + QPoint(-20, 5));
-    mouse(form, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab + QPoint(100, 100));
+    mouse(window, QEvent::MouseButtonRelease, button, Qt::NoButton, grab + QPoint(-20, 5));
+    mouse(window, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, grab + QPoint(100, 100));
     EXPECT_EQ(stage->pos(), start + QPoint(-20, 5));  // released: no longer dragged
 
     const QPoint still = stage->pos();
-    mouse(form, QEvent::MouseButtonPress, button, button, still + QPoint(200, 200));
-    mouse(form, QEvent::MouseButtonRelease, button, Qt::NoButton, still + QPoint(200, 200));
+    mouse(window, QEvent::MouseButtonPress, button, button, still + QPoint(200, 200));
+    mouse(window, QEvent::MouseButtonRelease, button, Qt::NoButton, still + QPoint(200, 200));
     testing_support::pump(20);
     EXPECT_EQ(stage->pos(), still);
     EXPECT_TRUE(stage->isVisible());
@@ -231,7 +231,7 @@ TEST_F(SetupTest, APackageThatCannotStartIsNamedAndNothingIsShown) {
     boxes.clear();
     const QString folder = c.folder(cd);
     const QString package = c.package.isEmpty() ? zumirel::packageIn(folder) : c.package;
-    EXPECT_EQ(zumirel::loadSetup(folder), nullptr);
+    EXPECT_EQ(zumirel::startSetup(folder), nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, kCaption);
     EXPECT_TRUE(boxes.shown()[0].text.contains(package)) << boxes.shown()[0].text;

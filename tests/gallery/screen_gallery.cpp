@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
   {
     auto* intro = new zumirel::Intro(folders);
-    intro->Timer1.stop();
+    intro->leaveTimer.stop();
     shoot(intro, "intro");
     delete intro;
   }
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
   auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   shoot(menu, "main-menu");
-  if (menu->skinButtons[2]) {
-    QTest::mouseMove(menu->skinButtons[2], menu->skinButtons[2]->rect().center());
+  if (auto* lettersButton = menu->skinButtons[zumirel::skins::indexOf(zumirel::skins::MainMenuButton::Letters)]) {
+    QTest::mouseMove(lettersButton, lettersButton->rect().center());
     pump();
     shoot(menu, "main-menu-hover-letters");
     QTest::mouseMove(menu, QPoint(5, 5));
@@ -97,10 +97,10 @@ int main(int argc, char** argv) {
     zumirel::showScreen(letters);
     pump(100);
     shoot(letters, "letters");
-    letters->PIC_Click(5);
+    letters->onLetterClicked(5);
     pump(100);
     shoot(letters, "letters-pressed-6");
-    letters->img_name_Click(1);
+    letters->onPanelNameClicked(1);
     pump(100);
     shoot(letters, "letters-panel-2");
     zumirel::closeScreen(letters);
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     zumirel::showScreen(numbers);
     pump(100);
     shoot(numbers, "numbers");
-    numbers->PIC_Click(3);
-    for (int i = 0; i < 200 && numbers->Timer1.isActive(); ++i) pump(50);
+    numbers->onNumberClicked(3);
+    for (int i = 0; i < 200 && numbers->countTimer.isActive(); ++i) pump(50);
     shoot(numbers, "numbers-counted-3");
     zumirel::closeScreen(numbers);
   }
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
 
   {
     zumirel::SetupWindow setup;
-    setup.Timer1.stop();
+    setup.barTimer.stop();
     setup.show();
     shoot(&setup, "setup");
   }

@@ -154,12 +154,12 @@ void driveLetters(const zumirel::Folders& folders, int item) {
   hardening::hoverEveryButton(*s);
   const int letter = item >= 1 ? item : 1;
   for (int n : {letter, letter % 28 + 1}) {
-    hardening::click(s->PIC[n - 1]);
-    linger(s->MM);
+    hardening::click(s->letterButtons[n - 1]);
+    linger(s->effects);
     for (int k = 0; k < 3; ++k) {
-      hardening::click(s->img_name[size_t(k)]);
-      linger(s->MM);
-      hardening::click(s->img_chr_pos[size_t(k)]);
+      hardening::click(s->panelNames[size_t(k)]);
+      linger(s->effects);
+      hardening::click(s->panelPositions[size_t(k)]);
     }
   }
   zumirel::closeScreen(s);
@@ -170,15 +170,15 @@ void driveNumbers(const zumirel::Folders& folders, int item) {
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int number = item >= 0 ? item : 2;
-  hardening::click(s->PIC[number]);
-  linger(s->MM);
+  hardening::click(s->numberButtons[number]);
+  linger(s->effects);
   // The count goes on with a click sound once the spoken number is over: end it now.
   for (int i = 0; i < 2; ++i) {
-    s->MM.setCommand(QStringLiteral("close"));
-    s->Timer1_Timer();
-    linger(s->MM);
+    s->effects.setCommand(QStringLiteral("close"));
+    s->countNextApple();
+    linger(s->effects);
   }
-  hardening::click(s->PIC[(number + 1) % 11]);
+  hardening::click(s->numberButtons[(number + 1) % 11]);
   zumirel::closeScreen(s);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../shell/shell_fixture.h"
 #include "platform/sound/audio_output.h"
+#include "shell/skins.h"
 #include "sound_files.h"
 
 #include <QFileInfo>
@@ -13,7 +14,7 @@ class LessonTest : public ShellTest {
   // `files` relative to the data folder; sounds get `seconds(name)` long tones.
   void makeContent(const QStringList& files, const std::function<double(const QString&)>& seconds) {
     zumirel::platform::setNullAudioOutput(true);
-    writeSkin("learn", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
+    writeSkin(zumirel::skins::kLessons.folder, std::vector<QSize>(zumirel::skins::kLessons.buttonCount, QSize(60, 40)));
     int hue = 0;
     for (const QString& f : files) {
       if (f.endsWith(".wav")) {

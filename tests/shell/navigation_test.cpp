@@ -6,12 +6,15 @@
 
 using zumirel::Intro;
 using zumirel::MainMenu;
+using zumirel::skins::indexOf;
+using zumirel::skins::LessonButton;
+using zumirel::skins::MainMenuButton;
 
 class NavigationTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+    writeSkin(zumirel::skins::kMainMenu.folder, std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
   }
   zumirel::platform::Stage* stageOf(QWidget* w) { return zumirel::platform::stageOf(w); }
 };
@@ -26,7 +29,7 @@ TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
   QTest::mouseClick(intro, Qt::RightButton, {}, QPoint(100, 100));
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
   EXPECT_TRUE(screensOf<Intro>().empty());
-  intro->leaveIntro();   // a second click or the timer can no longer act
+  intro->openMainMenu();   // a second click or the timer can no longer act
   testing_support::pump(1300);
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
 }
@@ -42,19 +45,19 @@ TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
 
 TEST_F(NavigationTest, MainMenuRows) {
   int opened = 0;
-  zumirel::setMainMenuEntry(4, [&](MainMenu&) { ++opened; });
+  zumirel::setMainMenuEntry(MainMenuButton::Reader, [&](MainMenu&) { ++opened; });
   struct Row {
     int index;
     bool minimized;
     int exits;
     int opened;
   } rows[] = {
-      {0, true, 1, 0},   // minimize, then exit
-      {6, true, 1, 0},   // the same as 0
-      {1, true, 0, 0},   // minimize only
-      {4, false, 0, 1},  // a plugged-in activity
-      {3, false, 0, 0},  // nothing plugged in yet
-      {9, false, 0, 0},  // no such row
+      {indexOf(MainMenuButton::MinimizeAndExit), true, 1, 0},
+      {indexOf(MainMenuButton::Exit), true, 1, 0},  // the same
+      {indexOf(MainMenuButton::Minimize), true, 0, 0},
+      {indexOf(MainMenuButton::Reader), false, 0, 1},   // a plugged-in activity
+      {indexOf(MainMenuButton::Numbers), false, 0, 0},  // nothing plugged in yet
+      {zumirel::skins::kMainMenu.buttonCount + 2, false, 0, 0},  // no such button
   };
   for (const Row& row : rows) {
     exits = 0;
@@ -68,7 +71,7 @@ TEST_F(NavigationTest, MainMenuRows) {
     zumirel::closeScreen(menu);
     testing_support::pump();
   }
-  zumirel::setMainMenuEntry(4, {});
+  zumirel::setMainMenuEntry(MainMenuButton::Reader, {});
 }
 
 TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
@@ -84,11 +87,11 @@ TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   zumirel::openActivity(menu, activity);
   testing_support::pump();
   EXPECT_TRUE(screensOf<MainMenu>().empty());
-  EXPECT_TRUE(zumirel::navigateStandard(*activity, 2, 2));
+  EXPECT_TRUE(zumirel::navigateStandard(*activity, LessonButton::Home, LessonButton::Home));
   testing_support::pump();
   EXPECT_EQ(unloads, 1);
   ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
-  EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton, 6);  // the new menu counted its skin again
+  EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton, indexOf(MainMenuButton::Exit));  // the new menu counted its skin again
   EXPECT_EQ(zumirel::openScreenCount(), 1);
 }
 
@@ -101,7 +104,7 @@ TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
   int unloads = 0;
   auto* activity = new Activity(folders, &unloads);
   zumirel::showScreen(activity);
-  EXPECT_TRUE(zumirel::navigateStandard(*activity, 0, 2));
+  EXPECT_TRUE(zumirel::navigateStandard(*activity, LessonButton::MinimizeAndExit, LessonButton::Home));
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(unloads, 0);
   EXPECT_TRUE(stageOf(activity)->isMinimized());

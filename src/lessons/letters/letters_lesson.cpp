@@ -1,20 +1,17 @@
 #include "lessons/letters/letters_lesson.h"
 
+#include "lessons/lesson_grid.h"
 #include "platform/pointers.h"
-#include "shell/skins.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 
 namespace zumirel {
 
 namespace {
 
-constexpr int kLetters = 28;
-
-QString num(int n) { return QString::number(n); }
-
-platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch) {
+platform::ImageControl* makeLessonPicture(QWidget* parent, QRect place, bool stretch) {
   auto* c = new platform::ImageControl(parent);
   c->setStretch(stretch);
   c->setGeometry(place);
@@ -26,104 +23,76 @@ platform::ImageControl* lessonPicture(QWidget* parent, QRect place, bool stretch
 
 LettersLesson::LettersLesson(const Folders& folders)
     : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
-      PIC(lessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
-          [this](platform::ImageControl* c, int i) {
-            connect(c, &platform::ImageControl::mouseDown, this, [this, i] { PIC_MouseDown(i); });
-            connect(c, &platform::ImageControl::clicked, this, [this, i] { PIC_Click(i); });
-          }) {
+      letterButtons(makeLessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
+                    [this](platform::ImageControl* c, int i) {
+                      connect(c, &platform::ImageControl::mouseDown, this, [this, i] { onLetterPressed(i); });
+                      connect(c, &platform::ImageControl::clicked, this, [this, i] { onLetterClicked(i); });
+                    }) {
   skinName = QLatin1String(skins::kLessons.folder);
-  Shape1 = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
-  img_large_char = lessonPicture(this, QRect(34, 63, 240, 240), true);
-  const int panelLeft[3] = {566, 336, 105};
-  for (int k = 0; k < 3; ++k) {
-    img_name[k] = lessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
-    img_chr_pos[k] = lessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
-    connect(img_name[k], &platform::ImageControl::clicked, this, [this, k] { img_name_Click(k); });
-    connect(img_chr_pos[k], &platform::ImageControl::clicked, this, [this, k] { img_chr_pos_Click(k); });
+  letterFrame = new platform::OutlineShape(QColor(255, 0, 0), 4, this);
+  largeLetter = makeLessonPicture(this, QRect(34, 63, 240, 240), true);
+  const int panelLeft[lessons::kPanelCount] = {566, 336, 105};
+  for (int k = 0; k < lessons::kPanelCount; ++k) {
+    panelNames[k] = makeLessonPicture(this, QRect(panelLeft[k], 336, 180, 60), false);
+    panelPositions[k] = makeLessonPicture(this, QRect(panelLeft[k], 397, k == 0 ? 180 : 181, 167), true);
+    connect(panelNames[k], &platform::ImageControl::clicked, this, [this, k] { onPanelNameClicked(k); });
+    connect(panelPositions[k], &platform::ImageControl::clicked, this, [this, k] { onPanelPositionClicked(k); });
   }
-  Shape2 = new platform::OutlineShape(QColor(0, 0, 255), 4, this);
-  Shape2->setGeometry(564, 334, 184, 233);
+  panelFrame = new platform::OutlineShape(QColor(0, 0, 255), 4, this);
+  panelFrame->setGeometry(564, 334, 184, 233);
 
   // Load, in this order.
   loadScreenSkin(*this);
-  PIC[0]->move(710, 48);
-  Shape1->setGeometry(PIC[0]->geometry());
-  for (int i = 1; i < kLetters; ++i) {
-    platform::ImageControl* c = PIC.load(i);
-    c->show();
-    if (i % 7 == 0) {
-      const platform::ImageControl* above = PIC[i - 7];
-      c->move(above->x(), above->y() + above->height() + 10);
-    } else {
-      const platform::ImageControl* prev = PIC[i - 1];
-      c->move(prev->x() - prev->width() - 10, prev->y());
-    }
-  }
-  for (int i = 0; i < kLetters; ++i)
-    PIC[i]->setPicture(loadContentPicture(folders.data + QStringLiteral("chars/") + num(i + 1) + QStringLiteral(".JPG")));
-  // The marks lie over the pictures; the hover buttons over everything.
-  Shape1->raise();
-  Shape2->raise();
-  for (int i = 0; i <= skinButtons.upperBound(); ++i)
-    if (skinButtons[i]) skinButtons[i]->raise();
-  SilentSelect = true;
-  PIC_Click(0);
+  lessons::layOutGrid(letterButtons, QPoint(710, 48), {7, 7, 7, 7});
+  letterFrame->setGeometry(letterButtons[0]->geometry());
+  for (int i = 0; i < lessons::kLetterCount; ++i)
+    letterButtons[i]->setPicture(loadContentPicture(folders.data + lessons::letterPicture(i + 1)));
+  // The frames lie over the pictures; the skin buttons over everything.
+  letterFrame->raise();
+  panelFrame->raise();
+  raiseSkinButtons(*this);
+  nextClickSilent = true;
+  onLetterClicked(0);
 }
 
-void LettersLesson::onSkinButton(int index) { navigateStandard(*this, index, 2); }
+void LettersLesson::onSkinButton(int index) {
+  navigateStandard(*this, static_cast<skins::LessonButton>(index), skins::LessonButton::Home);
+}
 
-void LettersLesson::PIC_MouseDown(int index) { PressedLetter = int16_t(index); }
+void LettersLesson::onLetterPressed(int index) { pressedLetter = index; }
 
-void LettersLesson::PIC_Click(int index) {
-  platform::ImageControl* letter = PIC[index];
+void LettersLesson::onLetterClicked(int index) {
+  platform::ImageControl* letter = letterButtons[index];
   if (!letter) return;
-  const QString n = num(index + 1);
-  Shape1->setGeometry(letter->geometry());
-  img_large_char->setPicture(loadContentPicture(folders().data + QStringLiteral("chars_large/") + n + QStringLiteral(".bmp")));
-  for (int k = 0; k < 3; ++k) {
-    const QString panel = num(k + 1);
-    img_name[k]->setPicture(
-        loadContentPicture(folders().data + QStringLiteral("names_") + panel + '/' + n + QStringLiteral(".bmp")));
-    img_chr_pos[k]->setPicture(
-        loadContentPicture(folders().data + QStringLiteral("Exam_") + panel + '/' + n + QStringLiteral(".bmp")));
+  const int n = index + 1;
+  letterFrame->setGeometry(letter->geometry());
+  largeLetter->setPicture(loadContentPicture(folders().data + lessons::largeLetterPicture(n)));
+  for (int k = 0; k < lessons::kPanelCount; ++k) {
+    panelNames[k]->setPicture(loadContentPicture(folders().data + lessons::panelNamePicture(k + 1, n)));
+    panelPositions[k]->setPicture(loadContentPicture(folders().data + lessons::panelPositionPicture(k + 1, n)));
   }
-  Shape2->move(img_name[0]->pos());
-  if (SilentSelect) {
-    SilentSelect = false;
+  panelFrame->move(panelNames[0]->pos());
+  if (nextClickSilent) {
+    nextClickSilent = false;
     return;
   }
-  platform::playEffect(MM, folders().data + QStringLiteral("snd/chars/") + n + QStringLiteral(".wav"));
+  platform::playEffect(effects, folders().data + lessons::letterSound(n));
 }
 
-void LettersLesson::img_name_Click(int index) {
-  if (index < 0 || index > 2) return;
-  Shape2->move(img_name[index]->pos());
+void LettersLesson::onPanelNameClicked(int index) {
+  if (index < 0 || index >= lessons::kPanelCount) return;
+  panelFrame->move(panelNames[index]->pos());
   playPanelWord(index);
 }
 
-void LettersLesson::img_chr_pos_Click(int index) {
-  if (index < 0 || index > 2) return;
-  Shape2->move(img_name[index]->x(), Shape2->y());
+void LettersLesson::onPanelPositionClicked(int index) {
+  if (index < 0 || index >= lessons::kPanelCount) return;
+  panelFrame->move(panelNames[index]->x(), panelFrame->y());
   playPanelWord(index);
 }
 
 void LettersLesson::playPanelWord(int index) {
-  platform::playEffect(MM, folders().data + QStringLiteral("snd/chars/") + num(index + 1) + '/' + num(PressedLetter + 1) +
-                               QStringLiteral(".wav"));
-}
-
-QStringList LettersLesson::contentFiles() {
-  QStringList files;
-  for (int n = 1; n <= kLetters; ++n) {
-    const QString s = num(n);
-    files << QStringLiteral("chars/") + s + QStringLiteral(".JPG") << QStringLiteral("chars_large/") + s + QStringLiteral(".bmp")
-          << QStringLiteral("snd/chars/") + s + QStringLiteral(".wav");
-    for (int k = 1; k <= 3; ++k) {
-      files << QStringLiteral("names_%1/%2.bmp").arg(k).arg(n) << QStringLiteral("Exam_%1/%2.bmp").arg(k).arg(n)
-            << QStringLiteral("snd/chars/%1/%2.wav").arg(k).arg(n);
-    }
-  }
-  return files;
+  platform::playEffect(effects, folders().data + lessons::panelWordSound(index + 1, pressedLetter + 1));
 }
 
 }  // namespace zumirel

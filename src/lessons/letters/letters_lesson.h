@@ -3,6 +3,7 @@
 // it; a click on a panel frames it and plays its word.
 #pragma once
 
+#include "lessons/lesson_content.h"
 #include "platform/controls.h"
 #include "platform/sound/effect_device.h"
 #include "shell/screen.h"
@@ -10,7 +11,6 @@
 #include <QStringList>
 
 #include <array>
-#include <cstdint>
 
 namespace zumirel {
 
@@ -20,24 +20,29 @@ class LettersLesson : public Screen {
   explicit LettersLesson(const Folders& folders);
 
   void onSkinButton(int index) override;
-  void PIC_MouseDown(int index);
-  void PIC_Click(int index);
-  void img_name_Click(int index);
-  void img_chr_pos_Click(int index);
+  // A mouse button went down on letter `index` (from 0): its panels' words are the ones
+  // played from now on.
+  void onLetterPressed(int index);
+  // Letter `index` was clicked: it is framed, shown large with its panels and spoken.
+  void onLetterClicked(int index);
+  // The name picture or the position picture of panel `index` (from 0) was clicked.
+  void onPanelNameClicked(int index);
+  void onPanelPositionClicked(int index);
 
-  // Every content file the lesson names, relative to DataFolder.
-  static QStringList contentFiles();
+  // Every content file the lesson names, relative to the data folder.
+  static QStringList contentFiles() { return lessons::letterContentFiles(); }
 
-  platform::ControlArray<platform::ImageControl> PIC;
-  platform::OutlineShape* Shape1;
-  platform::ImageControl* img_large_char;
-  std::array<platform::ImageControl*, 3> img_name;
-  std::array<platform::ImageControl*, 3> img_chr_pos;
-  platform::OutlineShape* Shape2;
-  platform::EffectDevice MM;
+  platform::ControlArray<platform::ImageControl> letterButtons;
+  platform::OutlineShape* letterFrame;  // red, around the letter shown
+  platform::ImageControl* largeLetter;
+  std::array<platform::ImageControl*, lessons::kPanelCount> panelNames;
+  std::array<platform::ImageControl*, lessons::kPanelCount> panelPositions;
+  platform::OutlineShape* panelFrame;   // blue, around the panel played last
+  platform::EffectDevice effects;
 
-  bool SilentSelect = true;
-  int16_t PressedLetter = 0;
+  // The next letter click shows the letter without speaking it (the first one, at open).
+  bool nextClickSilent = true;
+  int pressedLetter = 0;
 
  private:
   // Plays the word of panel `index` for the letter pressed last.

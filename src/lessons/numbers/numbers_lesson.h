@@ -3,6 +3,7 @@
 // never before the sound before has ended.
 #pragma once
 
+#include "lessons/lesson_content.h"
 #include "platform/controls.h"
 #include "platform/sound/effect_device.h"
 #include "shell/screen.h"
@@ -12,36 +13,46 @@
 #include <QTimer>
 
 #include <array>
-#include <cstdint>
 
 namespace zumirel {
 
 class NumbersLesson : public Screen {
   Q_OBJECT
  public:
+  // The apples (and numerals) the board holds.
+  static constexpr int kAppleCount = 10;
+
   explicit NumbersLesson(const Folders& folders);
 
   void onSkinButton(int index) override;
   void onLeave() override;
-  void PIC_MouseDown(int index);
-  void PIC_Click(int index);
-  void Timer1_Timer();
+  // A mouse button went down on number `index` (0 to 10): the count to come goes to it.
+  void onNumberPressed(int index);
+  // Number `index` was clicked: it is framed, shown large and spoken, the board is
+  // cleared and the count starts.
+  void onNumberClicked(int index);
+  // One step of the count: the next apple and numeral with a click sound, once the sound
+  // before has ended.
+  void countNextApple();
 
-  // Every content file the lesson names, relative to DataFolder.
-  static QStringList contentFiles();
+  // Every content file the lesson names, relative to the data folder.
+  static QStringList contentFiles() { return lessons::numberContentFiles(); }
 
-  platform::ControlArray<platform::ImageControl> PIC;
-  platform::OutlineShape* Shape1;
-  platform::ImageControl* img_large_char;
-  QWidget* Picture1;
-  std::array<platform::ImageControl*, 10> img_pic;
-  std::array<QLabel*, 10> Label1;
-  QTimer Timer1;
-  platform::EffectDevice MM;
+  platform::ControlArray<platform::ImageControl> numberButtons;
+  platform::OutlineShape* numberFrame;  // red, around the number shown
+  platform::ImageControl* largeNumber;
+  QWidget* board;
+  std::array<platform::ImageControl*, kAppleCount> apples;
+  std::array<QLabel*, kAppleCount> numerals;
+  QTimer countTimer;
+  platform::EffectDevice effects;
 
-  bool SilentSelect = true;
-  int16_t CountTarget = 0;
-  int16_t CountShown = 0;
+  // The next number click shows the number without speaking or counting (the first one,
+  // at open).
+  bool nextClickSilent = true;
+  // The count goes up to countTarget; countShown apples are up.
+  int countTarget = 0;
+  int countShown = 0;
 };
 
 }  // namespace zumirel
