@@ -1,8 +1,7 @@
 #include "check/screen_checks.h"
 
 #include "games/games_content.h"
-#include "lessons/letters/letters_lesson.h"
-#include "lessons/numbers/numbers_lesson.h"
+#include "lessons/lesson_content.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "shell/skins.h"
@@ -182,8 +181,8 @@ struct NamedFiles {
 
 std::vector<NamedFiles> screenFiles() {
   return {
-      {Screen::Letters, QStringLiteral("letters lesson"), zumirel::LettersLesson::contentFiles()},
-      {Screen::Numbers, QStringLiteral("numbers lesson"), zumirel::NumbersLesson::contentFiles()},
+      {Screen::Letters, QStringLiteral("letters lesson"), lessons::letterContentFiles()},
+      {Screen::Numbers, QStringLiteral("numbers lesson"), lessons::numberContentFiles()},
       {Screen::ShadowGame, QStringLiteral("shadow game"), games::shadowGameFiles()},
       {Screen::Puzzle, QStringLiteral("picture puzzle"), games::puzzlePictureFiles()},
   };
