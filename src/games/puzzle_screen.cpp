@@ -17,8 +17,7 @@ PuzzleScreen::PuzzleScreen(const Folders& folders, GamesState& games)
   // The board's own height, so that its status line shows under the tiles.
   board->setGeometry(43, 85, 720, 422);
   loadScreenSkin(*this);
-  for (int i = 0; i <= skinButtons.upperBound(); ++i)
-    if (skinButtons[i]) skinButtons[i]->raise();
+  raiseSkinButtons(*this);
 }
 
 void PuzzleScreen::onSkinButton(int index) {

@@ -37,8 +37,7 @@ ShadowGame::ShadowGame(const Folders& folders) : Screen(folders, QSize(800, 600)
     pictures[i]->installEventFilter(this);
   }
   loadScreenSkin(*this);
-  for (int i = 0; i <= skinButtons.upperBound(); ++i)
-    if (skinButtons[i]) skinButtons[i]->raise();
+  raiseSkinButtons(*this);
 }
 
 void ShadowGame::onSkinButton(int index) {
