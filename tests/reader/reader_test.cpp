@@ -127,7 +127,7 @@ TEST_F(ReaderScreenTest, AClickOnAnotherSurahOfThePageRefillsTheAyaSelector) {
   EXPECT_EQ(q->pageSelector->text(), QString("583"));  // the page selector is not touched
 }
 
-TEST_F(ReaderScreenTest, MarkersFollowTheSegmentsAndDoLinesAloneKeepsStaleOnes) {
+TEST_F(ReaderScreenTest, MarkersFollowTheSegmentsAndShowingThemAloneKeepsStaleOnes) {
   auto q = open();
   EXPECT_EQ(visibleMarkers(*q), (std::vector<int>{1, 2, 3}));
   q->model().stepAya(zumirel::reader::Step::Next);  // aya 2: one segment
@@ -208,7 +208,7 @@ TEST_F(ReaderScreenTest, PauseResumeAndStop) {
   clickButton(*q, Button::Stop);
   EXPECT_EQ(q->recitation.playState(), State::Stopped);
   EXPECT_FALSE(q->isWatchingAyaEnd());
-  clickButton(*q, Button::PauseOrResume);  // after the stop: the player is told to pause, the monitor runs
+  clickButton(*q, Button::PauseOrResume);  // after the stop: the player is told to pause, the aya end watch runs
   EXPECT_TRUE(q->isWatchingAyaEnd());
   clickButton(*q, Button::PauseOrResume);
   EXPECT_FALSE(q->isWatchingAyaEnd());
