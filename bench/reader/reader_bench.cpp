@@ -1,7 +1,7 @@
 // The reader on the sample content, measured in one run:
 //  - opening the reader to its first page drawn, and a page turn, each against a plain
 //    decode of the same page picture;
-//  - how late the monitor finds each aya's end (stream time from the end to the markers
+//  - how late the aya end watch finds each aya's end (stream time from the end to the markers
 //    moved), p50 and p99, while a whole surah is recited on the null output;
 //  - the process's CPU while reciting, against the player playing alone.
 //   bench_reader            (run from the build's bin folder or anywhere: it finds data/)
@@ -10,6 +10,7 @@
 #include "platform/sound/audio_output.h"
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
+#include "shell/skins.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     open.push_back(t.nsecsElapsed() / 1e6);
     decodeOpen.push_back(decodeMs(folders.temp + "582.jpg"));
     t.restart();
-    q->onSkinButton(18);  // next page
+    q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));
     q->repaint();
     turn.push_back(t.nsecsElapsed() / 1e6);
     decodeTurn.push_back(decodeMs(folders.temp + "583.jpg"));
@@ -93,29 +94,29 @@ int main(int argc, char** argv) {
   // A whole surah recited: the monitor's lateness and the CPU it costs.
   auto q = std::make_unique<zumirel::QuranReader>(folders);
   q->show();
-  q->Combo1->setText(QString::fromUtf8("الانفطار"));  // 19 ayas over one page
-  q->Combo1_Click();
+  q->surahSelector->setText(QString::fromUtf8("الانفطار"));  // 19 ayas over one page
+  q->chooseSurah();
   std::vector<double> lateMs;
-  double endOfAya = zumirel::platform::leadingNumber(q->Text2);
-  q->onMonitorStep = [&] {
-    const double at = q->MM.currentPosition().value_or(0);
+  double endOfAya = q->model().ayaEnd();
+  q->onAyaFollowed = [&] {
+    const double at = q->recitation.currentPosition().value_or(0);
     // When the file changed the new aya's start stands; skip that step.
     if (at >= endOfAya - 0.02) lateMs.push_back((at - (endOfAya - 0.02)) * 1000);
-    endOfAya = zumirel::platform::leadingNumber(q->Text2);
+    endOfAya = q->model().ayaEnd();
   };
-  const QString surah = q->Combo1->text();
+  const QString surah = q->surahSelector->text();
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  q->onSkinButton(10);
-  runFor(120000, [&] { return q->Combo1->text() != surah; });
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Recite));
+  runFor(120000, [&] { return q->surahSelector->text() != surah; });
   const double reciteCpu = (cpuSeconds() - cpu0) / (wall.elapsed() / 1000.0) * 100;
   const double reciteWall = wall.elapsed() / 1000.0;
-  q->onSkinButton(8);
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
 
   // The player alone for as long, with nothing watching it.
   zumirel::platform::RecitationPlayer alone;
-  alone.setFileName(q->RecitationFile);
+  alone.setFileName(q->recitationFile());
   const double cpu1 = cpuSeconds();
   wall.restart();
   alone.play();

@@ -3,9 +3,9 @@
 #include "platform/ini.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/paths.h"
-#include "reader/quran_reader.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db.h"
+#include "reader/surah_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,7 @@ QStringList qrnColumns() {
 
 const QStringList kAyasColumns = {QStringLiteral("soura"), QStringLiteral("aya_count")};
 
-const QStringList& surahNames() { return zumirel::QuranReader::surahNames(); }
+const QStringList& surahNames() { return reader::surahNames(); }
 
 int surahIndex(const QString& name) {
   const QStringList& surahs = surahNames();

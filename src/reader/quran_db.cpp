@@ -35,7 +35,7 @@ bool Cursor::bof() const { return recordCount() == 0 || position_ < 0; }
 
 bool Cursor::eof() const { return recordCount() == 0 || position_ >= recordCount(); }
 
-platform::Value Cursor::Field(const QString& name) const {
+platform::Value Cursor::field(const QString& name) const {
   if (!table_ || bof() || eof()) return {};
   return table_->value(size_t(position_), name);
 }
@@ -66,7 +66,7 @@ bool Cursor::findLast(const Criteria& criteria) {
   return false;
 }
 
-std::vector<size_t> PageRows(const platform::Table& qrn, const QString& page) {
+std::vector<size_t> pageRows(const platform::Table& qrn, const QString& page) {
   std::vector<size_t> rows;
   for (size_t i = 0; i < qrn.rows.size(); ++i) {
     const platform::Value v = qrn.value(i, QStringLiteral("pic"));

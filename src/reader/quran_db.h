@@ -44,7 +44,7 @@ class Cursor {
 
   // The value of the current row's column `name`; null when there is no current row or
   // no such column.
-  platform::Value Field(const QString& name) const;
+  platform::Value field(const QString& name) const;
 
   bool findFirst(const Criteria& criteria);
   bool findLast(const Criteria& criteria);
@@ -60,7 +60,7 @@ class Cursor {
 
 // The rows of `qrn` whose page equals `page` (compared through its text, letter case
 // aside), in stored order.
-std::vector<size_t> PageRows(const platform::Table& qrn, const QString& page);
+std::vector<size_t> pageRows(const platform::Table& qrn, const QString& page);
 
 struct QuranTables {
   std::shared_ptr<const platform::Table> qrn;

@@ -1,14 +1,16 @@
 // The Quran reader: one scanned page at a time in a frame on the left, the current aya
 // underlined in red, the surah, page and aya selectors and the recitation voice on the
 // right, and the skin's toolbar. A click on a printed aya makes it current and recites
-// it; the recitation then follows the ayas by itself, page after page.
+// it; the recitation then follows the ayas by itself, page after page. Where the reader
+// stands and how it moves is its model's (reader::ReaderModel); the screen draws it.
 #pragma once
 
 #include "platform/combo.h"
 #include "platform/controls.h"
 #include "platform/sound/recitation_player.h"
-#include "reader/quran_db.h"
+#include "reader/reader_model.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -20,17 +22,17 @@ namespace zumirel {
 
 class MainMenu;
 
-// The page picture box: shows the page picture unscaled at its top-left corner, holds the
-// line markers, and reports mouse presses in twips (15 to the pixel) from its corner.
-class PagePictureBox : public QWidget {
+// The page view: shows the page picture unscaled at its top-left corner, holds the line
+// markers, and reports mouse presses in twips (15 to the pixel) from its corner.
+class PageView : public QWidget {
   Q_OBJECT
  public:
-  explicit PagePictureBox(QWidget* parent);
+  explicit PageView(QWidget* parent);
   void setPicture(const QPixmap& picture);
   const QPixmap& picture() const { return picture_; }
 
  signals:
-  void mouseDown(Qt::MouseButton button, int xTwips, int yTwips);
+  void pressed(Qt::MouseButton button, QPoint twips);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -56,92 +58,85 @@ class QuranReader : public Screen {
   void onSkinButton(int index) override;
   void onLeave() override;
 
-  // Page display and opening position.
-  void find_first_s_aya();
-  void get_pic();
-  // Markers.
-  void do_lines();
-  void defaultlines();
-  // Recitation.
-  void file_name();
-  void file_pic_clck();
-  void Timer1_Timer();
-  // Navigation.
-  void Combo1_Click();
-  void Combo2_Click();
-  void Combo4_Click();
-  void fill_aya();
-  void fill_aya_b();
-  void fill_aya_pic_clk();
-  void moveup();
-  void movedown();
+  reader::ReaderModel& model() { return model_; }
+  const reader::ReaderModel& model() const { return model_; }
+
+  // The underlines of the current aya; markers left from before stay until hidden.
+  void showLineMarkers();
+  void hideLineMarkers();
+
+  // The selectors' choices (from the list, or typed and confirmed with Enter).
+  void chooseSurah();
+  void chooseAya();
+  void choosePage();
+  // The toolbar's moves.
   void previousSurah();
   void nextSurah();
   void previousAya();
   void nextAya();
   void previousPage();
   void nextPage();
-  // Page clicks.
-  void pic_moshaf_MouseDown(Qt::MouseButton button, int x, int y);
 
-  // The surah names of the surah selector, in order.
-  static const QStringList& surahNames();
-
-  // Reader state.
-  reader::QuranTables QuranDb;
-  reader::Cursor QrnCursor;
-  reader::Cursor Data1;
-  reader::Cursor Data2;
-  bool PageChanged = false;
-  bool SoundChanged = false;
-  QString ExtractedPageFile;
-  QString current_soura;
-  QString RecitationFile;
-
-  // Bound hidden controls: the texts of Data1's (and Data2's) current row.
-  QString Text1, Text2, Text3, Label5, Labtop, lb_pic, lb_sound, txt_tash, Labdata2;
+  // The recitation's aya end watch: once the current aya's end is reached, the reader
+  // moves on to the next aya and recites on.
+  void checkAyaEnd();
+  bool isWatchingAyaEnd() const { return watchingAyaEnd_; }
+  void watchAyaEnd(bool on);
+  // Runs each time the watch has moved the reader to the next aya (measurements).
+  std::function<void()> onAyaFollowed;
+  // The sound file of the current aya, as the recitation takes it.
+  const QString& recitationFile() const { return recitationFile_; }
 
   // Controls.
-  QWidget* Picture1;
-  PagePictureBox* pic_moshaf;
-  std::array<platform::OutlineShape*, 16> Shape1{};  // markers 1 to 15
-  platform::ComboBox* Combo1;
-  platform::ComboBox* Combo2;
-  platform::ComboBox* Combo4;
-  QLabel* Label1;
-  QLabel* lb_karea;
-  platform::RecitationPlayer MM;
-
-  // The recitation monitor.
-  bool timer1Enabled() const { return timer1Enabled_; }
-  // Runs each time the monitor has moved the reader to the next aya (measurements).
-  std::function<void()> onMonitorStep;
-  void setTimer1Enabled(bool enabled);
+  QWidget* pageFrame;
+  PageView* pageView;
+  std::array<platform::OutlineShape*, reader::kAyaLines> lineMarkers{};  // for lines 1 to 15
+  platform::ComboBox* surahSelector;
+  platform::ComboBox* pageSelector;
+  platform::ComboBox* ayaSelector;
+  QLabel* partNumberLabel;
+  QLabel* voiceNameLabel;
+  platform::RecitationPlayer recitation;
 
  private:
-  void stepRow(bool forward);
-  void stepSurah(bool forward);
-  void startRecitation();
-  void stopRecitation() { onSkinButton(8); }
+  void showFirstAya();
+  void stepAya(reader::Step step);
+  void stepSurah(reader::Step step);
+  void turnPage(reader::Step step);
+  void onPagePressed(Qt::MouseButton button, QPoint twips);
+  // The aya selector's list for the current surah: from its first entry (which chooses
+  // aya 1), showing the surah's count, or as it is.
+  void refillAyaSelectorFromFirst();
+  void refillAyaSelectorShowingCount();
+  void refillAyaSelector();
+  void listAyas(int count);
+  void showCurrentAyaInSelectors();
+  void showCurrentPageInSelector();
+  // When the last move turned the page: the page left is deleted from the temporary
+  // folder and the new one shown.
+  void showTurnedPage();
+  void placePageTop();
+  QString pageFileLeft() const;
+
+  void takeRecitationFile();
+  void recite();
+  void reciteChosenAya();
+  void stopRecitation();
   void pauseOrResume();
+  void scheduleAyaEndCheck();
   void printAya();
   void copyAya();
-  void afterData1Move();
-  void bindData2();
-  void setPictureTop(const QString& twips);
-  void rememberPage();
-  bool searchBoth(const reader::Criteria& criteria, bool last = false);
-  void fillAyaList(const QString& count);
-  void scheduleMonitor();
+
   QString pagePackPath(const QString& page) const;
   // Unpacks the pack of `page` into TempFolder and loads its picture; a page that cannot
   // be had is named by its pack.
   QPixmap pagePicture(const QString& page);
   QString soundPath(const QString& name) const;
 
-  QTimer Timer1;
-  bool timer1Enabled_ = false;
-  bool positionsBound_ = false;
+  reader::ReaderModel model_;
+  QString recitationFile_;
+  QTimer ayaEndWatch_;
+  bool watchingAyaEnd_ = false;
   bool loadedOk_ = false;
 };
 

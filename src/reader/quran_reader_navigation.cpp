@@ -1,200 +1,158 @@
-// Moving the reader: the surah, aya and page selectors and the step commands. Every move
-// applies the same search or step to both cursors over qrn, so that they stand on the
-// same aya, then brings the page, the markers and the recitation file up to date.
+// Moving the reader: the surah, aya and page selectors and the step commands. The model
+// makes each move; the screen then brings the page, the markers, the selectors and the
+// recitation file up to date. The selectors can be typed into: a move asked for through
+// them starts from what they show.
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/folders.h"
 
 namespace zumirel {
 
 namespace {
 
-using platform::Value;
+using reader::Step;
 
-// An aya number typed or listed as text, compared as a number.
-Value ayaNumber(const QString& text) {
+// An aya number typed or listed; none when the text is no whole number.
+std::optional<int> ayaNumber(const QString& text) {
   bool ok = false;
-  const qlonglong n = text.trimmed().toLongLong(&ok);
-  return ok ? Value::Integer(n) : Value::Text(text);
+  const int n = text.trimmed().toInt(&ok);
+  return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+// A page number typed or listed; none unless the text is the number as it is written.
+std::optional<int> pageNumber(const QString& text) {
+  const QString trimmed = text.trimmed();
+  bool ok = false;
+  const int n = trimmed.toInt(&ok);
+  return ok && QString::number(n) == trimmed ? std::optional<int>(n) : std::nullopt;
 }
 
 }  // namespace
 
-void QuranReader::Combo1_Click() {
-  if (Combo1->text().isEmpty()) return;
+void QuranReader::chooseSurah() {
+  if (surahSelector->text().isEmpty()) return;
   stopRecitation();
-  rememberPage();
-  searchBoth({{QStringLiteral("soura"), Value::Text(Combo1->text().trimmed())}, {QStringLiteral("aya"), Value::Integer(1)}});
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  defaultlines();
-  get_pic();
-  setPictureTop(Labtop);
-  file_name();
-  do_lines();
-  fill_aya();
+  model_.moveToSurah(surahSelector->text());
+  showCurrentPageInSelector();
+  hideLineMarkers();
+  showTurnedPage();
+  placePageTop();
+  takeRecitationFile();
+  showLineMarkers();
+  refillAyaSelectorFromFirst();
 }
 
-void QuranReader::Combo2_Click() {
-  if (Combo2->text().isEmpty()) return;
-  if (!(PageChanged && MM.playState() == platform::RecitationPlayer::PlayState::Playing)) stopRecitation();
-  rememberPage();
-  searchBoth({{QStringLiteral("aya"), ayaNumber(Combo2->text())}, {QStringLiteral("soura"), Value::Text(Combo1->text())}});
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  file_name();
-  defaultlines();
-  get_pic();
-  setPictureTop(Labtop);
-  do_lines();
+void QuranReader::chooseAya() {
+  if (ayaSelector->text().isEmpty()) return;
+  // While the recitation turns the pages, a choice right after a page turn does not stop it.
+  if (!(model_.lastChanges().testFlag(reader::Change::Page) &&
+        recitation.playState() == platform::RecitationPlayer::PlayState::Playing))
+    stopRecitation();
+  model_.moveToAya(surahSelector->text(), ayaNumber(ayaSelector->text()));
+  showCurrentPageInSelector();
+  takeRecitationFile();
+  hideLineMarkers();
+  showTurnedPage();
+  placePageTop();
+  showLineMarkers();
 }
 
-void QuranReader::Combo4_Click() {
-  if (Combo4->text().isEmpty()) return;
+void QuranReader::choosePage() {
+  if (pageSelector->text().isEmpty()) return;
   stopRecitation();
-  rememberPage();
-  searchBoth({{QStringLiteral("pic"), Value::Text(Combo4->text().trimmed())}});
-  defaultlines();
-  get_pic();
-  setPictureTop(Labtop);
-  do_lines();
-  Combo1->setText(Text3);
-  current_soura = Text3;
-  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
-  bindData2();
-  fillAyaList(Labdata2);
-  Combo2->setText(QrnCursor.Field(QStringLiteral("aya")).text());
-  file_name();
+  model_.moveToPage(pageNumber(pageSelector->text()));
+  hideLineMarkers();
+  showTurnedPage();
+  placePageTop();
+  showLineMarkers();
+  surahSelector->setText(model_.surah());
+  refillAyaSelector();
+  ayaSelector->setText(QString::number(model_.aya()));
+  takeRecitationFile();
 }
 
-void QuranReader::fill_aya() {
-  current_soura = Text3;
-  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
-  bindData2();
-  fillAyaList(Labdata2);
-  Combo2->selectIndex(0);
+void QuranReader::refillAyaSelectorFromFirst() {
+  refillAyaSelector();
+  ayaSelector->selectIndex(0);
 }
 
-void QuranReader::fill_aya_b() {
-  current_soura = Text3.trimmed();
-  Data2.findLast({{QStringLiteral("soura"), Value::Text(current_soura)}});
-  bindData2();
-  fillAyaList(Labdata2);
-  Combo2->setText(Labdata2);
+void QuranReader::refillAyaSelectorShowingCount() {
+  const int count = model_.ayaCountOf(model_.surah().trimmed(), true);
+  listAyas(count);
+  ayaSelector->setText(QString::number(count));
 }
 
-void QuranReader::fill_aya_pic_clk() {
-  current_soura = Text3;
-  Data2.findFirst({{QStringLiteral("soura"), Value::Text(current_soura)}});
-  bindData2();
-  fillAyaList(Labdata2);
-}
+void QuranReader::refillAyaSelector() { listAyas(model_.ayaCountOf(model_.surah())); }
 
-void QuranReader::moveup() { stepRow(true); }
-
-void QuranReader::movedown() { stepRow(false); }
-
-void QuranReader::stepRow(bool forward) {
-  const auto atEnd = [&] { return forward ? (Data1.eof() || QrnCursor.eof()) : (Data1.bof() || QrnCursor.bof()); };
-  const auto step = [](reader::Cursor& c, bool on) { on ? c.moveNext() : c.movePrevious(); };
-  if (atEnd()) return;
-  rememberPage();
-  step(Data1, forward);
-  step(QrnCursor, forward);
-  // A step past the first or last row has nothing to show: go back and end the command.
-  if (atEnd()) {
-    step(Data1, !forward);
-    step(QrnCursor, !forward);
-    return;
+void QuranReader::stepAya(Step step) {
+  if (!model_.stepAya(step)) return;
+  if (model_.soundFileChanged()) {
+    refillAyaSelectorShowingCount();
+    model_.soundFileTaken();
   }
-  afterData1Move();
-  if (SoundChanged) {
-    fill_aya_b();
-    SoundChanged = false;
-  }
-  defaultlines();
-  get_pic();
-  setPictureTop(Labtop);
-  do_lines();
-  Combo1->setText(Text3);
-  Combo2->setText(Label5);
-  file_name();
+  hideLineMarkers();
+  showTurnedPage();
+  placePageTop();
+  showLineMarkers();
+  showCurrentAyaInSelectors();
+  takeRecitationFile();
 }
 
 void QuranReader::previousAya() {
-  if (Combo1->text() == surahNames().front() && Combo2->text() == QLatin1String("1")) return;
-  if (Data1.bof() || QrnCursor.bof()) return;
+  if (surahSelector->text() == reader::surahNames().front() && ayaSelector->text() == QLatin1String("1")) return;
+  if (!model_.canStep(Step::Previous)) return;
   stopRecitation();
-  movedown();
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  stepAya(Step::Previous);
+  showCurrentPageInSelector();
 }
 
 void QuranReader::nextAya() {
-  if (Combo1->text() == surahNames().back() && Combo2->text() == QLatin1String("6")) return;
-  if (Data1.eof() || QrnCursor.eof()) return;
+  if (surahSelector->text() == reader::surahNames().back() &&
+      ayaSelector->text() == QString::number(reader::kLastAyaOfPart))
+    return;
+  if (!model_.canStep(Step::Next)) return;
   stopRecitation();
-  moveup();
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
+  stepAya(Step::Next);
+  showCurrentPageInSelector();
 }
 
-void QuranReader::previousSurah() { stepSurah(false); }
+void QuranReader::previousSurah() { stepSurah(Step::Previous); }
 
-void QuranReader::nextSurah() { stepSurah(true); }
+void QuranReader::nextSurah() { stepSurah(Step::Next); }
 
-void QuranReader::stepSurah(bool forward) {
+void QuranReader::stepSurah(Step step) {
+  const bool forward = step == Step::Next;
   stopRecitation();
-  if (Combo1->text() == (forward ? surahNames().back() : surahNames().front())) {
+  if (surahSelector->text() == (forward ? reader::surahNames().back() : reader::surahNames().front())) {
     platform::msgBox(forward ? QStringLiteral("لا يوجد سورة تالية") : QStringLiteral("السور السابقة غير متاحة"),
                      kProductTitle);
     return;
   }
-  defaultlines();
-  current_soura = Combo1->text();
-  rememberPage();
-  // Forward, the first row of the next surah is this surah's last row, one on; back, the
-  // last row of the surah before is this surah's first row, one back.
-  const reader::Criteria thisSurah{{QStringLiteral("soura"), Value::Text(current_soura.trimmed())}};
-  const auto find = [&](reader::Cursor& c) { return forward ? c.findLast(thisSurah) : c.findFirst(thisSurah); };
-  if (!find(Data1) || !find(QrnCursor)) {
-    afterData1Move();
-    do_lines();
+  hideLineMarkers();
+  if (!model_.stepSurah(surahSelector->text(), step)) {
+    showLineMarkers();
     return;
   }
-  for (reader::Cursor* c : {&Data1, &QrnCursor}) {
-    if (forward) {
-      c->moveNext();
-      if (c->eof()) c->moveLast();
-    } else {
-      c->movePrevious();
-      if (c->bof()) c->moveFirst();
-    }
-  }
-  afterData1Move();
-  // Back, the reader goes on to the first aya of the surah before.
-  if (!forward) searchBoth({{QStringLiteral("soura"), Value::Text(QrnCursor.Field(QStringLiteral("soura")).text())}});
-  get_pic();
-  setPictureTop(Labtop);
-  Combo1->setText(Text3);
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  do_lines();
-  fill_aya();
-  file_name();
+  showTurnedPage();
+  placePageTop();
+  surahSelector->setText(model_.surah());
+  showCurrentPageInSelector();
+  showLineMarkers();
+  refillAyaSelectorFromFirst();
+  takeRecitationFile();
 }
 
-void QuranReader::previousPage() {
-  stopRecitation();
-  const double page = platform::leadingNumber(Combo4->text());
-  if (page > 582) {
-    Combo4->setText(QString::number(qlonglong(page) - 1));
-    Combo4_Click();
-  }
-}
+void QuranReader::previousPage() { turnPage(Step::Previous); }
 
-void QuranReader::nextPage() {
+void QuranReader::nextPage() { turnPage(Step::Next); }
+
+void QuranReader::turnPage(Step step) {
   stopRecitation();
-  const double page = platform::leadingNumber(Combo4->text());
-  if (page < 604) {
-    Combo4->setText(QString::number(qlonglong(page) + 1));
-    Combo4_Click();
+  if (const std::optional<qint64> page = reader::ReaderModel::pageBeside(platform::leadingNumber(pageSelector->text()), step)) {
+    pageSelector->setText(QString::number(*page));
+    choosePage();
   }
 }
 

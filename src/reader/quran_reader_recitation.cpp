@@ -1,5 +1,5 @@
-// The reader's recitation: the current aya's stretch of its sound file, and the monitor
-// that follows the ayas while the player plays on.
+// The reader's recitation: the current aya's stretch of its sound file, and the watch for
+// the aya's end that follows the ayas while the player plays on.
 #include "platform/ini.h"
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
@@ -9,9 +9,9 @@
 namespace zumirel {
 
 namespace {
-// The end of an aya is taken 0.02 s early, which covers the time between two polls.
+// The end of an aya is taken 0.02 s early, which covers the time between two checks.
 constexpr double kEndTolerance = 0.02;
-// Far from the aya's end the monitor sleeps until shortly before it; near it, it polls.
+// Far from the aya's end the watch sleeps until shortly before it; near it, it polls.
 constexpr int kFinePollMs = 5;
 constexpr int kLongestSleepMs = 250;
 constexpr double kWakeBefore = 0.03;
@@ -26,103 +26,95 @@ QString QuranReader::soundPath(const QString& name) const {
   return folders().data + QStringLiteral("sNd/") + parts.join('/');
 }
 
-void QuranReader::file_name() {
-  RecitationFile = soundPath(lb_sound);
-  positionsBound_ = true;
-  Text1 = Data1.Field(QStringLiteral("pos_start_ZRQ_MO")).text();
-  Text2 = Data1.Field(QStringLiteral("pos_end_ZRQ_MO")).text();
+void QuranReader::takeRecitationFile() { recitationFile_ = soundPath(model_.soundFile()); }
+
+void QuranReader::reciteChosenAya() {
+  takeRecitationFile();
+  recite();
 }
 
-void QuranReader::file_pic_clck() {
-  RecitationFile = soundPath(QrnCursor.Field(QStringLiteral("sound_ZRQ")).text());
-  positionsBound_ = true;
-  Text1 = Data1.Field(QStringLiteral("pos_start_ZRQ_MO")).text();
-  Text2 = Data1.Field(QStringLiteral("pos_end_ZRQ_MO")).text();
-  startRecitation();
+void QuranReader::recite() {
+  watchAyaEnd(true);
+  model_.soundFileTaken();
+  if (recitation.fileName() != recitationFile_ || recitation.playState() == platform::RecitationPlayer::PlayState::Closed)
+    recitation.setFileName(recitationFile_);
+  recitation.stop();
+  recitation.setCurrentPosition(model_.ayaStart());
+  recitation.play();
+  scheduleAyaEndCheck();
 }
 
-void QuranReader::startRecitation() {
-  setTimer1Enabled(true);
-  SoundChanged = false;
-  if (MM.fileName() != RecitationFile || MM.playState() == platform::RecitationPlayer::PlayState::Closed)
-    MM.setFileName(RecitationFile);
-  MM.stop();
-  MM.setCurrentPosition(platform::leadingNumber(Text1));
-  MM.play();
-  scheduleMonitor();
+void QuranReader::stopRecitation() {
+  recitation.stop();
+  watchAyaEnd(false);
 }
 
-void QuranReader::setTimer1Enabled(bool enabled) {
-  timer1Enabled_ = enabled;
-  if (!enabled) {
-    Timer1.stop();
-  } else if (!Timer1.isActive()) {
-    Timer1.start(0);
+void QuranReader::watchAyaEnd(bool on) {
+  watchingAyaEnd_ = on;
+  if (!on) {
+    ayaEndWatch_.stop();
+  } else if (!ayaEndWatch_.isActive()) {
+    ayaEndWatch_.start(0);
   }
 }
 
-void QuranReader::scheduleMonitor() {
-  if (!timer1Enabled_) return;
+void QuranReader::scheduleAyaEndCheck() {
+  if (!watchingAyaEnd_) return;
   int delay = kFinePollMs;
-  const std::optional<double> position = MM.currentPosition();
-  if (position && MM.playState() == platform::RecitationPlayer::PlayState::Playing) {
-    const double left = platform::leadingNumber(Text2) - kEndTolerance - *position - kWakeBefore;
+  const std::optional<double> position = recitation.currentPosition();
+  if (position && recitation.playState() == platform::RecitationPlayer::PlayState::Playing) {
+    const double left = model_.ayaEnd() - kEndTolerance - *position - kWakeBefore;
     if (left > 0) delay = std::clamp(int(left * 1000), kFinePollMs, kLongestSleepMs);
   } else {
     delay = kLongestSleepMs;  // nothing moves: look again now and then
   }
-  Timer1.start(delay);
+  ayaEndWatch_.start(delay);
 }
 
-void QuranReader::Timer1_Timer() {
-  if (!timer1Enabled_) return;
-  const double end = platform::leadingNumber(Text2);
-  const std::optional<double> position = MM.currentPosition();
-  if (!position || end - kEndTolerance > *position) {
-    MM.setEnabled(false);
-    scheduleMonitor();
+void QuranReader::checkAyaEnd() {
+  if (!watchingAyaEnd_) return;
+  const std::optional<double> position = recitation.currentPosition();
+  if (!position || model_.ayaEnd() - kEndTolerance > *position) {
+    recitation.setEnabled(false);
+    scheduleAyaEndCheck();
     return;
   }
 
-  // The aya has ended: on to the next row, from the last row round to the first.
-  rememberPage();
-  Data1.moveNext();
-  if (Data1.eof()) Data1.moveFirst();
-  afterData1Move();
-  QrnCursor.moveNext();
-  if (QrnCursor.eof()) QrnCursor.moveFirst();
-  file_name();
-  get_pic();
-  defaultlines();
-  do_lines();
-  Combo1->setText(Text3);
-  if (platform::leadingNumber(Combo2->text()) == Combo2->listCount()) fill_aya();
-  Combo2->setText(Label5);
-  Combo4->setText(QrnCursor.Field(QStringLiteral("pic")).text());
-  setPictureTop(Labtop);
-  MM.setEnabled(false);
-  if (SoundChanged) {
-    MM.stop();
-    setTimer1Enabled(false);
-    MM.setFileName(RecitationFile);
-    MM.setCurrentPosition(platform::leadingNumber(Text1));
-    MM.play();
-    setTimer1Enabled(true);
-    SoundChanged = false;
+  // The aya has ended: on to the next one, from the last round to the first.
+  model_.followRecitation();
+  takeRecitationFile();
+  showTurnedPage();
+  hideLineMarkers();
+  showLineMarkers();
+  surahSelector->setText(model_.surah());
+  // The aya shown before was the last of the list: the surah has changed.
+  if (platform::leadingNumber(ayaSelector->text()) == ayaSelector->listCount()) refillAyaSelectorFromFirst();
+  ayaSelector->setText(QString::number(model_.aya()));
+  showCurrentPageInSelector();
+  placePageTop();
+  recitation.setEnabled(false);
+  if (model_.soundFileChanged()) {
+    recitation.stop();
+    watchAyaEnd(false);
+    recitation.setFileName(recitationFile_);
+    recitation.setCurrentPosition(model_.ayaStart());
+    recitation.play();
+    watchAyaEnd(true);
+    model_.soundFileTaken();
   }
-  if (onMonitorStep) onMonitorStep();
-  scheduleMonitor();
+  if (onAyaFollowed) onAyaFollowed();
+  scheduleAyaEndCheck();
 }
 
 void QuranReader::pauseOrResume() {
   using State = platform::RecitationPlayer::PlayState;
-  if (MM.playState() == State::Closed) return;
-  if (MM.playState() == State::Paused)
-    MM.play();
+  if (recitation.playState() == State::Closed) return;
+  if (recitation.playState() == State::Paused)
+    recitation.play();
   else
-    MM.pause();
-  setTimer1Enabled(!timer1Enabled_);
-  scheduleMonitor();
+    recitation.pause();
+  watchAyaEnd(!watchingAyaEnd_);
+  scheduleAyaEndCheck();
 }
 
 }  // namespace zumirel

@@ -4,6 +4,7 @@
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
+#include "shell/skins.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,71 +12,53 @@
 namespace zumirel {
 
 void QuranReader::onSkinButton(int index) {
-  switch (index) {
-    case 2: previousSurah(); return;
-    case 3: nextSurah(); return;
-    case 4: previousAya(); return;
-    case 5: nextAya(); return;
-    case 8:
-      MM.stop();
-      setTimer1Enabled(false);
-      return;
-    case 9: pauseOrResume(); return;
-    case 10: startRecitation(); return;
-    case 11: printAya(); return;
-    case 12: copyAya(); return;
-    case 13: goHome(this); return;
-    case 14: minimizeScreen(this); return;
-    case 15: exitProgram(); return;
-    case 17: previousPage(); return;
-    case 18: nextPage(); return;
-    default: return;  // 0, 1, 6, 7 are switched off; 16 and 19 on do nothing
+  using skins::ReaderButton;
+  switch (static_cast<ReaderButton>(index)) {
+    case ReaderButton::PreviousSurah: previousSurah(); return;
+    case ReaderButton::NextSurah: nextSurah(); return;
+    case ReaderButton::PreviousAya: previousAya(); return;
+    case ReaderButton::NextAya: nextAya(); return;
+    case ReaderButton::Stop: stopRecitation(); return;
+    case ReaderButton::PauseOrResume: pauseOrResume(); return;
+    case ReaderButton::Recite: recite(); return;
+    case ReaderButton::Print: printAya(); return;
+    case ReaderButton::Copy: copyAya(); return;
+    case ReaderButton::Home: goHome(this); return;
+    case ReaderButton::Minimize: minimizeScreen(this); return;
+    case ReaderButton::Exit: exitProgram(); return;
+    case ReaderButton::PreviousPage: previousPage(); return;
+    case ReaderButton::NextPage: nextPage(); return;
+    case ReaderButton::Off0:
+    case ReaderButton::Off1:
+    case ReaderButton::Off6:
+    case ReaderButton::Off7:  // switched off
+    case ReaderButton::None16: return;
   }
+  // the skin's buttons past the reader's do nothing
 }
 
 void QuranReader::printAya() {
   if (platform::msgBox(QStringLiteral("هل تريد طباعة الآية ؟"), kProductTitle, platform::MsgButtons::YesNo,
                        platform::MsgIcon::Question) != platform::MsgAnswer::Yes)
     return;
-  platform::printLines({QString(), QString(), txt_tash});
+  platform::printLines({QString(), QString(), model_.ayaText()});
 }
 
 void QuranReader::copyAya() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  if (!txt_tash.isEmpty()) clipboard->setText(txt_tash);
+  if (!model_.ayaText().isEmpty()) clipboard->setText(model_.ayaText());
 }
 
-void QuranReader::pic_moshaf_MouseDown(Qt::MouseButton button, int x, int y) {
-  if (button != Qt::LeftButton || !QuranDb.qrn) return;
-  const platform::Table& qrn = *QuranDb.qrn;
-  const std::vector<size_t> rows = reader::PageRows(qrn, QrnCursor.Field(QStringLiteral("pic")).text());
-  for (size_t row : rows) {
-    for (int k = 1; k <= 15; ++k) {
-      const QString n = QStringLiteral("rect") + QString::number(k);
-      const platform::Value top = qrn.value(row, n + QStringLiteral("_top"));
-      const platform::Value left = qrn.value(row, n + QStringLiteral("_left"));
-      const platform::Value width = qrn.value(row, n + QStringLiteral("_width"));
-      if (top.isNull() || left.isNull() || width.isNull() || top.text().trimmed().isEmpty()) continue;
-      const double t = top.number(), l = left.number(), w = width.number();
-      if (!(l <= x && l + w >= x && t - 570 <= y && t + 100 >= y)) continue;
-
-      // The hit decides: this aya becomes current and is recited.
-      const platform::Value soura = qrn.value(row, QStringLiteral("soura"));
-      const platform::Value aya = qrn.value(row, QStringLiteral("aya"));
-      ExtractedPageFile = QrnCursor.Field(QStringLiteral("pic")).text() + QStringLiteral(".jpg");
-      PageChanged = false;
-      searchBoth({{QStringLiteral("aya"), aya}, {QStringLiteral("soura"), soura}});
-      setPictureTop(QrnCursor.Field(QStringLiteral("qpic_pos")).text());
-      fill_aya_pic_clk();
-      Combo1->setText(soura.text());
-      Combo2->setText(aya.text());
-      defaultlines();
-      do_lines();
-      file_pic_clck();
-      return;
-    }
-  }
+void QuranReader::onPagePressed(Qt::MouseButton button, QPoint twips) {
+  if (button != Qt::LeftButton || !model_.isOpen()) return;
+  if (!model_.moveToAyaAt(twips)) return;
+  placePageTop();
+  refillAyaSelector();
+  showCurrentAyaInSelectors();
+  hideLineMarkers();
+  showLineMarkers();
+  reciteChosenAya();
 }
 
 }  // namespace zumirel

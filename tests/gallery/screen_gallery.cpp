@@ -123,13 +123,13 @@ int main(int argc, char** argv) {
       zumirel::showScreen(reader);
       pump(100);
       shoot(reader, "reader");
-      reader->onSkinButton(17);  // next page
+      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));  // on the first page: stays
       pump(100);
       shoot(reader, "reader-next-page");
-      reader->onSkinButton(8);  // stop
+      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
       reader->nextSurah();
       pump(100);
-      reader->onSkinButton(8);
+      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
       pump(50);
       shoot(reader, "reader-next-surah");
       zumirel::closeScreen(reader);

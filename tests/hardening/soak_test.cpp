@@ -8,6 +8,8 @@
 #include "platform/sound/audio_output.h"
 #include "quran_content.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
+#include "shell/skins.h"
 #include "writer.h"
 
 #include <QElapsedTimer>
@@ -46,7 +48,7 @@ class Soak : public ShellTest {
     zumirel::content::ReaderTestPart part;
     for (int s = 0; s < kSurahs; ++s) {
       const int page = 582 + s * 23 / kSurahs;
-      part.surahs.push_back({QuranReader::surahNames()[s],
+      part.surahs.push_back({zumirel::reader::surahNames()[s],
                              {QString::fromUtf8("بِسۡمِ ٱللَّهِ"), QString::fromUtf8("ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ")},
                              {page, page},
                              {0.15, 0.12},
@@ -66,9 +68,9 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   ASSERT_TRUE(q.loadedOk());
   int steps = 0;
   std::set<QString> pages;
-  q.onMonitorStep = [&] {
+  q.onAyaFollowed = [&] {
     ++steps;
-    pages.insert(q.Combo4->text());
+    pages.insert(q.pageSelector->text());
   };
   const auto reciteUntil = [&](int target) {
     QElapsedTimer t;
@@ -77,7 +79,7 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
     while (steps < target && t.elapsed() < 10 * 60 * 1000) testing_support::pump(5);
   };
 
-  q.onSkinButton(10);  // recite from the first aya
+  q.onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Recite));  // from the first aya
   const Memory start = measure();
   reciteUntil(kRows);
   ASSERT_EQ(steps, kRows) << "the first round did not come round";
@@ -87,9 +89,9 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   const Memory end = measure();
 
   EXPECT_EQ(pages.size(), 23u);  // every page was turned to
-  EXPECT_EQ(q.Combo2->text(), QString("1"));  // round again to the first aya
-  EXPECT_EQ(q.MM.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
-  const QString current = q.QrnCursor.Field("pic").text() + ".jpg";
+  EXPECT_EQ(q.ayaSelector->text(), QString("1"));  // round again to the first aya
+  EXPECT_EQ(q.recitation.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
+  const QString current = QString::number(q.model().page()) + ".jpg";
   EXPECT_EQ(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden), QStringList{current});
 
   std::printf("soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
@@ -101,7 +103,7 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   EXPECT_LT(end.heldBytes - afterFirst.heldBytes, 256 * 1024);
   EXPECT_LT(end.residentKb - afterFirst.residentKb, 512);
 #endif
-  q.onSkinButton(8);  // stop
+  q.onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
   q.onLeave();
   EXPECT_TRUE(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -26,6 +26,7 @@
 #include "platform/process.h"
 #include "platform/sound/audio_output.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/content_report.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -196,23 +197,24 @@ void driveReader(const zumirel::Folders& folders, int item, bool pageItem) {
   zumirel::QuranReader* q = readers[0];
   hardening::hoverEveryButton(*q);
   if (pageItem && item >= 582) {
-    q->Combo4->setText(QString::number(item));
-    q->Combo4_Click();
-  } else if (!pageItem && item >= 78 && item - 78 < zumirel::QuranReader::surahNames().size()) {
-    q->Combo1->setText(zumirel::QuranReader::surahNames()[item - 78]);
-    q->Combo1_Click();
+    q->pageSelector->setText(QString::number(item));
+    q->choosePage();
+  } else if (!pageItem && item >= 78 && item - 78 < zumirel::reader::surahNames().size()) {
+    q->surahSelector->setText(zumirel::reader::surahNames()[item - 78]);
+    q->chooseSurah();
   }
-  q->onSkinButton(10);  // recite
+  using zumirel::skins::ReaderButton;
+  q->onSkinButton(zumirel::skins::indexOf(ReaderButton::Recite));
   pump(lingerFor.isEmpty() ? 20 : 400);
-  q->onSkinButton(18);  // the next page
+  q->onSkinButton(zumirel::skins::indexOf(ReaderButton::NextPage));
   // A click on the first underlined aya of the page recites it.
-  for (int k = 1; k <= 15; ++k) {
-    if (!q->Shape1[k]->isVisibleTo(q->pic_moshaf)) continue;
-    hardening::click(q->pic_moshaf, q->Shape1[k]->geometry().center() - QPoint(0, 5));
+  for (zumirel::platform::OutlineShape* marker : q->lineMarkers) {
+    if (!marker->isVisibleTo(q->pageView)) continue;
+    hardening::click(q->pageView, marker->geometry().center() - QPoint(0, 5));
     break;
   }
   pump(20);
-  q->onSkinButton(13);  // home
+  q->onSkinButton(zumirel::skins::indexOf(ReaderButton::Home));
   pump();
 }
 
@@ -454,9 +456,9 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
     pump();
     const auto readers = hardening::screensOf<zumirel::QuranReader>();
     ASSERT_EQ(readers.size(), 1u);
-    readers[0]->onSkinButton(18);  // the next page: 583
+    readers[0]->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));  // 583
     zumirel::flushContentReport();
-    EXPECT_EQ(readers[0]->Combo4->text(), QString("583"));
+    EXPECT_EQ(readers[0]->pageSelector->text(), QString("583"));
     EXPECT_EQ(hardening::screensOf<zumirel::QuranReader>().size(), 1u);  // the reader goes on
     bool named = false;
     for (const zumirel::platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");

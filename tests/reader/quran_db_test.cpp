@@ -29,13 +29,13 @@ TEST(Cursor, MovesInStoredOrderBetweenBeforeFirstAndAfterLast) {
   EXPECT_FALSE(c.bof());
   c.movePrevious();
   EXPECT_TRUE(c.bof());
-  EXPECT_TRUE(c.Field("aya").isNull());  // no current row
+  EXPECT_TRUE(c.field("aya").isNull());  // no current row
   c.movePrevious();                      // stays before the first
   c.moveNext();
-  EXPECT_EQ(c.Field("aya").text(), QString("1"));
+  EXPECT_EQ(c.field("aya").text(), QString("1"));
   c.moveLast();
   EXPECT_EQ(c.recordCount(), 5);
-  EXPECT_EQ(c.Field("soura").text(), QString("Abc"));
+  EXPECT_EQ(c.field("soura").text(), QString("Abc"));
   c.moveNext();
   EXPECT_TRUE(c.eof());
   c.moveFirst();
@@ -82,9 +82,9 @@ TEST(Cursor, ASearchThatMatchesNothingLeavesTheCursorWhereItWas) {
 
 TEST(PageRows, AreTheRowsOfOnePageInStoredOrder) {
   const auto t = smallQrn();
-  EXPECT_EQ(zumirel::reader::PageRows(*t, "583"), (std::vector<size_t>{2, 3}));
-  EXPECT_EQ(zumirel::reader::PageRows(*t, "582"), (std::vector<size_t>{0, 1}));
-  EXPECT_TRUE(zumirel::reader::PageRows(*t, "600").empty());
+  EXPECT_EQ(zumirel::reader::pageRows(*t, "583"), (std::vector<size_t>{2, 3}));
+  EXPECT_EQ(zumirel::reader::pageRows(*t, "582"), (std::vector<size_t>{0, 1}));
+  EXPECT_TRUE(zumirel::reader::pageRows(*t, "600").empty());
 }
 
 TEST(ContentPassword, DefaultsToTheShippedFilesPassword) {

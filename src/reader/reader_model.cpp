@@ -1,0 +1,182 @@
+#include "reader/reader_model.h"
+
+#include "platform/ini.h"
+#include "reader/surah_names.h"
+
+#include <algorithm>
+
+namespace zumirel::reader {
+
+namespace {
+
+using platform::Value;
+
+// A whole number of the database (aya, page, twips) as the reader uses it.
+int wholeNumber(const Value& value) { return int(std::clamp(value.number(), -1.0e9, 1.0e9)); }
+
+// Seconds into a sound file, read through their text form as the recitation always took
+// them.
+double seconds(const Value& value) { return platform::leadingNumber(value.text()); }
+
+QString lineColumn(int number, const char* part) {
+  return QStringLiteral("rect") + QString::number(number) + QLatin1Char('_') + QLatin1String(part);
+}
+
+}  // namespace
+
+ReaderModel::ReaderModel(QuranTables tables)
+    : tables_(std::move(tables)), rows_(tables_.qrn), ayaCounts_(tables_.ayas) {
+  readRow();
+  ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
+}
+
+void ReaderModel::readRow() {
+  const auto value = [this](const char* column) { return rows_.field(QLatin1String(column)); };
+  surah_ = value("soura").text();
+  aya_ = wholeNumber(value("aya"));
+  pageTop_ = wholeNumber(value("qpic_pos"));
+  ayaText_ = value("txt_tash").text();
+  ayaStart_ = seconds(value("pos_start_ZRQ_MO"));
+  ayaEnd_ = seconds(value("pos_end_ZRQ_MO"));
+  const int page = wholeNumber(value("pic"));
+  if (page != page_) {
+    page_ = page;
+    lastChanges_ |= Change::Page;
+  }
+  const QString sound = value("sound_ZRQ").text();
+  if (sound != soundFile_) {
+    soundFile_ = sound;
+    lastChanges_ |= Change::Sound;
+    soundFileChanged_ = true;
+  }
+}
+
+void ReaderModel::beginMove() {
+  lastChanges_ = {};
+  pageLeft_ = page_;
+  rowLeft_ = rows_.position();
+}
+
+Changes ReaderModel::endMove() {
+  if (rows_.position() != rowLeft_) lastChanges_ |= Change::Aya;
+  return lastChanges_;
+}
+
+void ReaderModel::search(const Criteria& criteria, bool last) {
+  if (last ? rows_.findLast(criteria) : rows_.findFirst(criteria)) readRow();
+}
+
+std::vector<AyaLine> ReaderModel::ayaLines() const {
+  std::vector<AyaLine> lines;
+  for (int k = 1; k <= kAyaLines; ++k) {
+    const Value top = rows_.field(lineColumn(k, "top"));
+    if (top.isNull() || top.text().trimmed().isEmpty()) continue;
+    lines.push_back({k, wholeNumber(rows_.field(lineColumn(k, "left"))), wholeNumber(top),
+                     wholeNumber(rows_.field(lineColumn(k, "width")))});
+  }
+  return lines;
+}
+
+int ReaderModel::ayaCountOf(const QString& surah, bool last) {
+  const Criteria criteria{{QStringLiteral("soura"), Value::Text(surah)}};
+  if (last ? ayaCounts_.findLast(criteria) : ayaCounts_.findFirst(criteria))
+    ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
+  return ayaCount_;
+}
+
+bool ReaderModel::canStep(Step step) const { return step == Step::Next ? !rows_.eof() : !rows_.bof(); }
+
+Changes ReaderModel::moveToSurah(const QString& name) {
+  beginMove();
+  search({{QStringLiteral("soura"), Value::Text(name.trimmed())}, {QStringLiteral("aya"), Value::Integer(1)}});
+  return endMove();
+}
+
+Changes ReaderModel::moveToAya(const QString& surah, std::optional<int> aya) {
+  beginMove();
+  if (aya) search({{QStringLiteral("aya"), Value::Integer(*aya)}, {QStringLiteral("soura"), Value::Text(surah)}});
+  return endMove();
+}
+
+Changes ReaderModel::moveToPage(std::optional<int> page) {
+  beginMove();
+  if (page) search({{QStringLiteral("pic"), Value::Integer(*page)}});
+  return endMove();
+}
+
+std::optional<Changes> ReaderModel::stepAya(Step step) {
+  const bool forward = step == Step::Next;
+  const auto atEnd = [&] { return forward ? rows_.eof() : rows_.bof(); };
+  if (atEnd()) return std::nullopt;
+  beginMove();
+  forward ? rows_.moveNext() : rows_.movePrevious();
+  // A step past the first or last row has nothing to show: back, and no move.
+  if (atEnd()) {
+    forward ? rows_.movePrevious() : rows_.moveNext();
+    return std::nullopt;
+  }
+  readRow();
+  return endMove();
+}
+
+std::optional<Changes> ReaderModel::stepSurah(const QString& from, Step step) {
+  const bool forward = step == Step::Next;
+  beginMove();
+  // Forward, the first row of the next surah is this surah's last row, one on; back, the
+  // last row of the surah before is this surah's first row, one back.
+  const Criteria thisSurah{{QStringLiteral("soura"), Value::Text(from.trimmed())}};
+  if (!(forward ? rows_.findLast(thisSurah) : rows_.findFirst(thisSurah))) return std::nullopt;
+  if (forward) {
+    rows_.moveNext();
+    if (rows_.eof()) rows_.moveLast();
+  } else {
+    rows_.movePrevious();
+    if (rows_.bof()) rows_.moveFirst();
+  }
+  readRow();
+  // Back, the reader goes on to the first aya of the surah before.
+  if (!forward) search({{QStringLiteral("soura"), Value::Text(surah_)}});
+  return endMove();
+}
+
+std::optional<Changes> ReaderModel::moveToAyaAt(QPoint twips) {
+  if (!tables_.qrn) return std::nullopt;
+  const platform::Table& qrn = *tables_.qrn;
+  const double x = twips.x(), y = twips.y();
+  for (size_t row : pageRows(qrn, rows_.field(QStringLiteral("pic")).text())) {
+    for (int k = 1; k <= kAyaLines; ++k) {
+      const Value top = qrn.value(row, lineColumn(k, "top"));
+      const Value left = qrn.value(row, lineColumn(k, "left"));
+      const Value width = qrn.value(row, lineColumn(k, "width"));
+      if (top.isNull() || left.isNull() || width.isNull() || top.text().trimmed().isEmpty()) continue;
+      const double t = top.number(), l = left.number(), w = width.number();
+      if (!(l <= x && l + w >= x && t - kHitAbove <= y && t + kHitBelow >= y)) continue;
+
+      // The hit decides: this aya becomes current.
+      beginMove();
+      search({{QStringLiteral("aya"), qrn.value(row, QStringLiteral("aya"))},
+              {QStringLiteral("soura"), qrn.value(row, QStringLiteral("soura"))}});
+      return endMove();
+    }
+  }
+  return std::nullopt;
+}
+
+Changes ReaderModel::followRecitation() {
+  beginMove();
+  rows_.moveNext();
+  if (rows_.eof()) rows_.moveFirst();
+  readRow();
+  return endMove();
+}
+
+std::optional<qint64> ReaderModel::pageBeside(double shownPage, Step step) {
+  if (step == Step::Previous) {
+    if (shownPage > kFirstPage) return qlonglong(shownPage) - 1;
+  } else if (shownPage < kLastPage) {
+    return qlonglong(shownPage) + 1;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zumirel::reader

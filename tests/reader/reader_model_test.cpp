@@ -1,0 +1,230 @@
+// The reader's moves on its model alone, over the tiny part of reader_content.h: where each
+// move leaves the reader and what it says it changed. The screen's drawing of them is
+// test_reader's.
+#include "reader/quran_db_open.h"
+#include "reader/reader_model.h"
+#include "reader/surah_names.h"
+#include "reader_content.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Values in failure messages.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+namespace zumirel::reader {
+inline void PrintTo(const AyaLine& l, std::ostream* os) { *os << l.number << ": " << l.left << ", " << l.top << ", " << l.width; }
+inline void PrintTo(Changes c, std::ostream* os) { *os << "changes " << c.toInt(); }
+}  // namespace zumirel::reader
+
+using zumirel::reader::AyaLine;
+using zumirel::reader::Change;
+using zumirel::reader::Changes;
+using zumirel::reader::ReaderModel;
+using zumirel::reader::Step;
+using tiny_part::nabaa;
+using tiny_part::nas;
+using tiny_part::naziat;
+
+class ReaderModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ayas = tiny_part::buildAyas();
+    write(ayas);
+  }
+  void write(const std::vector<TinyAya>& rows) { tiny_part::writeDatabase(dir.path() + "/data/", rows, "QLV_5813"); }
+
+  // The model as the reader opens it: on aya 1 of the first surah.
+  ReaderModel open() {
+    QString why;
+    ReaderModel model(zumirel::reader::openQuranTables(dir.path() + "/data/txt/dbqrn.mdb", "QLV_5813", &why));
+    EXPECT_TRUE(model.isOpen()) << qPrintable(why);
+    const QString first = zumirel::reader::surahNames().front();
+    model.ayaCountOf(first);
+    model.moveToAya(first, 1);
+    return model;
+  }
+  static QString current(const ReaderModel& m) { return m.surah() + " " + QString::number(m.aya()); }
+
+  QTemporaryDir dir;
+  std::vector<TinyAya> ayas;
+};
+
+TEST_F(ReaderModelTest, OpensOnTheFirstAyaOfTheFirstSurah) {
+  ReaderModel m = open();
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  EXPECT_EQ(m.page(), 582);
+  EXPECT_EQ(m.pageTop(), 0);
+  EXPECT_EQ(m.soundFile(), QString("a.wav"));
+  EXPECT_DOUBLE_EQ(m.ayaStart(), tiny_part::kGap);
+  EXPECT_DOUBLE_EQ(m.ayaEnd(), tiny_part::kGap + tiny_part::kTone);
+  EXPECT_EQ(m.ayaText(), QString::fromUtf8("آية 1 من النبإ"));
+  EXPECT_EQ(m.ayaLines(), (std::vector<AyaLine>{{1, 600, 1200, 3000}, {2, 600, 2100, 3000}, {3, 600, 3000, 3000}}));
+  EXPECT_EQ(m.ayaCountOf(nabaa()), 3);
+  EXPECT_EQ(m.ayaCountOf(naziat()), 12);
+  EXPECT_EQ(m.ayaCountOf("no such surah"), 12);  // the count found before stands
+}
+
+TEST_F(ReaderModelTest, APageClickSelectsWithinTheBandBoundsIncluded) {
+  // Aya 2 of the last surah, page 584: underline 2100, left 600, width 3000.
+  ReaderModel m = open();
+  m.moveToPage(584);
+  ASSERT_EQ(current(m), nas() + " 1");
+  struct Case {
+    const char* what;
+    int x, y;
+    bool hits;
+  } cases[] = {
+      {"left edge", 600, 2100, true},
+      {"right edge", 3600, 2100, true},
+      {"570 twips above the underline", 1000, 2100 - 570, true},
+      {"100 twips below", 1000, 2200, true},
+      {"one twip left", 599, 2100, false},
+      {"one twip right", 3601, 2100, false},
+      {"571 above", 1000, 2100 - 571, false},
+      {"101 below", 1000, 2201, false},
+  };
+  for (const Case& c : cases) {
+    m.moveToPage(584);  // back on aya 1 of the page
+    const std::optional<Changes> hit = m.moveToAyaAt(QPoint(c.x, c.y));
+    EXPECT_EQ(hit.has_value(), c.hits) << c.what;
+    EXPECT_EQ(current(m) == nas() + " 2", c.hits) << c.what;
+  }
+}
+
+TEST_F(ReaderModelTest, OverlappingBandsGoToTheFirstRowInStoredOrder) {
+  ReaderModel m = open();
+  m.stepAya(Step::Next);  // aya 2 current
+  const std::optional<Changes> hit = m.moveToAyaAt(QPoint(1000, 3000));  // aya 1's third segment and aya 2's only one
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(*hit, Changes(Change::Aya));
+}
+
+TEST_F(ReaderModelTest, AClickInTheMarginMovesNothing) {
+  ReaderModel m = open();
+  EXPECT_FALSE(m.moveToAyaAt(QPoint(5000, 7500)));
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  const std::optional<Changes> hit = m.moveToAyaAt(QPoint(1000, 3000));  // the current aya itself
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(*hit, Changes());
+}
+
+TEST_F(ReaderModelTest, AClickOnAnotherSurahOfThePageChangesTheSoundFile) {
+  ReaderModel m = open();
+  m.stepAya(Step::Next);
+  m.stepAya(Step::Next);  // aya 3 of the first surah, page 583
+  m.soundFileTaken();
+  const std::optional<Changes> hit = m.moveToAyaAt(QPoint(2500, 1200 + 900));  // aya 2 of the second surah (row 1)
+  EXPECT_EQ(current(m), naziat() + " 2");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(*hit, Change::Aya | Change::Sound);
+  EXPECT_TRUE(m.soundFileChanged());
+  EXPECT_EQ(m.page(), 583);
+}
+
+TEST_F(ReaderModelTest, TheLinesFollowTheAya) {
+  ReaderModel m = open();
+  m.stepAya(Step::Next);  // aya 2: one segment
+  EXPECT_EQ(m.ayaLines(), (std::vector<AyaLine>{{1, 600, 3000, 3000}}));
+  m.moveToSurah(nas());  // two segments on one row
+  EXPECT_EQ(m.ayaLines(), (std::vector<AyaLine>{{1, 600, 1200, 3000}, {2, 3800, 1200, 1000}}));
+}
+
+TEST_F(ReaderModelTest, TheRecitationFollowsWithinAFileAndTurnsThePage) {
+  ReaderModel m = open();
+  m.soundFileTaken();
+  EXPECT_EQ(m.followRecitation(), Changes(Change::Aya));
+  EXPECT_EQ(current(m), nabaa() + " 2");
+  EXPECT_DOUBLE_EQ(m.ayaStart(), tiny_part::kGap + tiny_part::kTone + tiny_part::kGap);
+  EXPECT_EQ(m.followRecitation(), Change::Aya | Change::Page);
+  EXPECT_EQ(current(m), nabaa() + " 3");
+  EXPECT_EQ(m.page(), 583);
+  EXPECT_EQ(m.pageLeft(), 582);
+  EXPECT_FALSE(m.soundFileChanged());  // one file played on
+}
+
+TEST_F(ReaderModelTest, AtASurahEndTheSoundFileChanges) {
+  ReaderModel m = open();
+  m.stepAya(Step::Next);
+  m.stepAya(Step::Next);  // the last aya of the first surah
+  m.soundFileTaken();
+  EXPECT_EQ(m.followRecitation(), Change::Aya | Change::Sound);
+  EXPECT_EQ(current(m), naziat() + " 1");
+  EXPECT_EQ(m.soundFile(), QString("b.wav"));
+  EXPECT_DOUBLE_EQ(m.ayaStart(), tiny_part::kGap);
+  EXPECT_TRUE(m.soundFileChanged());
+}
+
+TEST_F(ReaderModelTest, TheLastAyaOfTheTableLeadsBackToTheFirst) {
+  ReaderModel m = open();
+  m.moveToSurah(nas());
+  m.moveToAya(nas(), 6);
+  ASSERT_EQ(current(m), nas() + " 6");
+  m.soundFileTaken();
+  EXPECT_EQ(m.followRecitation(), Change::Aya | Change::Page | Change::Sound);
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  EXPECT_EQ(m.page(), 582);
+  EXPECT_EQ(m.soundFile(), QString("a.wav"));
+  EXPECT_TRUE(m.soundFileChanged());
+}
+
+TEST_F(ReaderModelTest, AnEmptyEndPositionReadsAsZero) {
+  auto rows = ayas;
+  rows[0].end = 0;
+  write(rows);
+  ReaderModel m = open();
+  EXPECT_EQ(m.ayaEnd(), 0.0);
+}
+
+TEST_F(ReaderModelTest, StepsAtTheEndsOfThePart) {
+  ReaderModel m = open();
+  EXPECT_TRUE(m.canStep(Step::Previous));
+  EXPECT_FALSE(m.stepAya(Step::Previous));  // before the first row: nothing
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  m.moveToAya(nas(), 6);
+  EXPECT_FALSE(m.stepAya(Step::Next));  // past the last row: nothing
+  EXPECT_EQ(current(m), nas() + " 6");
+  EXPECT_FALSE(m.stepSurah("no such surah", Step::Next));
+  EXPECT_EQ(current(m), nas() + " 6");
+  // Page steps go from the page shown, within the part's pages.
+  EXPECT_EQ(ReaderModel::pageBeside(582, Step::Previous), std::nullopt);
+  EXPECT_EQ(ReaderModel::pageBeside(583, Step::Previous), 582);
+  EXPECT_EQ(ReaderModel::pageBeside(604, Step::Next), std::nullopt);
+  EXPECT_EQ(ReaderModel::pageBeside(603, Step::Next), 604);
+}
+
+TEST_F(ReaderModelTest, StepsAcrossSurahs) {
+  ReaderModel m = open();
+  m.soundFileTaken();
+  EXPECT_EQ(m.stepSurah(nabaa(), Step::Next), Change::Aya | Change::Page | Change::Sound);  // next surah
+  EXPECT_EQ(current(m), naziat() + " 1");
+  EXPECT_EQ(m.ayaCountOf(m.surah()), 12);
+  m.soundFileTaken();
+  EXPECT_EQ(m.stepAya(Step::Previous), Change::Aya | Change::Sound);  // into the surah before, its last aya
+  EXPECT_EQ(current(m), nabaa() + " 3");
+  EXPECT_EQ(m.ayaCountOf(m.surah().trimmed(), true), 3);
+  EXPECT_EQ(m.stepAya(Step::Next), Change::Aya | Change::Sound);  // into the next surah
+  EXPECT_EQ(current(m), naziat() + " 1");
+  EXPECT_EQ(m.stepSurah(naziat(), Step::Previous), Change::Aya | Change::Page | Change::Sound);  // its first aya
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  m.moveToPage(583);  // the next page
+  EXPECT_EQ(current(m), nabaa() + " 3");
+  EXPECT_EQ(m.lastChanges(), Change::Aya | Change::Page);
+  EXPECT_EQ(m.pageLeft(), 582);
+}
+
+TEST_F(ReaderModelTest, TypedSurahAndAyaAreFoundAsTheyAreWritten) {
+  ReaderModel m = open();
+  m.moveToSurah(" " + naziat() + " ");  // spaces around a name aside
+  EXPECT_EQ(current(m), naziat() + " 1");
+  m.moveToAya(naziat(), 12);
+  EXPECT_EQ(current(m), naziat() + " 12");
+  EXPECT_EQ(m.moveToAya(naziat(), 99), Changes());  // an aya that does not exist leaves the reader where it was
+  EXPECT_EQ(m.moveToAya(naziat(), std::nullopt), Changes());
+  EXPECT_EQ(m.moveToPage(585), Changes());
+  EXPECT_EQ(current(m), naziat() + " 12");
+}
