@@ -6,21 +6,21 @@
 
 namespace zumirel::platform {
 
-Value Value::Integer(qint64 v) {
+Value Value::ofInteger(qint64 v) {
   Value x;
   x.kind_ = Kind::Integer;
   x.integer_ = v;
   return x;
 }
 
-Value Value::Decimal(double v) {
+Value Value::ofDecimal(double v) {
   Value x;
   x.kind_ = Kind::Decimal;
   x.decimal_ = v;
   return x;
 }
 
-Value Value::Text(QString v) {
+Value Value::ofText(QString v) {
   Value x;
   x.kind_ = Kind::Text;
   x.text_ = std::move(v);

@@ -15,9 +15,9 @@ class Value {
   enum class Kind { Null, Integer, Decimal, Text };
 
   Value() = default;
-  static Value Integer(qint64 v);
-  static Value Decimal(double v);
-  static Value Text(QString v);
+  static Value ofInteger(qint64 v);
+  static Value ofDecimal(double v);
+  static Value ofText(QString v);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }

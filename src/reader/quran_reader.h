@@ -128,7 +128,7 @@ class QuranReader : public Screen {
   void copyAya();
 
   QString pagePackPath(const QString& page) const;
-  // Unpacks the pack of `page` into TempFolder and loads its picture; a page that cannot
+  // Unpacks the pack of `page` into the temporary folder and loads its picture; a page that cannot
   // be had is named by its pack.
   QPixmap pagePicture(const QString& page);
   QString soundPath(const QString& name) const;

@@ -78,7 +78,7 @@ std::vector<AyaLine> ReaderModel::ayaLines() const {
 }
 
 int ReaderModel::ayaCountOf(const QString& surah, bool last) {
-  const Criteria criteria{{QStringLiteral("soura"), Value::Text(surah)}};
+  const Criteria criteria{{QStringLiteral("soura"), Value::ofText(surah)}};
   if (last ? ayaCounts_.findLast(criteria) : ayaCounts_.findFirst(criteria))
     ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
   return ayaCount_;
@@ -88,19 +88,19 @@ bool ReaderModel::canStep(Step step) const { return step == Step::Next ? !rows_.
 
 Changes ReaderModel::moveToSurah(const QString& name) {
   beginMove();
-  search({{QStringLiteral("soura"), Value::Text(name.trimmed())}, {QStringLiteral("aya"), Value::Integer(1)}});
+  search({{QStringLiteral("soura"), Value::ofText(name.trimmed())}, {QStringLiteral("aya"), Value::ofInteger(1)}});
   return endMove();
 }
 
 Changes ReaderModel::moveToAya(const QString& surah, std::optional<int> aya) {
   beginMove();
-  if (aya) search({{QStringLiteral("aya"), Value::Integer(*aya)}, {QStringLiteral("soura"), Value::Text(surah)}});
+  if (aya) search({{QStringLiteral("aya"), Value::ofInteger(*aya)}, {QStringLiteral("soura"), Value::ofText(surah)}});
   return endMove();
 }
 
 Changes ReaderModel::moveToPage(std::optional<int> page) {
   beginMove();
-  if (page) search({{QStringLiteral("pic"), Value::Integer(*page)}});
+  if (page) search({{QStringLiteral("pic"), Value::ofInteger(*page)}});
   return endMove();
 }
 
@@ -124,7 +124,7 @@ std::optional<Changes> ReaderModel::stepSurah(const QString& from, Step step) {
   beginMove();
   // Forward, the first row of the next surah is this surah's last row, one on; back, the
   // last row of the surah before is this surah's first row, one back.
-  const Criteria thisSurah{{QStringLiteral("soura"), Value::Text(from.trimmed())}};
+  const Criteria thisSurah{{QStringLiteral("soura"), Value::ofText(from.trimmed())}};
   if (!(forward ? rows_.findLast(thisSurah) : rows_.findFirst(thisSurah))) return std::nullopt;
   if (forward) {
     rows_.moveNext();
@@ -135,7 +135,7 @@ std::optional<Changes> ReaderModel::stepSurah(const QString& from, Step step) {
   }
   readRow();
   // Back, the reader goes on to the first aya of the surah before.
-  if (!forward) search({{QStringLiteral("soura"), Value::Text(surah_)}});
+  if (!forward) search({{QStringLiteral("soura"), Value::ofText(surah_)}});
   return endMove();
 }
 

@@ -1,5 +1,5 @@
 // The screen skin: background picture and hover buttons read from a skin folder
-// (GraphicFolder + Tag + "/"): "MAIN.jpg", "1u.bmp", "2u.bmp", ... (sizes), "1f.bmp", ...
+// (the graphic folder + the screen's skin name + "/"): "MAIN.jpg", "1u.bmp", "2u.bmp", ... (sizes), "1f.bmp", ...
 // (highlights) and "pic.ini" (places, section "xy", keys "1l", "1t", ...).
 #pragma once
 

@@ -56,17 +56,17 @@ TEST(JetReader, ValuesKeepTheirKinds) {
   EXPECT_EQ(t.columns, QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I"}));
   ASSERT_EQ(t.rows.size(), 2u);
   const std::vector<Value> want = {
-      Value::Text(QStringLiteral("abcdefg")), Value::Text(QStringLiteral("hijklmnop")),
-      Value::Integer(2),                       // byte
-      Value::Integer(222),                     // integer
-      Value::Integer(333333333),               // long integer
-      Value::Decimal(444.555),                 // double
-      Value::Decimal(27293),                   // date: 21 September 1974
-      Value::Decimal(3.5),                     // currency
-      Value::Integer(-1),                      // yes
+      Value::ofText(QStringLiteral("abcdefg")), Value::ofText(QStringLiteral("hijklmnop")),
+      Value::ofInteger(2),                       // byte
+      Value::ofInteger(222),                     // integer
+      Value::ofInteger(333333333),               // long integer
+      Value::ofDecimal(444.555),                 // double
+      Value::ofDecimal(27293),                   // date: 21 September 1974
+      Value::ofDecimal(3.5),                     // currency
+      Value::ofInteger(-1),                      // yes
   };
   for (size_t c = 0; c < want.size(); ++c) EXPECT_TRUE(t.rows[1][c] == want[c]) << t.columns[int(c)] << ": " << t.rows[1][c].text();
-  EXPECT_TRUE(t.value(0, QStringLiteral("i")) == Value::Integer(0));  // no
+  EXPECT_TRUE(t.value(0, QStringLiteral("i")) == Value::ofInteger(0));  // no
 }
 
 TEST(JetReader, ChecksThePasswordBeforeReadingAnything) {

@@ -31,9 +31,9 @@ const QString kBasmala = QStringLiteral("بِسْمِ اللَّهِ الرَّ�
 // What the reader gives for a written cell: the same value (a whole number written to a
 // Double column as a decimal), an empty text as null.
 Value expected(const Cell& c, Kind kind) {
-  if (const auto* n = std::get_if<qint64>(&c)) return kind == Kind::Double ? Value::Decimal(double(*n)) : Value::Integer(*n);
-  if (const auto* d = std::get_if<double>(&c)) return Value::Decimal(*d);
-  if (const auto* t = std::get_if<QString>(&c)) return t->isEmpty() ? Value() : Value::Text(*t);
+  if (const auto* n = std::get_if<qint64>(&c)) return kind == Kind::Double ? Value::ofDecimal(double(*n)) : Value::ofInteger(*n);
+  if (const auto* d = std::get_if<double>(&c)) return Value::ofDecimal(*d);
+  if (const auto* t = std::get_if<QString>(&c)) return t->isEmpty() ? Value() : Value::ofText(*t);
   return {};
 }
 

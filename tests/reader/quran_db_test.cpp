@@ -17,7 +17,7 @@ std::shared_ptr<zumirel::platform::Table> smallQrn() {
     int pic;
   } rows[] = {{"النبإ", 1, 582}, {"النبإ", 2, 582}, {"النبإ", 3, 583}, {"Abc", 1, 583}, {"Abc", 2, 584}};
   for (const auto& r : rows)
-    t->rows.push_back({Value::Text(QString::fromUtf8(r.soura)), Value::Integer(r.aya), Value::Integer(r.pic)});
+    t->rows.push_back({Value::ofText(QString::fromUtf8(r.soura)), Value::ofInteger(r.aya), Value::ofInteger(r.pic)});
   return t;
 }
 
@@ -53,11 +53,11 @@ TEST(Cursor, FindsByValueWithoutRegardToLetterCase) {
     bool last;
     int expected;
   } cases[] = {
-      {{{"aya", Value::Integer(2)}, {"soura", Value::Text("abc")}}, false, 4},     // text without case
-      {{{"soura", Value::Text(QString::fromUtf8("النبإ"))}}, true, 2},           // last match
-      {{{"soura", Value::Text(QString::fromUtf8("النبإ"))}}, false, 0},          // first match
-      {{{"pic", Value::Text("583")}}, false, 2},                                 // a page through its text
-      {{{"AYA", Value::Text("2")}, {"Soura", Value::Text("ABC")}}, false, 4},   // column names without case
+      {{{"aya", Value::ofInteger(2)}, {"soura", Value::ofText("abc")}}, false, 4},     // text without case
+      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, true, 2},           // last match
+      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, false, 0},          // first match
+      {{{"pic", Value::ofText("583")}}, false, 2},                                 // a page through its text
+      {{{"AYA", Value::ofText("2")}, {"Soura", Value::ofText("ABC")}}, false, 4},   // column names without case
   };
   for (const Case& k : cases) {
     c.moveLast();
@@ -70,9 +70,9 @@ TEST(Cursor, ASearchThatMatchesNothingLeavesTheCursorWhereItWas) {
   Cursor c(smallQrn());
   c.moveNext();
   for (const zumirel::reader::Criteria& nothing : {
-           zumirel::reader::Criteria{{"soura", Value::Text("' or 1=1 or soura like '")}},  // typed text is a value
-           zumirel::reader::Criteria{{"aya", Value::Integer(99)}},
-           zumirel::reader::Criteria{{"nosuchcolumn", Value::Integer(1)}},
+           zumirel::reader::Criteria{{"soura", Value::ofText("' or 1=1 or soura like '")}},  // typed text is a value
+           zumirel::reader::Criteria{{"aya", Value::ofInteger(99)}},
+           zumirel::reader::Criteria{{"nosuchcolumn", Value::ofInteger(1)}},
        }) {
     EXPECT_FALSE(c.findFirst(nothing));
     EXPECT_FALSE(c.findLast(nothing));

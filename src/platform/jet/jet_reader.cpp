@@ -256,18 +256,18 @@ Outcome readValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
     const size_t n = strnlen(c.buffer.data(), c.buffer.size());
     if (n == 0 || c.length <= 0) return Outcome::Ok;
     if (c.read == Read::Bool) {
-      v = Value::Integer(c.buffer[0] == '1' ? -1 : 0);
+      v = Value::ofInteger(c.buffer[0] == '1' ? -1 : 0);
       return Outcome::Ok;
     }
     budget.textBytes += qint64(n);
     if (budget.textBytes > kMaxTextBytes) return Outcome::TooMuchText;
     QString text = QString::fromUtf8(c.buffer.data(), qsizetype(n));
     if (c.read == Read::Text) {
-      v = Value::Text(std::move(text));
+      v = Value::ofText(std::move(text));
     } else {
       bool ok = false;
       const double d = QLocale::c().toDouble(text.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-      if (ok) v = Value::Decimal(d);
+      if (ok) v = Value::ofDecimal(d);
     }
     return Outcome::Ok;
   }
@@ -279,16 +279,16 @@ Outcome readValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
   if (length < size || start < 0 || start > mdb->fmt->pg_size - size) return Outcome::OutsidePage;
   unsigned char* page = mdb->pg_buf;
   switch (c.read) {
-    case Read::Byte: v = Value::Integer(page[start]); break;
-    case Read::Int16: v = Value::Integer(int16_t(mdb_get_int16(page, start))); break;
-    case Read::Int32: v = Value::Integer(int32_t(mdb_get_int32(page, start))); break;
-    case Read::Float: v = Value::Decimal(double(mdb_get_single(page, start))); break;
+    case Read::Byte: v = Value::ofInteger(page[start]); break;
+    case Read::Int16: v = Value::ofInteger(int16_t(mdb_get_int16(page, start))); break;
+    case Read::Int32: v = Value::ofInteger(int32_t(mdb_get_int32(page, start))); break;
+    case Read::Float: v = Value::ofDecimal(double(mdb_get_single(page, start))); break;
     case Read::Double:
-    case Read::Date: v = Value::Decimal(mdb_get_double(page, start)); break;
+    case Read::Date: v = Value::ofDecimal(mdb_get_double(page, start)); break;
     case Read::Money: {
       quint64 units = 0;
       for (int i = 7; i >= 0; --i) units = (units << 8) | page[start + i];
-      v = Value::Decimal(double(qint64(units)) / 10000.0);
+      v = Value::ofDecimal(double(qint64(units)) / 10000.0);
       break;
     }
     default: break;
