@@ -29,8 +29,8 @@ QImage newPicture(int width, int height, QColor fill) {
   return img;
 }
 
-void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
-                bool bold, Qt::Alignment align) {
+void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize, bool bold,
+                Qt::Alignment align) {
   QFont font(QStringLiteral("Amiri"));
   font.setBold(bold);
   int size = maxPixelSize;
@@ -80,8 +80,8 @@ QRectF drawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qre
   }
   if (right < 0) return {};
   const QRect ink(QPoint(left, top), QPoint(right, bottom));
-  const qreal scale = std::min({maxSide / std::max(ink.width(), ink.height()), box.width() / ink.width(),
-                                box.height() / ink.height()});
+  const qreal scale =
+      std::min({maxSide / std::max(ink.width(), ink.height()), box.width() / ink.width(), box.height() / ink.height()});
   const QSizeF size(ink.width() * scale, ink.height() * scale);
   const QRectF target(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
                       size.height());
@@ -207,8 +207,7 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   // gloss
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, highlighted ? 90 : 60));
-  p.drawRoundedRect(QRectF(r.left() + 6, r.top() + 4, r.width() - 12, r.height() * 0.35), radius * 0.7,
-                    radius * 0.7);
+  p.drawRoundedRect(QRectF(r.left() + 6, r.top() + 4, r.width() - 12, r.height() * 0.35), radius * 0.7, radius * 0.7);
 
   const bool hasCaption = !face.caption.isEmpty();
   if (hasCaption && !face.emoji.isEmpty() && r.height() < 56 && r.width() >= 1.6 * r.height()) {
@@ -234,17 +233,17 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   if (hasCaption) {
     const QRectF cap(r.left() + 4, r.bottom() - captionHeight - 2, r.width() - 8, captionHeight);
     drawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), int(captionHeight * 0.9));
-    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white,
-               int(captionHeight * 0.9));
+    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, int(captionHeight * 0.9));
   }
   p.restore();
 }
 
-void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background,
-               const std::vector<ButtonFace>& buttons) {
+void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background, const std::vector<ButtonFace>& buttons) {
   if (int(buttons.size()) != skin.buttonCount) {
     out.fail(QStringLiteral("the skin %1 has %2 buttons, its screen uses %3")
-                 .arg(QLatin1String(skin.folder)).arg(buttons.size()).arg(skin.buttonCount));
+                 .arg(QLatin1String(skin.folder))
+                 .arg(buttons.size())
+                 .arg(skin.buttonCount));
     return;
   }
   const QString folder = QLatin1String(skin.folder);
@@ -287,7 +286,8 @@ QColor kidColor(int i) {
 }
 
 QColor pale(QColor c, qreal whiteness) {
-  return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * whiteness), float(c.greenF() + (1 - c.greenF()) * whiteness),
+  return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * whiteness),
+                          float(c.greenF() + (1 - c.greenF()) * whiteness),
                           float(c.blueF() + (1 - c.blueF()) * whiteness));
 }
 

@@ -24,8 +24,8 @@ QImage newPicture(int width, int height, QColor fill = Qt::white);
 QStringList missingFonts();
 
 // Arabic text (Amiri, bold or not) fitted into `box`: the size shrinks until it fits.
-void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize,
-                bool bold = true, Qt::Alignment align = Qt::AlignCenter);
+void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize, bool bold = true,
+                Qt::Alignment align = Qt::AlignCenter);
 
 // A colour emoji centred in `box` at `pixelSize`.
 void drawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize);
@@ -36,9 +36,9 @@ void drawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSi
 // baseline at y 0.
 constexpr int kShapeSize = 100;
 struct ArabicOutline {
-  QPainterPath rest;    // every glyph outside the marked range
-  QPainterPath marked;  // the glyphs of the marked range (empty without a range)
-  int sharedGlyphs = 0; // glyphs that belong to the range and to letters beside it
+  QPainterPath rest;     // every glyph outside the marked range
+  QPainterPath marked;   // the glyphs of the marked range (empty without a range)
+  int sharedGlyphs = 0;  // glyphs that belong to the range and to letters beside it
   QRectF ink() const { return rest.boundingRect().united(marked.boundingRect()); }
 };
 ArabicOutline shapeArabic(const QString& text, const QString& family = QStringLiteral("Amiri"), bool bold = true,
@@ -62,19 +62,18 @@ QRectF drawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qre
 // A low, wide face (under 56 pixels high, at least 1.6 times as wide as high) with both
 // an emoji and a caption puts the emoji beside the caption instead of above it.
 struct ButtonFace {
-  QRect rect;            // place on the screen, design pixels
-  QColor color;          // main colour of the face
-  QString emoji;         // drawn large, may be empty
-  QString caption;       // Arabic caption under the emoji, may be empty
-  QString symbol;        // text drawn instead of an emoji (letters, digits), may be empty
+  QRect rect;       // place on the screen, design pixels
+  QColor color;     // main colour of the face
+  QString emoji;    // drawn large, may be empty
+  QString caption;  // Arabic caption under the emoji, may be empty
+  QString symbol;   // text drawn instead of an emoji (letters, digits), may be empty
 };
 void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 
 // A skin folder below "graphic/": the background with every button drawn normal, and
 // per button n (from 1) "nu.bmp" (normal), "nf.bmp" (highlighted) and its place in
 // "pic.ini".
-void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background,
-               const std::vector<ButtonFace>& buttons);
+void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background, const std::vector<ButtonFace>& buttons);
 
 // A cheerful colour for index i (it repeats after seven), strong enough for letters.
 QColor kidColor(int i);

@@ -4,7 +4,6 @@
 #include "speech.h"
 #include "writer.h"
 
-
 namespace zumirel::content {
 
 // Drawn in games_puzzle.cpp and games_shadow.cpp.
@@ -21,17 +20,56 @@ constexpr int kChimeRate = 22050;
 void writeChime(Writer& out, const QString& file) {
   // The three notes are made as three channels of one synth (the plucked string needs
   // 44.1 kHz), delayed one after the other and mixed down to one.
-  const QStringList args = {
-      "-R", "-D", "-r", "44100", "-c", "3", "-n",
-      "-r", QString::number(kChimeRate), "-b", "16", "-c", "1", "-e", "signed-integer", "-L", "-t", "raw", "-",
-      "synth", "0.4", "pluck", "E5", "pluck", "G5", "pluck", "C6",
-      "fade", "h", "0.003", "0.4", "0.34",
-      "delay", "0", "0.1", "0.2",
-      "remix", "-",
-      "highpass", "80",
-      "fade", "t", "0", "0.6", "0.12",
-      "rate", QString::number(kChimeRate),
-      "gain", "-n", "-2"};
+  const QStringList args = {"-R",
+                            "-D",
+                            "-r",
+                            "44100",
+                            "-c",
+                            "3",
+                            "-n",
+                            "-r",
+                            QString::number(kChimeRate),
+                            "-b",
+                            "16",
+                            "-c",
+                            "1",
+                            "-e",
+                            "signed-integer",
+                            "-L",
+                            "-t",
+                            "raw",
+                            "-",
+                            "synth",
+                            "0.4",
+                            "pluck",
+                            "E5",
+                            "pluck",
+                            "G5",
+                            "pluck",
+                            "C6",
+                            "fade",
+                            "h",
+                            "0.003",
+                            "0.4",
+                            "0.34",
+                            "delay",
+                            "0",
+                            "0.1",
+                            "0.2",
+                            "remix",
+                            "-",
+                            "highpass",
+                            "80",
+                            "fade",
+                            "t",
+                            "0",
+                            "0.6",
+                            "0.12",
+                            "rate",
+                            QString::number(kChimeRate),
+                            "gain",
+                            "-n",
+                            "-2"};
   soxToWav(out, file, args, kChimeRate);
 }
 

@@ -35,8 +35,7 @@ void sky(QPainter& p, qreal bottom, QColor top, QColor low) {
 void ground(QPainter& p, qreal y, qreal wave, qreal phase, QColor top, QColor low) {
   QPainterPath path;
   path.moveTo(0, y + wave * std::sin(phase));
-  for (int x = 8; x <= kPictureWidth + 8; x += 8)
-    path.lineTo(x, y + wave * std::sin(phase + x / 58.0));
+  for (int x = 8; x <= kPictureWidth + 8; x += 8) path.lineTo(x, y + wave * std::sin(phase + x / 58.0));
   path.lineTo(kPictureWidth + 8, kPictureHeight + 1);
   path.lineTo(0, kPictureHeight + 1);
   path.closeSubpath();
@@ -148,16 +147,15 @@ void spaceBackground(QPainter& p, Dice& dice) {
   cloud.setColorAt(0, QColor(255, 120, 200, 90));
   cloud.setColorAt(1, QColor(255, 120, 200, 0));
   p.fillRect(QRect(0, 0, kPictureWidth, kPictureHeight), cloud);
-  dots(p, dice, 150, QRectF(0, 0, kPictureWidth, kPictureHeight), 0.6, 2.2, [&dice](int) {
-    return dice.next() < 0.3 ? QColor(255, 240, 150) : QColor(255, 255, 255);
-  });
+  dots(p, dice, 150, QRectF(0, 0, kPictureWidth, kPictureHeight), 0.6, 2.2,
+       [&dice](int) { return dice.next() < 0.3 ? QColor(255, 240, 150) : QColor(255, 255, 255); });
 }
 
 void gardenBackground(QPainter& p, Dice& dice) {
   sky(p, 150, QColor(150, 215, 255), QColor(230, 248, 255));
   // A rainbow over the garden.
-  const QColor bands[] = {QColor(240, 70, 70), QColor(250, 160, 50), QColor(250, 230, 70), QColor(90, 200, 90),
-                          QColor(70, 150, 240), QColor(150, 90, 220)};
+  const QColor bands[] = {QColor(240, 70, 70), QColor(250, 160, 50), QColor(250, 230, 70),
+                          QColor(90, 200, 90), QColor(70, 150, 240), QColor(150, 90, 220)};
   p.setBrush(Qt::NoBrush);
   for (int i = 0; i < 6; ++i) {
     QColor c = bands[i];

@@ -30,7 +30,8 @@ bool readRows(const QString& name, int columns, std::vector<QStringList>* rows, 
     if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
     const QStringList fields = line.split('\t');
     if (fields.size() != columns) {
-      *error = QStringLiteral("%1 line %2: %3 columns, %4 expected").arg(name).arg(i + 1).arg(fields.size()).arg(columns);
+      *error =
+          QStringLiteral("%1 line %2: %3 columns, %4 expected").arg(name).arg(i + 1).arg(fields.size()).arg(columns);
       return false;
     }
     rows->push_back(fields);
@@ -50,9 +51,7 @@ bool sameLetter(QChar inWord, const QString& letter) {
 
 }  // namespace
 
-QString contentDataFile(const QString& name) {
-  return QStringLiteral(ZUMIREL_CONTENT_DATA) + '/' + name;
-}
+QString contentDataFile(const QString& name) { return QStringLiteral(ZUMIREL_CONTENT_DATA) + '/' + name; }
 
 bool isArabicMark(QChar c) {
   const ushort u = c.unicode();
@@ -99,7 +98,8 @@ std::vector<Letter> loadLetters(QString* error) {
     l.letter = f[1];
     l.name = f[2];
     if (l.number != int(i) + 1 || l.letter != kAlphabet.mid(int(i), 1) || l.name.isEmpty()) {
-      *error = QStringLiteral("letters.tsv: row %1 is not letter %1 (%2) of the alphabet").arg(i + 1).arg(kAlphabet[int(i)]);
+      *error =
+          QStringLiteral("letters.tsv: row %1 is not letter %1 (%2) of the alphabet").arg(i + 1).arg(kAlphabet[int(i)]);
       return {};
     }
     for (int k = 0; k < 3; ++k) {
@@ -109,7 +109,9 @@ std::vector<Letter> loadLetters(QString* error) {
       if (!findLetter(w, l.letter, Place(k))) {
         static const char* const where[] = {"begin with", "have inside", "end with"};
         *error = QStringLiteral("letters.tsv: word %1 of letter %2 (%3) does not %4 the letter")
-                     .arg(k + 1).arg(l.number).arg(w.text, QLatin1String(where[k]));
+                     .arg(k + 1)
+                     .arg(l.number)
+                     .arg(w.text, QLatin1String(where[k]));
         return {};
       }
     }

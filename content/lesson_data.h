@@ -21,16 +21,16 @@ struct ExampleWord {
 };
 
 struct Letter {
-  int number = 0;     // 1 (alif) to 28 (ya)
-  QString letter;     // the bare letter
-  QString name;       // its name, vowelled
+  int number = 0;                    // 1 (alif) to 28 (ya)
+  QString letter;                    // the bare letter
+  QString name;                      // its name, vowelled
   std::array<ExampleWord, 3> words;  // beginning, middle, end
 };
 
 struct Number {
-  int value = 0;      // 0 to 10
-  QString numeral;    // Arabic-Indic digits
-  QString word;       // vowelled
+  int value = 0;    // 0 to 10
+  QString numeral;  // Arabic-Indic digits
+  QString word;     // vowelled
 };
 
 // The 28 letters in alphabet order; on any fault in the list an empty list and `error`.

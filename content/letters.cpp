@@ -31,9 +31,7 @@ QColor panelColor(int k) {
   return colors[k];
 }
 
-QString fileName(const QString& folder, int n, const QString& ext) {
-  return folder + '/' + QString::number(n) + ext;
-}
+QString fileName(const QString& folder, int n, const QString& ext) { return folder + '/' + QString::number(n) + ext; }
 
 // The outline of a letter at its usual size among the others: every letter is drawn at
 // the same scale (fitted into the box only when it would not fit), centred by its ink.

@@ -9,8 +9,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 

@@ -23,8 +23,7 @@ constexpr int kSpeechSpeed = 130;   // words a minute: a little slower than espe
 constexpr int kPeak = 29000;        // about 1 dB below full scale
 
 quint32 le32(const char* p) {
-  return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
-         quint32(quint8(p[3])) << 24;
+  return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
 }
 quint16 le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
 
@@ -39,7 +38,8 @@ void put16(QByteArray& b, quint16 v) {
 // The samples of a 16-bit mono PCM WAV file (espeak-ng's output), or empty on any fault.
 // espeak-ng may leave the sizes of the header unset; the data runs to the end of the file.
 std::vector<std::int16_t> readPcm16Mono(const QByteArray& wav, int* rate) {
-  if (wav.size() < 44 || std::memcmp(wav.constData(), "RIFF", 4) != 0 || std::memcmp(wav.constData() + 8, "WAVE", 4) != 0)
+  if (wav.size() < 44 || std::memcmp(wav.constData(), "RIFF", 4) != 0 ||
+      std::memcmp(wav.constData() + 8, "WAVE", 4) != 0)
     return {};
   qsizetype at = 12;
   bool format = false;
@@ -149,9 +149,9 @@ void speak(Writer& out, const std::vector<SpeechJob>& jobs) {
       Running r{std::make_unique<QProcess>(), &jobs[next], scratch.filePath(QString::number(next) + ".wav")};
       r.process->setProcessChannelMode(QProcess::SeparateChannels);
       r.process->setStandardOutputFile(QProcess::nullDevice());
-      r.process->start(espeak, {QStringLiteral("-v"), QStringLiteral("ar"), QStringLiteral("-s"),
-                                QString::number(kSpeechSpeed), QStringLiteral("-b"), QStringLiteral("1"),
-                                QStringLiteral("-w"), r.wav, r.job->text});
+      r.process->start(espeak,
+                       {QStringLiteral("-v"), QStringLiteral("ar"), QStringLiteral("-s"), QString::number(kSpeechSpeed),
+                        QStringLiteral("-b"), QStringLiteral("1"), QStringLiteral("-w"), r.wav, r.job->text});
       running.push_back(std::move(r));
       ++next;
     }
@@ -181,11 +181,21 @@ void soxToWav(Writer& out, const QString& file, const QStringList& arguments, in
 
 void synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
   // -R: the same output on every run; -D: no dither.
-  QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-n"),
-                      QStringLiteral("-r"), QString::number(kSpeechRate), QStringLiteral("-b"),
-                      QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("1"),
-                      QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-L"),
-                      QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-"),
+  QStringList args = {QStringLiteral("-R"),
+                      QStringLiteral("-D"),
+                      QStringLiteral("-n"),
+                      QStringLiteral("-r"),
+                      QString::number(kSpeechRate),
+                      QStringLiteral("-b"),
+                      QStringLiteral("16"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("1"),
+                      QStringLiteral("-e"),
+                      QStringLiteral("signed-integer"),
+                      QStringLiteral("-L"),
+                      QStringLiteral("-t"),
+                      QStringLiteral("raw"),
+                      QStringLiteral("-"),
                       QStringLiteral("synth")};
   args += synth;
   args += effects;

@@ -8,7 +8,8 @@
 
 namespace {
 
-void check(const QString& section, const QString& key, const QString& path, std::initializer_list<int> buffers = {500}) {
+void check(const QString& section, const QString& key, const QString& path,
+           std::initializer_list<int> buffers = {500}) {
   for (int buffer : buffers) {
     const QString value = zumirel::platform::profileString(section, key, path, QStringLiteral("fallback"), buffer);
     FUZZ_REQUIRE(value.size() <= std::max(0, buffer - 1));
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   check(QStringLiteral("xy"), QStringLiteral("2t"), fuzzing::scratch() + QStringLiteral("PIC.INI"));
   // A section and a key named by the input: the text between the first '[' and ']', and
   // the first name before a '='.
-  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 4096)));
+  const QString text =
+      QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 4096)));
   const qsizetype open = text.indexOf('['), close = text.indexOf(']');
   const QString section = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
   const qsizetype eq = text.indexOf('=', close < 0 ? 0 : close);

@@ -21,7 +21,8 @@ QStringList writtenFiles() {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next().mid(fuzzing::scratch().size());
-    if (path != QLatin1String("pack") && path != QLatin1String("pack/p.jpg") && path != QLatin1String("out")) found << path;
+    if (path != QLatin1String("pack") && path != QLatin1String("pack/p.jpg") && path != QLatin1String("out"))
+      found << path;
   }
   return found;
 }

@@ -34,12 +34,12 @@ inline QString writeInput(const QString& relative, const std::uint8_t* data, siz
 }
 
 // A rule of the reader that the input broke.
-#define FUZZ_REQUIRE(condition)                                                    \
-  do {                                                                             \
-    if (!(condition)) {                                                            \
+#define FUZZ_REQUIRE(condition)                                                         \
+  do {                                                                                  \
+    if (!(condition)) {                                                                 \
       std::fprintf(stderr, "%s:%d: broken rule: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                \
-    }                                                                              \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 }  // namespace fuzzing

@@ -17,8 +17,9 @@
 #include <QImage>
 #include <QTimer>
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -33,7 +34,8 @@ long residentKiB(const QString& pid) {
 // This process and every process started below it.
 long treeResidentKiB(const QString& pid) {
   long total = residentKiB(pid);
-  for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QString& task :
+       QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(pid, task));
     if (!children.open(QIODevice::ReadOnly)) continue;
     for (const QByteArray& child : children.readAll().split(' '))
@@ -77,9 +79,10 @@ int main(int argc, char** argv) {
     while (t.elapsed() < 30000 && !(player->player() && drawn(player->player()->widget()))) wait(10);
     const double firstFrame = t.elapsed();
     wait(1000);
-    std::printf("games/%d.swf: click to first frame drawn %.0f ms; memory with the movie playing %.1f MiB "
-                "(this process %.1f MiB), the main menu alone %.1f MiB\n",
-                game, firstFrame, treeResidentKiB(self) / 1024.0, residentKiB(self) / 1024.0, menuKiB / 1024.0);
+    std::printf(
+        "games/%d.swf: click to first frame drawn %.0f ms; memory with the movie playing %.1f MiB "
+        "(this process %.1f MiB), the main menu alone %.1f MiB\n",
+        game, firstFrame, treeResidentKiB(self) / 1024.0, residentKiB(self) / 1024.0, menuKiB / 1024.0);
     player->onBack();
     // Outside the program's event loop the window's deferred deletion is run by hand.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -14,15 +14,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QImageReader>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -125,8 +126,11 @@ int main(int argc, char** argv) {
   alone.stop();
 
   std::printf("aya end to markers moved (stream time, %zu ends): p50 %.1f ms, p99 %.1f ms, worst %.1f ms\n",
-              lateMs.size(), median(lateMs), median(lateMs, 0.99), lateMs.empty() ? 0 : *std::max_element(lateMs.begin(), lateMs.end()));
-  std::printf("CPU while reciting %s (%.1f s): %.2f %% of one core; the player alone: %.2f %%; the monitor's share: %.2f points\n",
-              qPrintable(surah), reciteWall, reciteCpu, aloneCpu, reciteCpu - aloneCpu);
+              lateMs.size(), median(lateMs), median(lateMs, 0.99),
+              lateMs.empty() ? 0 : *std::max_element(lateMs.begin(), lateMs.end()));
+  std::printf(
+      "CPU while reciting %s (%.1f s): %.2f %% of one core; the player alone: %.2f %%; the monitor's share: %.2f "
+      "points\n",
+      qPrintable(surah), reciteWall, reciteCpu, aloneCpu, reciteCpu - aloneCpu);
   return 0;
 }

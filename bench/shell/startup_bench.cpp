@@ -13,10 +13,11 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -114,9 +115,9 @@ int main(int argc, char** argv) {
   const double bs = median(bare, [](const Figures& f) { return f.seconds; });
   const double lk = median(learn, [](const Figures& f) { return double(f.kib); });
   const double bk = median(bare, [](const Figures& f) { return double(f.kib); });
-  std::printf("start to main menu's first paint: learn %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
-              ls * 1000, bs * 1000, bs > 0 ? ls / bs : 0);
-  std::printf("resident memory at first paint:   learn %.1f MiB, bare Qt window %.1f MiB, ratio %.2f\n",
-              lk / 1024, bk / 1024, bk > 0 ? lk / bk : 0);
+  std::printf("start to main menu's first paint: learn %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", ls * 1000,
+              bs * 1000, bs > 0 ? ls / bs : 0);
+  std::printf("resident memory at first paint:   learn %.1f MiB, bare Qt window %.1f MiB, ratio %.2f\n", lk / 1024,
+              bk / 1024, bk > 0 ? lk / bk : 0);
   return 0;
 }

@@ -11,12 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
-#include <sys/resource.h>
 #include <thread>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -32,8 +33,8 @@ struct Files {
     effectWav = sound_files::encode(effect, Format::Pcm16Wav, d + "effect16.wav");
     effectMp3 = sound_files::encode(effect, Format::CbrMp3, d + "effect.mp3");
     effectAdpcm = sound_files::encode(effect, Format::ImaAdpcmWav, d + "effect-ima.wav");
-    const QString tones = sound_files::makeSource(d + "recitation.wav", 44100, 120,
-                                                  {"sine", "300-900", "tremolo", "2", "40"});
+    const QString tones =
+        sound_files::makeSource(d + "recitation.wav", 44100, 120, {"sine", "300-900", "tremolo", "2", "40"});
     recitation = sound_files::encode(tones, Format::CbrMp3, d + "recitation.mp3");
   }
 };
@@ -80,13 +81,10 @@ void BM_PlayEffectUntilThePositionMoves(benchmark::State& state) {
     while (device.position() <= 0 && !device.isFinished()) {
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (device.isFinished()) state.SkipWithError("the effect did not play");
   }
-  state.SetLabel(state.range(0) == 0   ? "16-bit WAV"
-                 : state.range(0) == 1 ? "CBR MP3"
-                                       : "IMA ADPCM WAV, 3 s");
+  state.SetLabel(state.range(0) == 0 ? "16-bit WAV" : state.range(0) == 1 ? "CBR MP3" : "IMA ADPCM WAV, 3 s");
 }
 BENCHMARK(BM_PlayEffectUntilThePositionMoves)
     ->Arg(0)
@@ -165,9 +163,7 @@ void BM_RecitationWalk(benchmark::State& state) {
     zumirel::platform::RecitationPlayer player;
     player.setFileName(theFiles().recitation);
     player.setCurrentPosition(33.333);
-    auto at = [&](const char* name) {
-      state.counters[name] = player.currentPosition().value_or(-1);
-    };
+    auto at = [&](const char* name) { state.counters[name] = player.currentPosition().value_or(-1); };
     at("1_after_seek");
     player.play();
     runFor(1000, 0, {});
@@ -181,8 +177,7 @@ void BM_RecitationWalk(benchmark::State& state) {
     at("5_after_1s_more");
     player.stop();
     at("6_stopped");
-    state.counters["7_stopped_state"] =
-        player.playState() == zumirel::platform::RecitationPlayer::PlayState::Stopped;
+    state.counters["7_stopped_state"] = player.playState() == zumirel::platform::RecitationPlayer::PlayState::Stopped;
   }
 }
 BENCHMARK(BM_RecitationWalk)->Iterations(1)->Unit(benchmark::kMillisecond);

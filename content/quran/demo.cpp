@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   zumirel::content::Writer out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
   zumirel::content::writeQuranContent(out);
   zumirel::content::writeReaderSkin(out);
-  std::fprintf(stderr, "%d written, %d unchanged, %d failed in %.1f s\n", out.written(), out.unchanged(),
-               out.failed(), clock.elapsed() / 1000.0);
+  std::fprintf(stderr, "%d written, %d unchanged, %d failed in %.1f s\n", out.written(), out.unchanged(), out.failed(),
+               clock.elapsed() / 1000.0);
   if (argc == 4) {
     using namespace zumirel::content::quran;
     PartText part;

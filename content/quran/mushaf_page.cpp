@@ -54,12 +54,12 @@ QFont quranFont(qreal pixels, qreal wordSpacing = 0) {
 
 // The ayas of one surah that follow each other on the page, as one paragraph.
 struct Paragraph {
-  bool opensSurah = false;  // a title band and the basmala come first
-  bool closesSurah = false; // its last line is the surah's last
+  bool opensSurah = false;   // a title band and the basmala come first
+  bool closesSurah = false;  // its last line is the surah's last
   QString title;
-  QString text;                              // for drawing
-  std::vector<std::pair<int, int>> ranges;   // per aya: [from, to) in `text`
-  int firstAya = 0;                          // index of its first aya on the page
+  QString text;                             // for drawing
+  std::vector<std::pair<int, int>> ranges;  // per aya: [from, to) in `text`
+  int firstAya = 0;                         // index of its first aya on the page
 };
 
 std::vector<Paragraph> paragraphsOf(const std::vector<PageAya>& ayas) {

@@ -22,11 +22,11 @@ constexpr int kClickBelow = 100;
 constexpr int kMaxSegments = 15;
 
 struct PageAya {
-  int surah = 0;           // tells the surahs apart: consecutive ayas of one surah run on
-  int number = 0;          // aya number; aya 1 opens its surah with a title and the basmala
+  int surah = 0;   // tells the surahs apart: consecutive ayas of one surah run on
+  int number = 0;  // aya number; aya 1 opens its surah with a title and the basmala
   bool lastOfSurah = false;
-  QString title;           // the surah's printed name, for the title band
-  QString text;            // the aya as the source has it
+  QString title;  // the surah's printed name, for the title band
+  QString text;   // the aya as the source has it
 };
 
 // One printed line of an aya, in twips from the picture's top-left corner: `top` is the
@@ -39,10 +39,10 @@ struct Segment {
 };
 
 struct MushafPage {
-  QImage picture;                               // kPagePictureSize
-  std::vector<std::vector<Segment>> segments;   // per aya of the page, in reading order
-  double fontPixels = 0;                        // size of the text
-  int rows = 0;                                 // printed rows (lines, titles, basmalas)
+  QImage picture;                              // kPagePictureSize
+  std::vector<std::vector<Segment>> segments;  // per aya of the page, in reading order
+  double fontPixels = 0;                       // size of the text
+  int rows = 0;                                // printed rows (lines, titles, basmalas)
 };
 
 // Lays out and draws page `page` holding `ayas` (in reading order). `basmala` is drawn

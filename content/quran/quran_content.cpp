@@ -1,8 +1,8 @@
 #include "quran_content.h"
 
-#include "platform/jet/jet_writer.h"
 #include "mushaf_page.h"
 #include "pack_writer.h"
+#include "platform/jet/jet_writer.h"
 #include "quran_text.h"
 #include "tone_track.h"
 #include "writer.h"
@@ -30,14 +30,14 @@ const QString kBasmala = QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّ�
 
 // One row of table qrn, with what the pictures and sounds need to make it.
 struct PartAya {
-  QString soura;   // the selector's name
-  QString title;   // the printed name, for the title band
-  int surah = 0;   // tells surahs apart
+  QString soura;  // the selector's name
+  QString title;  // the printed name, for the title band
+  int surah = 0;  // tells surahs apart
   int aya = 0;
   int page = 0;
   bool lastOfSurah = false;
-  QString text;    // txt_tash
-  QString sound;   // below "sNd/"
+  QString text;   // txt_tash
+  QString sound;  // below "sNd/"
   double toneSeconds = 1;
 };
 
@@ -121,7 +121,8 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     for (size_t i = first; i <= last; ++i) {
       rows[i].segments = page.segments[i - first];
       if (rows[i].segments.empty()) {
-        out.fail(QStringLiteral("aya %1 %2 has no place on page %3").arg(ayas[i].soura).arg(ayas[i].aya).arg(ayas[i].page));
+        out.fail(
+            QStringLiteral("aya %1 %2 has no place on page %3").arg(ayas[i].soura).arg(ayas[i].aya).arg(ayas[i].page));
       }
     }
     const QString name = QString::number(ayas[first].page) + QStringLiteral(".jpg");
@@ -216,12 +217,12 @@ void writeQuranContent(Writer& out) {
 
 ReaderTestPart smallReaderTestPart() {
   ReaderTestPart part;
-  part.surahs.push_back({QStringLiteral("النبإ"),
-                         {QStringLiteral("عَمَّ يَتَسَآءَلُونَ"), QStringLiteral("عَنِ ٱلنَّبَإِ ٱلۡعَظِيمِ"),
-                          QStringLiteral("ٱلَّذِي هُمۡ فِيهِ مُخۡتَلِفُونَ")},
-                         {582, 582, 583},
-                         {0.6, 0.7, 0.8},
-                         {}});
+  part.surahs.push_back(
+      {QStringLiteral("النبإ"),
+       {QStringLiteral("عَمَّ يَتَسَآءَلُونَ"), QStringLiteral("عَنِ ٱلنَّبَإِ ٱلۡعَظِيمِ"), QStringLiteral("ٱلَّذِي هُمۡ فِيهِ مُخۡتَلِفُونَ")},
+       {582, 582, 583},
+       {0.6, 0.7, 0.8},
+       {}});
   part.surahs.push_back({QStringLiteral("الناس"),
                          {QStringLiteral("قُلۡ أَعُوذُ بِرَبِّ ٱلنَّاسِ"), QStringLiteral("مَلِكِ ٱلنَّاسِ")},
                          {583, 583},
@@ -236,7 +237,8 @@ std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestP
   for (size_t s = 0; s < part.surahs.size(); ++s) {
     const ReaderTestSurah& surah = part.surahs[s];
     QString sound = surah.sound;
-    if (sound.isEmpty()) sound = QStringLiteral("%1.%2").arg(s + 1, 3, 10, QLatin1Char('0')).arg(part.mp3 ? "mp3" : "wav");
+    if (sound.isEmpty())
+      sound = QStringLiteral("%1.%2").arg(s + 1, 3, 10, QLatin1Char('0')).arg(part.mp3 ? "mp3" : "wav");
     for (qsizetype k = 0; k < surah.ayas.size(); ++k) {
       if (size_t(k) >= surah.pages.size() || surah.pages[size_t(k)] < lastPage) {
         out.fail(QStringLiteral("the reader's test content needs a non-decreasing page for every aya"));
@@ -264,8 +266,13 @@ std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestP
   if (part.skin) writeReaderSkin(out);
   std::vector<ReaderTestAya> result;
   for (size_t i = 0; i < ayas.size(); ++i) {
-    ReaderTestAya a{ayas[i].soura, ayas[i].aya, ayas[i].page, ayas[i].sound,
-                    rounded(rows[i].stretch.start), rounded(rows[i].stretch.end), {}};
+    ReaderTestAya a{ayas[i].soura,
+                    ayas[i].aya,
+                    ayas[i].page,
+                    ayas[i].sound,
+                    rounded(rows[i].stretch.start),
+                    rounded(rows[i].stretch.end),
+                    {}};
     for (const Segment& s : rows[i].segments) a.segments.push_back({s.top, s.left, s.width});
     result.push_back(a);
   }

@@ -35,12 +35,12 @@ void writeReaderSkin(Writer& out);
 inline constexpr char kQuranDbPassword[] = "QLV_5813";
 
 struct ReaderTestSurah {
-  QString name;                // soura as the reader's tables hold it, e.g. "النبإ"
-  QStringList ayas;            // the ayas' texts, aya 1 first (any Arabic text will do)
-  std::vector<int> pages;      // the page of each aya (non-decreasing), e.g. 582, 583
+  QString name;                     // soura as the reader's tables hold it, e.g. "النبإ"
+  QStringList ayas;                 // the ayas' texts, aya 1 first (any Arabic text will do)
+  std::vector<int> pages;           // the page of each aya (non-decreasing), e.g. 582, 583
   std::vector<double> toneSeconds;  // the length of each aya's tone; 1 s where missing
-  QString sound;               // the sound file below "sNd/"; empty: "001.mp3" (or
-                               // ".wav") numbered by the surah's place in the list
+  QString sound;                    // the sound file below "sNd/"; empty: "001.mp3" (or
+                                    // ".wav") numbered by the surah's place in the list
 };
 
 struct ReaderTestPart {
@@ -61,7 +61,7 @@ struct ReaderTestAya {
   QString surah;
   int aya = 0;
   int page = 0;
-  QString sound;         // below "sNd/"
+  QString sound;              // below "sNd/"
   double start = 0, end = 0;  // seconds in the decoded stream
   struct Segment {
     int top = 0, left = 0, width = 0;  // twips on the page picture

@@ -15,27 +15,23 @@ namespace {
 
 // First aya of every page 582 .. 604.
 constexpr std::array<std::pair<int, int>, kLastPage - kFirstPage + 1> kPageStarts = {{
-    {78, 1},  {78, 31}, {79, 16}, {80, 1},  {81, 1},  {82, 1},  {83, 7},  {83, 35},
-    {85, 1},  {86, 1},  {87, 16}, {89, 1},  {89, 24}, {91, 1},  {92, 15}, {95, 1},
-    {97, 1},  {98, 8},  {100, 10}, {103, 1}, {106, 1}, {109, 1}, {112, 1},
+    {78, 1},  {78, 31}, {79, 16}, {80, 1}, {81, 1}, {82, 1}, {83, 7},   {83, 35}, {85, 1},  {86, 1},  {87, 16}, {89, 1},
+    {89, 24}, {91, 1},  {92, 15}, {95, 1}, {97, 1}, {98, 8}, {100, 10}, {103, 1}, {106, 1}, {109, 1}, {112, 1},
 }};
 
 }  // namespace
 
 const QStringList& selectorNames() {
   static const QStringList names = {
-      QStringLiteral("النبإ"),    QStringLiteral("النازعات"), QStringLiteral("عبس"),
-      QStringLiteral("التكوير"),  QStringLiteral("الانفطار"), QStringLiteral("المطففين"),
-      QStringLiteral("الانشقاق"), QStringLiteral("البروج"),   QStringLiteral("الطارق"),
-      QStringLiteral("الأعلي"),   QStringLiteral("الغاشية"),  QStringLiteral("الفجر"),
-      QStringLiteral("البلد"),    QStringLiteral("الشمس"),    QStringLiteral("الليل"),
-      QStringLiteral("الضحي"),    QStringLiteral("الشرح"),    QStringLiteral("التين"),
-      QStringLiteral("العلق"),    QStringLiteral("القدر"),    QStringLiteral("البينة"),
-      QStringLiteral("الزلزلة"),  QStringLiteral("العاديات"), QStringLiteral("القارعة"),
-      QStringLiteral("التكاثر"),  QStringLiteral("العصر"),    QStringLiteral("الهمزة"),
-      QStringLiteral("الفيل"),    QStringLiteral("قريش"),     QStringLiteral("الماعون"),
-      QStringLiteral("الكوثر"),   QStringLiteral("الكافرون"), QStringLiteral("النصر"),
-      QStringLiteral("المسد"),    QStringLiteral("الإخلاص"),  QStringLiteral("الفلق"),
+      QStringLiteral("النبإ"),    QStringLiteral("النازعات"), QStringLiteral("عبس"),      QStringLiteral("التكوير"),
+      QStringLiteral("الانفطار"), QStringLiteral("المطففين"), QStringLiteral("الانشقاق"), QStringLiteral("البروج"),
+      QStringLiteral("الطارق"),   QStringLiteral("الأعلي"),   QStringLiteral("الغاشية"),  QStringLiteral("الفجر"),
+      QStringLiteral("البلد"),    QStringLiteral("الشمس"),    QStringLiteral("الليل"),    QStringLiteral("الضحي"),
+      QStringLiteral("الشرح"),    QStringLiteral("التين"),    QStringLiteral("العلق"),    QStringLiteral("القدر"),
+      QStringLiteral("البينة"),   QStringLiteral("الزلزلة"),  QStringLiteral("العاديات"), QStringLiteral("القارعة"),
+      QStringLiteral("التكاثر"),  QStringLiteral("العصر"),    QStringLiteral("الهمزة"),   QStringLiteral("الفيل"),
+      QStringLiteral("قريش"),     QStringLiteral("الماعون"),  QStringLiteral("الكوثر"),   QStringLiteral("الكافرون"),
+      QStringLiteral("النصر"),    QStringLiteral("المسد"),    QStringLiteral("الإخلاص"),  QStringLiteral("الفلق"),
       QStringLiteral("الناس"),
   };
   return names;
@@ -64,7 +60,8 @@ bool loadPartText(const QString& jsonPath, PartText* part, QString* error) {
   }
   PartText out;
   const QJsonObject first = chapters.at(0).toObject();
-  out.basmala = first.value(QStringLiteral("verses")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
+  out.basmala =
+      first.value(QStringLiteral("verses")).toArray().at(0).toObject().value(QStringLiteral("text")).toString();
   for (int surah = kFirstSurah; surah <= kLastSurah; ++surah) {
     const QJsonObject chapter = chapters.at(surah - 1).toObject();
     if (chapter.value(QStringLiteral("id")).toInt() != surah) {
@@ -84,7 +81,10 @@ bool loadPartText(const QString& jsonPath, PartText* part, QString* error) {
     }
   }
   if (int(out.ayas.size()) != kAyaCount || out.basmala.isEmpty()) {
-    *error = QStringLiteral("%1 holds %2 ayas for surahs 78 to 114, not %3").arg(jsonPath).arg(out.ayas.size()).arg(kAyaCount);
+    *error = QStringLiteral("%1 holds %2 ayas for surahs 78 to 114, not %3")
+                 .arg(jsonPath)
+                 .arg(out.ayas.size())
+                 .arg(kAyaCount);
     return false;
   }
   *part = std::move(out);
@@ -97,10 +97,17 @@ QString forDrawing(const QString& text) {
   QString out = text;
   for (QChar& c : out) {
     switch (c.unicode()) {
-      case 0x0657: c = QChar(0x08F0); break;
-      case 0x065E: c = QChar(0x08F1); break;
-      case 0x0656: c = QChar(0x08F2); break;
-      default: break;
+      case 0x0657:
+        c = QChar(0x08F0);
+        break;
+      case 0x065E:
+        c = QChar(0x08F1);
+        break;
+      case 0x0656:
+        c = QChar(0x08F2);
+        break;
+      default:
+        break;
     }
   }
   return out;

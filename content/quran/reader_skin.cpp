@@ -1,9 +1,8 @@
 // The reader's skin "graphic/TELAWA/": the page frame left plain (the page is drawn over
 // it), a green patterned surround, the right panel behind the part label, the voice name
 // and the three selectors with their captions, and the toolbar of 19 buttons.
-#include "quran_content.h"
-
 #include "art.h"
+#include "quran_content.h"
 #include "writer.h"
 
 #include <QPainter>
@@ -96,12 +95,12 @@ void drawRightPanel(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(kGold, 1.5));
   p.setBrush(QColor(255, 252, 238));
-  p.drawRoundedRect(QRectF(497, 92, 184, 44), 8, 8);   // voice name (499,94 180 x 40)
-  p.drawRoundedRect(QRectF(506, 168, 98, 44), 8, 8);   // part label (508,170 94 x 40)
+  p.drawRoundedRect(QRectF(497, 92, 184, 44), 8, 8);  // voice name (499,94 180 x 40)
+  p.drawRoundedRect(QRectF(506, 168, 98, 44), 8, 8);  // part label (508,170 94 x 40)
   p.setBrush(QColor(255, 248, 215));
-  p.drawRoundedRect(QRectF(506, 215, 98, 39), 6, 6);   // surah selector (508,217 94 x 35)
-  p.drawRoundedRect(QRectF(521, 273, 69, 39), 6, 6);   // page selector (523,275 65 x 35)
-  p.drawRoundedRect(QRectF(521, 333, 69, 39), 6, 6);   // aya selector (523,335 65 x 35)
+  p.drawRoundedRect(QRectF(506, 215, 98, 39), 6, 6);  // surah selector (508,217 94 x 35)
+  p.drawRoundedRect(QRectF(521, 273, 69, 39), 6, 6);  // page selector (523,275 65 x 35)
+  p.drawRoundedRect(QRectF(521, 333, 69, 39), 6, 6);  // aya selector (523,335 65 x 35)
   p.setPen(QPen(kGold.darker(110), 1));
   p.drawLine(QPointF(452, 150), QPointF(782, 150));
   p.restore();
@@ -166,7 +165,9 @@ void writeReaderSkin(Writer& out) {
     }
   }
   // Switched off by the reader: plain grey tiles in a strip left of the selectors.
-  const skins::ReaderButton offButtons[] = {skins::ReaderButton::Off0, skins::ReaderButton::Off1, skins::ReaderButton::Off6, skins::ReaderButton::Off7, skins::ReaderButton::None16};
+  const skins::ReaderButton offButtons[] = {skins::ReaderButton::Off0, skins::ReaderButton::Off1,
+                                            skins::ReaderButton::Off6, skins::ReaderButton::Off7,
+                                            skins::ReaderButton::None16};
   for (int k = 0; k < 5; ++k)
     buttons[size_t(skins::indexOf(offButtons[k]))] = {QRect(446, 166 + k * 42, 50, 38), off, {}, {}, {}};
   writeSkin(out, skins::kReader, background, buttons);

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -50,12 +50,25 @@ Plan planOf(const ToneTrack& track) {
 // into the file `output`: read back from a file, a track is whole however busy the machine.
 QStringList soxArguments(const ToneTrack& track, const Plan& plan, const QString& output) {
   // The null input runs at the output's rate, so that lengths in samples ("Ns") are exact.
-  QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-r"),
-                      QString::number(kToneRate), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-n"),
-                      QStringLiteral("-r"), QString::number(kToneRate), QStringLiteral("-b"),
-                      QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("1"),
-                      QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-L"),
-                      QStringLiteral("-t"), QStringLiteral("raw"), output};
+  QStringList args = {QStringLiteral("-R"),
+                      QStringLiteral("-D"),
+                      QStringLiteral("-r"),
+                      QString::number(kToneRate),
+                      QStringLiteral("-c"),
+                      QStringLiteral("1"),
+                      QStringLiteral("-n"),
+                      QStringLiteral("-r"),
+                      QString::number(kToneRate),
+                      QStringLiteral("-b"),
+                      QStringLiteral("16"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("1"),
+                      QStringLiteral("-e"),
+                      QStringLiteral("signed-integer"),
+                      QStringLiteral("-L"),
+                      QStringLiteral("-t"),
+                      QStringLiteral("raw"),
+                      output};
   for (size_t k = 0; k < plan.starts.size(); ++k) {
     if (k > 0) args << QStringLiteral(":");
     const qint64 n = plan.lengths[k];
@@ -64,22 +77,35 @@ QStringList soxArguments(const ToneTrack& track, const Plan& plan, const QString
     if (k + 1 == plan.starts.size()) after += samples(kTailSeconds);
     args << QStringLiteral("synth") << inSamples(n) << QStringLiteral("sine")
          << QString::number(tonePitch(int(k)), 'f', 2) << QStringLiteral("fade") << QStringLiteral("h")
-         << inSamples(samples(kFadeIn)) << inSamples(n) << inSamples(samples(kFadeOut))
-         << QStringLiteral("vol") << QString::number(kVolume) << QStringLiteral("pad") << inSamples(before)
-         << inSamples(after);
+         << inSamples(samples(kFadeIn)) << inSamples(n) << inSamples(samples(kFadeOut)) << QStringLiteral("vol")
+         << QString::number(kVolume) << QStringLiteral("pad") << inSamples(before) << inSamples(after);
   }
   return args;
 }
 
 QStringList lameArguments() {
   // Raw 16-bit mono in, MPEG-2 layer III at 22050 Hz, 32 kbit/s constant, no tags.
-  return {QStringLiteral("-r"),        QStringLiteral("-s"),     QStringLiteral("22.05"),
-          QStringLiteral("--bitwidth"), QStringLiteral("16"),    QStringLiteral("--signed"),
-          QStringLiteral("--little-endian"), QStringLiteral("-m"), QStringLiteral("m"),
-          QStringLiteral("--cbr"),     QStringLiteral("-b"),     QStringLiteral("32"),
-          QStringLiteral("--resample"), QStringLiteral("22.05"), QStringLiteral("-q"),
-          QStringLiteral("2"),         QStringLiteral("-t"),     QStringLiteral("--noreplaygain"),
-          QStringLiteral("--quiet"),   QStringLiteral("-"),      QStringLiteral("-")};
+  return {QStringLiteral("-r"),
+          QStringLiteral("-s"),
+          QStringLiteral("22.05"),
+          QStringLiteral("--bitwidth"),
+          QStringLiteral("16"),
+          QStringLiteral("--signed"),
+          QStringLiteral("--little-endian"),
+          QStringLiteral("-m"),
+          QStringLiteral("m"),
+          QStringLiteral("--cbr"),
+          QStringLiteral("-b"),
+          QStringLiteral("32"),
+          QStringLiteral("--resample"),
+          QStringLiteral("22.05"),
+          QStringLiteral("-q"),
+          QStringLiteral("2"),
+          QStringLiteral("-t"),
+          QStringLiteral("--noreplaygain"),
+          QStringLiteral("--quiet"),
+          QStringLiteral("-"),
+          QStringLiteral("-")};
 }
 
 struct Made {
@@ -100,19 +126,22 @@ Made make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
   synth.start(sox, soxArguments(track, plan, rawPath));
   synth.closeWriteChannel();
   if (!synth.waitForFinished(120000) || synth.exitStatus() != QProcess::NormalExit || synth.exitCode() != 0) {
-    made.error = QStringLiteral("sox did not make %1: %2").arg(track.file, QString::fromLocal8Bit(synth.readAllStandardError()));
+    made.error =
+        QStringLiteral("sox did not make %1: %2").arg(track.file, QString::fromLocal8Bit(synth.readAllStandardError()));
     return made;
   }
   QFile rawFile(rawPath);
   const QByteArray raw = rawFile.open(QIODevice::ReadOnly) ? rawFile.readAll() : QByteArray();
   if (raw.size() != plan.total * 2) {
-    made.error = QStringLiteral("sox made %1 samples for %2, not %3").arg(raw.size() / 2).arg(track.file).arg(plan.total);
+    made.error =
+        QStringLiteral("sox made %1 samples for %2, not %3").arg(raw.size() / 2).arg(track.file).arg(plan.total);
     return made;
   }
   if (track.kind == SoundKind::Wav) {
     std::vector<std::int16_t> samples(size_t(raw.size() / 2));
     for (size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = std::int16_t(quint16(quint8(raw[qsizetype(2 * i)])) | quint16(quint8(raw[qsizetype(2 * i + 1)])) << 8);
+      samples[i] =
+          std::int16_t(quint16(quint8(raw[qsizetype(2 * i)])) | quint16(quint8(raw[qsizetype(2 * i + 1)])) << 8);
     }
     made.bytes = wavFile(samples, kToneRate);
     return made;
@@ -126,7 +155,8 @@ Made make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
   encode.write(raw);
   encode.closeWriteChannel();
   if (!encode.waitForFinished(120000) || encode.exitStatus() != QProcess::NormalExit || encode.exitCode() != 0) {
-    made.error = QStringLiteral("lame did not encode %1: %2").arg(track.file, QString::fromLocal8Bit(encode.readAllStandardError()));
+    made.error = QStringLiteral("lame did not encode %1: %2")
+                     .arg(track.file, QString::fromLocal8Bit(encode.readAllStandardError()));
     return made;
   }
   made.bytes = encode.readAllStandardOutput();
@@ -153,16 +183,16 @@ std::vector<std::vector<AyaStretch>> writeToneTracks(Writer& out, const std::vec
     const qint64 shift = track.kind == SoundKind::Mp3 ? kMp3DelaySamples : 0;
     std::vector<AyaStretch> list;
     for (size_t k = 0; k < plan.starts.size(); ++k) {
-      list.push_back({double(plan.starts[k] + shift) / kToneRate, double(plan.starts[k] + plan.lengths[k] + shift) / kToneRate});
+      list.push_back(
+          {double(plan.starts[k] + shift) / kToneRate, double(plan.starts[k] + plan.lengths[k] + shift) / kToneRate});
     }
     stretches.push_back(std::move(list));
   }
 
   const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
   const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
-  if (sox.isEmpty() || (lame.isEmpty() && std::any_of(tracks.begin(), tracks.end(), [](const ToneTrack& t) {
-                          return t.kind == SoundKind::Mp3;
-                        }))) {
+  if (sox.isEmpty() || (lame.isEmpty() && std::any_of(tracks.begin(), tracks.end(),
+                                                      [](const ToneTrack& t) { return t.kind == SoundKind::Mp3; }))) {
     out.fail(QStringLiteral("sox and lame are needed for the recitation tracks"));
     return stretches;
   }

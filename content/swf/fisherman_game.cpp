@@ -34,8 +34,13 @@ Shape sceneShape() {
   }
   s.lineTo(kStageWidth, kStageHeight).lineTo(0, kStageHeight).close();
   // Sand, stones and weed on the sea floor.
-  s.fill(rgb(0xF2D38B)).moveTo(0, 548).curveTo(200, 530, 400, 548).curveTo(600, 566, 798, 540)
-      .lineTo(798, 580).lineTo(0, 580).close();
+  s.fill(rgb(0xF2D38B))
+      .moveTo(0, 548)
+      .curveTo(200, 530, 400, 548)
+      .curveTo(600, 566, 798, 540)
+      .lineTo(798, 580)
+      .lineTo(0, 580)
+      .close();
   s.fill(rgb(0x8C8C9E)).ellipse(90, 552, 30, 16).ellipse(700, 548, 36, 18);
   s.stroke(9, rgb(0x2FA84F));
   for (const double x : {40.0, 170.0, 330.0, 520.0, 640.0, 770.0}) {
@@ -45,12 +50,12 @@ Shape sceneShape() {
   s.fill(rgb(0xB5652B), 3, rgb(0x6E3510)).polygon({{70, 128}, {320, 128}, {290, 176}, {100, 176}});
   s.fill(rgb(0xFFFFFF)).rect(88, 138, 214, 9);
   s.fill(rgb(0x2F6FE0), 2, rgb(0x17409A)).roundRect(176, 70, 42, 62, 12);  // body
-  s.fill(rgb(0xFFC89A), 2, rgb(0xB07850)).circle(197, 52, 19);            // head
+  s.fill(rgb(0xFFC89A), 2, rgb(0xB07850)).circle(197, 52, 19);             // head
   s.fill(rgb(0xFFDD33), 2, rgb(0xB09000)).moveTo(172, 44).curveTo(197, 14, 222, 44).close();
   s.fill(rgb(0x222222)).circle(204, 52, 2.5);
   s.stroke(2.5, rgb(0x7A3D20)).arc(199, 58, 7, 5, 20, 160);
   s.stroke(6, rgb(0x6E3510)).moveTo(214, 96).lineTo(kRodTipX, kRodTipY);  // the rod
-  s.stroke(6, rgb(0xFFC89A)).moveTo(200, 92).lineTo(222, 100);             // the arm
+  s.stroke(6, rgb(0xFFC89A)).moveTo(200, 92).lineTo(222, 100);            // the arm
   // The basket: a woven bowl on the right.
   s.fill(rgb(0xFFFFFF, 215), 4, rgb(0x1C7FD0)).roundRect(580, 10, 206, 90, 26);
   s.fill(rgb(0xD9963C), 3, rgb(0x8A5218)).polygon({{600, 50}, {672, 50}, {660, 92}, {612, 92}});

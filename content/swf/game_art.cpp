@@ -2,9 +2,7 @@
 
 namespace zumirel::swf::art {
 
-QColor rgb(unsigned hex, int alpha) {
-  return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF, alpha);
-}
+QColor rgb(unsigned hex, int alpha) { return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF, alpha); }
 
 Shape digit(int d, QColor ink) {
   Shape s;

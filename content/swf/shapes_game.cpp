@@ -53,8 +53,7 @@ Shape piece(int kind) {
   Shape s;
   s.fill(rgb(0x000000, 50));  // a soft shadow below and to the right
   outline(s, kind, 6, 7);
-  s.layer(Fill::radialGradient({-18, -22}, 80, {{0, c.lighter(150)}, {0.5, c}, {1, c.darker(135)}}), 4,
-          c.darker(170));
+  s.layer(Fill::radialGradient({-18, -22}, 80, {{0, c.lighter(150)}, {0.5, c}, {1, c.darker(135)}}), 4, c.darker(170));
   outline(s, kind);
   return s;
 }
@@ -71,8 +70,7 @@ Shape boardShape() {
   s.layer(Fill::linearGradient({0, 0}, {0, kStageHeight}, {{0, rgb(0xFFF4C9)}, {1, rgb(0xFFDB8A)}}));
   s.rect(0, 0, kStageWidth, kStageHeight);
   // The wooden board with the holes.
-  s.layer(Fill::linearGradient({20, 0}, {380, 0}, {{0, rgb(0xE8B26A)}, {1, rgb(0xD89A4E)}}), 6,
-          rgb(0x9A6128));
+  s.layer(Fill::linearGradient({20, 0}, {380, 0}, {{0, rgb(0xE8B26A)}, {1, rgb(0xD89A4E)}}), 6, rgb(0x9A6128));
   s.roundRect(18, 18, 364, 544, 30);
   // The tray where the shapes wait.
   s.fill(rgb(0xFFFFFF, 120), 4, rgb(0xF0B54A, 200)).roundRect(416, 18, 364, 544, 30);
@@ -137,8 +135,7 @@ Actions script() {
       h.setAt(order, var("j"), var("t"));
       h.set("i", i - 1);
     });
-    for (int k = 0; k < kShapes; ++k)
-      g.run(call("sendHome", {root[QStringLiteral("shape%1").arg(k)], order.at(k)}));
+    for (int k = 0; k < kShapes; ++k) g.run(call("sendHome", {root[QStringLiteral("shape%1").arg(k)], order.at(k)}));
     g.setMember(root, "placedCount", 0);
   });
 
@@ -244,7 +241,8 @@ QByteArray shapesGame() {
   Movie m(kStageWidth, kStageHeight, kFps, rgb(0xFFF4C9));
   const int board = m.defineShape(boardShape());
   m.place(1, board);
-  for (int k = 0; k < kShapes; ++k) m.place(2 + k, m.defineShape(hole(k)), Matrix::translate(kHoles[k].x(), kHoles[k].y()));
+  for (int k = 0; k < kShapes; ++k)
+    m.place(2 + k, m.defineShape(hole(k)), Matrix::translate(kHoles[k].x(), kHoles[k].y()));
   for (int k = 0; k < kShapes; ++k) {
     const int shape = m.defineShape(piece(k));
     Timeline piece;

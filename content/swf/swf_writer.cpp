@@ -78,17 +78,15 @@ int BitWriter::unsignedBits(uint32_t v) {
   return n;
 }
 
-int BitWriter::signedBits(int32_t v) {
-  return unsignedBits(static_cast<uint32_t>(v < 0 ? ~v : v)) + 1;
-}
+int BitWriter::signedBits(int32_t v) { return unsignedBits(static_cast<uint32_t>(v < 0 ? ~v : v)) + 1; }
 
 int32_t BitWriter::fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
 
 namespace {
 
 void writeRect(BitWriter& w, int xmin, int xmax, int ymin, int ymax) {
-  const int n = std::max({BitWriter::signedBits(xmin), BitWriter::signedBits(xmax),
-                          BitWriter::signedBits(ymin), BitWriter::signedBits(ymax)});
+  const int n = std::max({BitWriter::signedBits(xmin), BitWriter::signedBits(xmax), BitWriter::signedBits(ymin),
+                          BitWriter::signedBits(ymax)});
   w.ub(5, n);
   w.sb(n, xmin);
   w.sb(n, xmax);
@@ -150,9 +148,8 @@ void Matrix::writeRaw(BitWriter& w, int txTwips, int tyTwips) const {
     w.sb(n, fb);
     w.sb(n, fc);
   }
-  const int n = (txTwips == 0 && tyTwips == 0)
-                    ? 0
-                    : std::max(BitWriter::signedBits(txTwips), BitWriter::signedBits(tyTwips));
+  const int n =
+      (txTwips == 0 && tyTwips == 0) ? 0 : std::max(BitWriter::signedBits(txTwips), BitWriter::signedBits(tyTwips));
   w.ub(5, n);
   if (n > 0) {
     w.sb(n, txTwips);
@@ -162,8 +159,8 @@ void Matrix::writeRaw(BitWriter& w, int txTwips, int tyTwips) const {
 }
 
 void ColorTransform::write(BitWriter& w) const {
-  const int m[4] = {int(std::lround(mr * 256)), int(std::lround(mg * 256)),
-                    int(std::lround(mb * 256)), int(std::lround(ma * 256))};
+  const int m[4] = {int(std::lround(mr * 256)), int(std::lround(mg * 256)), int(std::lround(mb * 256)),
+                    int(std::lround(ma * 256))};
   const int add[4] = {ar, ag, ab, aa};
   const bool hasMult = m[0] != 256 || m[1] != 256 || m[2] != 256 || m[3] != 256;
   const bool hasAdd = ar || ag || ab || aa;
@@ -313,8 +310,7 @@ Shape& Shape::arc(double cx, double cy, double rx, double ry, double a0, double 
   for (int i = 0; i < steps; ++i) {
     const double s = r0 + step * i, e = s + step, m = s + step / 2;
     const double k = 1.0 / std::cos(step / 2);
-    curveTo(cx + rx * k * std::cos(m), cy + ry * k * std::sin(m), cx + rx * std::cos(e),
-            cy + ry * std::sin(e));
+    curveTo(cx + rx * k * std::cos(m), cy + ry * k * std::sin(m), cx + rx * std::cos(e), cy + ry * std::sin(e));
   }
   return *this;
 }
@@ -429,8 +425,8 @@ void writeLine(BitWriter& w, int dx, int dy) {
 }
 
 void writeCurve(BitWriter& w, int cdx, int cdy, int adx, int ady) {
-  const int n = std::max({2, BitWriter::signedBits(cdx), BitWriter::signedBits(cdy),
-                          BitWriter::signedBits(adx), BitWriter::signedBits(ady)});
+  const int n = std::max({2, BitWriter::signedBits(cdx), BitWriter::signedBits(cdy), BitWriter::signedBits(adx),
+                          BitWriter::signedBits(ady)});
   w.ub(1, 1);  // edge
   w.ub(1, 0);  // curved
   w.ub(4, n - 2);
@@ -718,9 +714,7 @@ Actions& Actions::bind(Label l) {
   return *this;
 }
 
-Actions& Actions::push(std::initializer_list<Value> values) {
-  return push(std::vector<Value>(values));
-}
+Actions& Actions::push(std::initializer_list<Value> values) { return push(std::vector<Value>(values)); }
 
 Actions& Actions::push(const std::vector<Value>& values) {
   BitWriter w;

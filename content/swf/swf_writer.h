@@ -157,10 +157,28 @@ class Shape {
 
 // Property numbers of GetProperty / SetProperty.
 enum class Property : int {
-  X = 0, Y = 1, XScale = 2, YScale = 3, CurrentFrame = 4, TotalFrames = 5, Alpha = 6,
-  Visible = 7, Width = 8, Height = 9, Rotation = 10, Target = 11, FramesLoaded = 12,
-  Name = 13, DropTarget = 14, Url = 15, HighQuality = 16, FocusRect = 17,
-  SoundBufTime = 18, Quality = 19, XMouse = 20, YMouse = 21
+  X = 0,
+  Y = 1,
+  XScale = 2,
+  YScale = 3,
+  CurrentFrame = 4,
+  TotalFrames = 5,
+  Alpha = 6,
+  Visible = 7,
+  Width = 8,
+  Height = 9,
+  Rotation = 10,
+  Target = 11,
+  FramesLoaded = 12,
+  Name = 13,
+  DropTarget = 14,
+  Url = 15,
+  HighQuality = 16,
+  FocusRect = 17,
+  SoundBufTime = 18,
+  Quality = 19,
+  XMouse = 20,
+  YMouse = 21
 };
 
 // A value for ActionPush.
@@ -198,9 +216,9 @@ class Expr {
   explicit Expr(Emitter e) : emit_(std::move(e)) {}
 
   void compile(Actions& a) const { emit_(a); }
-  Expr operator[](const QString& member) const;                        // obj.member
+  Expr operator[](const QString& member) const;  // obj.member
   Expr at(const Expr& key) const;
-  static void pushBool(Actions& a, bool v);                                      // obj[key]
+  static void pushBool(Actions& a, bool v);                             // obj[key]
   Expr call(const QString& method, std::vector<Expr> args = {}) const;  // obj.method(...)
 
  private:
@@ -208,12 +226,12 @@ class Expr {
 };
 
 Expr str(const QString& s);
-Expr var(const QString& name);        // a variable by name ("this", "_root", "Math" too)
+Expr var(const QString& name);  // a variable by name ("this", "_root", "Math" too)
 Expr reg(int n);
 Expr null();
 Expr call(const QString& function, std::vector<Expr> args = {});
-Expr random(const Expr& n);           // whole number 0 to n - 1
-Expr truncated(const Expr& v);             // toward zero
+Expr random(const Expr& n);     // whole number 0 to n - 1
+Expr truncated(const Expr& v);  // toward zero
 Expr logicalNot(const Expr& v);
 Expr prop(const Expr& target, Property p);  // GetProperty; target is a path or a clip
 Expr array(std::vector<Expr> items);
@@ -326,12 +344,10 @@ class Actions {
 
 // Clip events of PlaceObject2's clip actions (SWF 6 and later: 32 bits).
 namespace event {
-constexpr uint32_t load = 0x1, EnterFrame = 0x2, Unload = 0x4, MouseMove = 0x8,
-                   MouseDown = 0x10, MouseUp = 0x20, KeyDown = 0x40, KeyUp = 0x80,
-                   data = 0x100, Initialize = 0x200, press = 0x400, release = 0x800,
-                   ReleaseOutside = 0x1000, RollOver = 0x2000, RollOut = 0x4000,
-                   DragOver = 0x8000, DragOut = 0x10000, KeyPress = 0x20000,
-                   Construct = 0x40000;
+constexpr uint32_t load = 0x1, EnterFrame = 0x2, Unload = 0x4, MouseMove = 0x8, MouseDown = 0x10, MouseUp = 0x20,
+                   KeyDown = 0x40, KeyUp = 0x80, data = 0x100, Initialize = 0x200, press = 0x400, release = 0x800,
+                   ReleaseOutside = 0x1000, RollOver = 0x2000, RollOut = 0x4000, DragOver = 0x8000, DragOut = 0x10000,
+                   KeyPress = 0x20000, Construct = 0x40000;
 }
 
 struct ClipAction {

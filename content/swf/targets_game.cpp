@@ -16,8 +16,8 @@ const unsigned kBalloonColors[6] = {0xFF3B3B, 0xFF9F1A, 0xFFE12B, 0x3DDC5A, 0x2F
 
 Shape skyShape() {
   Shape s;
-  s.layer(Fill::linearGradient({0, 0}, {0, kStageHeight},
-                               {{0, rgb(0x46B7FF)}, {0.7, rgb(0xB8E8FF)}, {1, rgb(0xE6F8FF)}}));
+  s.layer(
+      Fill::linearGradient({0, 0}, {0, kStageHeight}, {{0, rgb(0x46B7FF)}, {0.7, rgb(0xB8E8FF)}, {1, rgb(0xE6F8FF)}}));
   s.rect(0, 0, kStageWidth, kStageHeight);
   // The sun in the top-left corner, rays behind it.
   s.fill(rgb(0xFFD23F)).star(90, 85, 78, 56, 14, 0);
@@ -42,8 +42,7 @@ Shape balloonShape(QColor c) {
   // The string hangs below the knot.
   s.stroke(2.5, rgb(0x6B6B6B)).moveTo(0, 60).curveTo(12, 82, 0, 100).curveTo(-12, 118, 2, 136);
   s.fill(c.darker(115)).polygon({{0, 52}, {-9, 64}, {9, 64}});
-  s.layer(Fill::radialGradient({-14, -20}, 80, {{0, c.lighter(160)}, {0.45, c}, {1, c.darker(140)}}), 2,
-          c.darker(160));
+  s.layer(Fill::radialGradient({-14, -20}, 80, {{0, c.lighter(160)}, {0.45, c}, {1, c.darker(140)}}), 2, c.darker(160));
   s.ellipse(0, 0, 44, 54);
   s.fill(rgb(0xFFFFFF, 170)).ellipse(-17, -24, 9, 15);
   return s;

@@ -54,7 +54,8 @@ std::optional<QSize> Context::checkPicture(Screen screen, const QString& relativ
   const std::optional<QSize> size = decodePicture(found, &why);
   if (!size)
     findings_.damaged(screen, relativeOf(found),
-                      QStringLiteral("The picture cannot be read (%1).").arg(why.isEmpty() ? QStringLiteral("no reason given") : why));
+                      QStringLiteral("The picture cannot be read (%1).")
+                          .arg(why.isEmpty() ? QStringLiteral("no reason given") : why));
   return size;
 }
 

@@ -31,8 +31,12 @@ struct Finding {
 class Findings {
  public:
   void add(Screen screen, Problem problem, const QString& file, const QString& detail);
-  void missing(Screen screen, const QString& file, const QString& detail) { add(screen, Problem::Missing, file, detail); }
-  void damaged(Screen screen, const QString& file, const QString& detail) { add(screen, Problem::Damaged, file, detail); }
+  void missing(Screen screen, const QString& file, const QString& detail) {
+    add(screen, Problem::Missing, file, detail);
+  }
+  void damaged(Screen screen, const QString& file, const QString& detail) {
+    add(screen, Problem::Damaged, file, detail);
+  }
 
   // Missing files whose folder is missing as well are told as one missing folder when
   // there are several of them; a single one says that its folder is missing.

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   for (const zumirel::check::SoundFile& s : screenSounds) sounds << s.path;
   sounds += quran.soundFiles();
   auto decoded = std::async(std::launch::async, [&] {
-    return zumirel::check::decodeSounds(sounds, kSoundLimitMs, [&](int i) { progress.step(context.relativeOf(sounds[i])); });
+    return zumirel::check::decodeSounds(sounds, kSoundLimitMs,
+                                        [&](int i) { progress.step(context.relativeOf(sounds[i])); });
   });
 
   zumirel::check::checkMovies(context);
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
     context.findings().damaged(screenSounds[i].screen, context.relativeOf(screenSounds[i].path),
                                results[i].why + QStringLiteral(" The screen plays nothing in its place."));
   }
-  quran.checkRecitation(std::vector<zumirel::check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
+  quran.checkRecitation(
+      std::vector<zumirel::check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
   progress.finish();
 
   context.findings().gatherMissingFolders([&](const QString& relative) { return context.folderExists(relative); });

@@ -1,8 +1,9 @@
 #include "check/progress.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace zumirel::check {
 

@@ -33,9 +33,11 @@ constexpr double kEndTolerance = 0.02;
 constexpr qint64 kLargestPack = 64 * 1024 * 1024;
 
 QStringList qrnColumns() {
-  QStringList columns = {QStringLiteral("soura"), QStringLiteral("aya"), QStringLiteral("pic"), QStringLiteral("qpic_pos")};
+  QStringList columns = {QStringLiteral("soura"), QStringLiteral("aya"), QStringLiteral("pic"),
+                         QStringLiteral("qpic_pos")};
   for (int k = 1; k <= kSegments; ++k)
-    for (const char* what : {"top", "left", "width"}) columns << QStringLiteral("rect%1_%2").arg(k).arg(QLatin1String(what));
+    for (const char* what : {"top", "left", "width"})
+      columns << QStringLiteral("rect%1_%2").arg(k).arg(QLatin1String(what));
   columns << QStringLiteral("sound_ZRQ") << QStringLiteral("pos_start_ZRQ_MO") << QStringLiteral("pos_end_ZRQ_MO")
           << QStringLiteral("txt_tash");
   return columns;
@@ -64,17 +66,21 @@ QString packTrouble(const QByteArray& bytes) {
   const qint16 count = qint16(quint16(p[0]) | quint16(p[1]) << 8);
   const qint32 total = qint32(quint32(p[2]) | quint32(p[3]) << 8 | quint32(p[4]) << 16 | quint32(p[5]) << 24);
   if (total <= 0 || (total > length && total / 4 > length + 1024))
-    return QStringLiteral("It is not a page pack: its first bytes are no pack header. The reader refuses it "
-                          "(\"This is not a valid file format.\").");
+    return QStringLiteral(
+        "It is not a page pack: its first bytes are no pack header. The reader refuses it "
+        "(\"This is not a valid file format.\").");
   if (total != length)
-    return QStringLiteral("It is %1 bytes long, but its header says %2 bytes: %3. The reader refuses it "
-                          "(\"This is not a valid file format.\").")
+    return QStringLiteral(
+               "It is %1 bytes long, but its header says %2 bytes: %3. The reader refuses it "
+               "(\"This is not a valid file format.\").")
         .arg(length)
         .arg(total)
-        .arg(length < total ? QStringLiteral("it has been cut off") : QStringLiteral("it has bytes that do not belong to it"));
+        .arg(length < total ? QStringLiteral("it has been cut off")
+                            : QStringLiteral("it has bytes that do not belong to it"));
   if (count < 1) return QStringLiteral("Its index has no entries.");
-  return QStringLiteral("Its index is damaged: an entry lies outside the file or is not named as a plain file. The "
-                        "reader refuses it (\"This is not a valid file format.\").");
+  return QStringLiteral(
+      "Its index is damaged: an entry lies outside the file or is not named as a plain file. The "
+      "reader refuses it (\"This is not a valid file format.\").");
 }
 
 // The name of a sound file as the reader takes it from a row: a path inside the sound
@@ -115,13 +121,15 @@ QString QuranCheck::rowsName(const std::vector<size_t>& rows) const {
 }
 
 bool QuranCheck::openTables() {
-  const QString found = context_.requireFile(Screen::Reader, kDatabase,
-                                             QStringLiteral("The reader's content database is not there: the Quran reader "
-                                                            "cannot open."));
+  const QString found =
+      context_.requireFile(Screen::Reader, kDatabase,
+                           QStringLiteral("The reader's content database is not there: the Quran reader "
+                                          "cannot open."));
   if (found.isEmpty()) return false;
   database_ = context_.relativeOf(found);
   const QString password = reader::contentDatabasePassword();
-  platform::JetResult result = platform::loadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  platform::JetResult result =
+      platform::loadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   Findings& findings = context_.findings();
   switch (result.error) {
     case platform::JetError::None:
@@ -136,7 +144,8 @@ bool QuranCheck::openTables() {
                        QStringLiteral("It is not an Access (Jet) database: the Quran reader cannot open."));
       return false;
     case platform::JetError::WrongPassword: {
-      const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"), QStringLiteral("learn"));
+      const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"),
+                               QStringLiteral("learn"));
       const QString setting =
           password == QLatin1String(reader::kDefaultContentPassword)
               ? QStringLiteral("the reader's setting is the default, the password of the shipped database")
@@ -152,16 +161,19 @@ bool QuranCheck::openTables() {
                        QStringLiteral("The database is damaged and cannot be read (%1): the Quran reader cannot open.")
                            .arg(result.detail));
       return false;
-    case platform::JetError::NoSuchTable: break;
+    case platform::JetError::NoSuchTable:
+      break;
   }
   // One of the tables is missing: tell which, and check the other on its own.
   for (const QString& name : {QStringLiteral("qrn"), QStringLiteral("ayas")}) {
     platform::JetResult one = platform::loadJetTables(found, password, {name});
     if (one.error == platform::JetError::None) {
-      (name == QLatin1String("qrn") ? qrn_ : ayas_) = std::make_shared<const platform::Table>(std::move(one.tables.at(0)));
+      (name == QLatin1String("qrn") ? qrn_ : ayas_) =
+          std::make_shared<const platform::Table>(std::move(one.tables.at(0)));
     } else {
-      findings.damaged(Screen::Reader, database_,
-                       QStringLiteral("It has no table \"%1\", which the reader reads: the Quran reader cannot open.").arg(name));
+      findings.damaged(
+          Screen::Reader, database_,
+          QStringLiteral("It has no table \"%1\", which the reader reads: the Quran reader cannot open.").arg(name));
     }
   }
   return qrn_ || ayas_;
@@ -183,16 +195,17 @@ void QuranCheck::checkColumns() {
                                       .arg(table->name, missing.size() == 1 ? QString() : QStringLiteral("s"),
                                            missing.join(QStringLiteral(", "))));
     if (table->rows.empty())
-      context_.findings().damaged(Screen::Reader, database_,
-                                  QStringLiteral("Table \"%1\" holds no rows: the Quran reader has nothing to show.")
-                                      .arg(table->name));
+      context_.findings().damaged(
+          Screen::Reader, database_,
+          QStringLiteral("Table \"%1\" holds no rows: the Quran reader has nothing to show.").arg(table->name));
   }
 }
 
 void QuranCheck::checkOrder() {
   if (!has(QStringLiteral("soura")) || !has(QStringLiteral("aya"))) return;
   Findings& findings = context_.findings();
-  RowFindings unknown(findings, Screen::Reader, database_, QStringLiteral("the surah name is not one the surah selector lists"));
+  RowFindings unknown(findings, Screen::Reader, database_,
+                      QStringLiteral("the surah name is not one the surah selector lists"));
   RowFindings order(findings, Screen::Reader, database_, QStringLiteral("the rows are out of reading order"));
   std::set<int> seen;
   int surah = -1;
@@ -203,9 +216,11 @@ void QuranCheck::checkOrder() {
   int breaks = 0;
   auto tellBreaks = [&] {
     if (breaks > 0)
-      order.add(firstBreak + (breaks > 1 ? QStringLiteral(" The order of this surah breaks at %1 more places after this one.")
-                                               .arg(breaks - 1)
-                                         : QString()));
+      order.add(
+          firstBreak +
+          (breaks > 1
+               ? QStringLiteral(" The order of this surah breaks at %1 more places after this one.").arg(breaks - 1)
+               : QString()));
     breaks = 0;
   };
   auto orderBreak = [&](const QString& detail) {
@@ -263,11 +278,12 @@ void QuranCheck::checkOrder() {
   for (int i = 0; i < surahNames().size(); ++i)
     if (!seen.count(i)) absent << surahNames()[i];
   if (!absent.isEmpty())
-    findings.damaged(Screen::Reader, database_,
-                     QStringLiteral("Table \"qrn\" has no rows for %1: %2. Choosing %3 in the surah selector finds nothing.")
-                         .arg(absent.size() == 1 ? QStringLiteral("the surah") : QStringLiteral("the surahs"),
-                              absent.join(QStringLiteral(", ")),
-                              absent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    findings.damaged(
+        Screen::Reader, database_,
+        QStringLiteral("Table \"qrn\" has no rows for %1: %2. Choosing %3 in the surah selector finds nothing.")
+            .arg(absent.size() == 1 ? QStringLiteral("the surah") : QStringLiteral("the surahs"),
+                 absent.join(QStringLiteral(", ")),
+                 absent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 void QuranCheck::checkCounts() {
@@ -297,17 +313,19 @@ void QuranCheck::checkCounts() {
     const auto inQrn = lastAya.find(i);
     if (inQrn == lastAya.end()) continue;  // told with the order of qrn
     if (count != inQrn->second)
-      context_.findings().damaged(Screen::Reader, database_,
-                                  QStringLiteral("Table \"ayas\" gives surah %1 the aya count \"%2\", but its last aya in "
-                                                 "table \"qrn\" is %3: the aya selector offers the wrong numbers.")
-                                      .arg(surah, text, QString::number(inQrn->second)));
+      context_.findings().damaged(
+          Screen::Reader, database_,
+          QStringLiteral("Table \"ayas\" gives surah %1 the aya count \"%2\", but its last aya in "
+                         "table \"qrn\" is %3: the aya selector offers the wrong numbers.")
+              .arg(surah, text, QString::number(inQrn->second)));
   }
   if (!absent.isEmpty())
-    context_.findings().damaged(Screen::Reader, database_,
-                                QStringLiteral("Table \"ayas\" has no row for %1: %2. The aya selector stays empty for %3.")
-                                    .arg(absent.size() == 1 ? QStringLiteral("the surah") : QStringLiteral("the surahs"),
-                                         absent.join(QStringLiteral(", ")),
-                                         absent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    context_.findings().damaged(
+        Screen::Reader, database_,
+        QStringLiteral("Table \"ayas\" has no row for %1: %2. The aya selector stays empty for %3.")
+            .arg(absent.size() == 1 ? QStringLiteral("the surah") : QStringLiteral("the surahs"),
+                 absent.join(QStringLiteral(", ")),
+                 absent.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 void QuranCheck::notePagesAndSounds() {
@@ -333,7 +351,8 @@ void QuranCheck::notePagesAndSounds() {
     QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
       const QString page = name.left(name.size() - 4);
-      const bool known = std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return sameText(p.page, page); });
+      const bool known =
+          std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return sameText(p.page, page); });
       if (!known) pages_.push_back({page, {}, false, std::nullopt});
     }
   }
@@ -345,11 +364,12 @@ void QuranCheck::notePagesAndSounds() {
       const QString name = qrn_->value(row, QStringLiteral("sound_ZRQ")).text();
       const QString relative = soundRelative(name);
       if (relative.isEmpty()) {
-        bad.add(name.isEmpty() ? QStringLiteral("In table \"qrn\", %1 names no sound file: the aya cannot be recited.")
-                                     .arg(rowName(row))
-                               : QStringLiteral("In table \"qrn\", %1 names the sound file \"%2\", which lies outside the "
-                                                "sound folder \"sNd\": the reader does not play it.")
-                                     .arg(rowName(row), name));
+        bad.add(name.isEmpty()
+                    ? QStringLiteral("In table \"qrn\", %1 names no sound file: the aya cannot be recited.")
+                          .arg(rowName(row))
+                    : QStringLiteral("In table \"qrn\", %1 names the sound file \"%2\", which lies outside the "
+                                     "sound folder \"sNd\": the reader does not play it.")
+                          .arg(rowName(row), name));
         continue;
       }
       auto [at, added] = index.emplace(relative.toLower(), sounds_.size());
@@ -399,8 +419,9 @@ void QuranCheck::checkPack(Page& page) {
   Findings damages;
   checkPackFile(page, relative, damages);
   // A pack that no row names is never opened by the reader, and the finding says so.
-  const QString unused = qrn_ && !page.named ? QStringLiteral(" No aya of the database lies on this page, so the reader never "
-                                                               "opens this pack.")
+  const QString unused = qrn_ && !page.named ? QStringLiteral(
+                                                   " No aya of the database lies on this page, so the reader never "
+                                                   "opens this pack.")
                                              : QString();
   for (const Finding& f : damages.sorted()) context_.findings().add(f.screen, f.problem, f.file, f.detail + unused);
 }
@@ -430,21 +451,23 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
     return;
   }
   const QString picture = page.page + QStringLiteral(".jpg");
-  const auto entry =
-      std::find_if(entries.begin(), entries.end(), [&](const reader::PackEntry& e) { return sameText(e.name, picture); });
+  const auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const reader::PackEntry& e) { return sameText(e.name, picture); });
   if (entry == entries.end()) {
     QStringList held;
     for (const reader::PackEntry& e : entries) held << e.name;
-    findings.damaged(Screen::Reader, name,
-                     QStringLiteral("It does not hold the page picture \"%1\" (it holds %2): the reader cannot show page %3.")
-                         .arg(picture, held.join(QStringLiteral(", ")), page.page));
+    findings.damaged(
+        Screen::Reader, name,
+        QStringLiteral("It does not hold the page picture \"%1\" (it holds %2): the reader cannot show page %3.")
+            .arg(picture, held.join(QStringLiteral(", ")), page.page));
     return;
   }
   // The picture is unpacked as the reader unpacks it and loaded with the same loader.
   QFile out(unpacked_.path() + QStringLiteral("/page.jpg"));
   if (!unpacked_.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       out.write(bytes.constData() + entry->position - 1, entry->size) != entry->size) {
-    findings.damaged(Screen::Reader, name, QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
+    findings.damaged(Screen::Reader, name,
+                     QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
     return;
   }
   out.close();
@@ -472,8 +495,10 @@ void QuranCheck::checkSegments(const Page& page) {
       const double w = qrn_->value(row, n + QStringLiteral("width")).number();
       QStringList wrong;
       if (l < 0) wrong << QStringLiteral("its left edge %1 lies left of the picture").arg(l);
-      if (l + w > width) wrong << QStringLiteral("its right edge %1 + %2 = %3 lies right of it").arg(l).arg(w).arg(l + w);
-      if (t < 0 || t > height) wrong << QStringLiteral("its line at %1 lies %2 it").arg(t).arg(t < 0 ? "above" : "below");
+      if (l + w > width)
+        wrong << QStringLiteral("its right edge %1 + %2 = %3 lies right of it").arg(l).arg(w).arg(l + w);
+      if (t < 0 || t > height)
+        wrong << QStringLiteral("its line at %1 lies %2 it").arg(t).arg(t < 0 ? "above" : "below");
       if (wrong.isEmpty()) continue;
       outside.add(QStringLiteral("In table \"qrn\", %1: line segment %2 lies outside the picture of page %3 (%4 x %5 "
                                  "twips, %6 x %7 pixels): %8. Its red marker is drawn off the page.")
@@ -503,8 +528,9 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
     const SoundResult& result = results.at(next++);
     const QString name = context_.relativeOf(sound.found);
     if (!result.ok) {
-      context_.findings().damaged(Screen::Reader, name,
-                                  result.why + QStringLiteral(" It holds the recitation of %1.").arg(rowsName(sound.rows)));
+      context_.findings().damaged(
+          Screen::Reader, name,
+          result.why + QStringLiteral(" It holds the recitation of %1.").arg(rowsName(sound.rows)));
       continue;
     }
     if (!positions) continue;
@@ -518,9 +544,10 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
         stretches.add(QStringLiteral("In table \"qrn\", %1 starts at %2, before the beginning of %3.")
                           .arg(rowName(row), seconds(start), name));
       else if (!(start < end))
-        stretches.add(QStringLiteral("In table \"qrn\", %1 starts at %2 and ends at %3 (\"%4\") in %5: it ends before it "
-                                     "begins, so the reader moves on at once.")
-                          .arg(rowName(row), seconds(start), seconds(end), endText, name));
+        stretches.add(
+            QStringLiteral("In table \"qrn\", %1 starts at %2 and ends at %3 (\"%4\") in %5: it ends before it "
+                           "begins, so the reader moves on at once.")
+                .arg(rowName(row), seconds(start), seconds(end), endText, name));
       else if (end > result.seconds + kEndTolerance)
         pastTheEnd.push_back(row);
     }
@@ -535,8 +562,9 @@ void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
       // of their rows wrong.
       context_.findings().damaged(
           Screen::Reader, name,
-          QStringLiteral("It is %1 long, but in table \"qrn\" of %2, %3 ayas recited from it (%4) end after that, the first "
-                         "at %5: it seems to be cut off. The recitation stops at %6 and never goes on.")
+          QStringLiteral(
+              "It is %1 long, but in table \"qrn\" of %2, %3 ayas recited from it (%4) end after that, the first "
+              "at %5: it seems to be cut off. The recitation stops at %6 and never goes on.")
               .arg(seconds(result.seconds), database_, QString::number(pastTheEnd.size()), rowSpan(pastTheEnd),
                    seconds(qrn_->value(pastTheEnd.front(), QStringLiteral("pos_end_ZRQ_MO")).number()),
                    rowSpan({pastTheEnd.front()})));

@@ -11,8 +11,8 @@
 namespace zumirel::check {
 
 struct Report {
-  QString folder;  // the content folder checked
-  int checked = 0; // files and steps checked
+  QString folder;                 // the content folder checked
+  int checked = 0;                // files and steps checked
   std::vector<Finding> findings;  // in screen order
 };
 

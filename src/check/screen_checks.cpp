@@ -20,9 +20,9 @@ namespace {
 
 struct Skin {
   Screen screen;
-  QString tag;  // the skin folder below "graphic"
-  int buttons;  // how many buttons the screen uses
-  QString who;  // the screen in words
+  QString tag;          // the skin folder below "graphic"
+  int buttons;          // how many buttons the screen uses
+  QString who;          // the screen in words
   bool plural = false;  // `who` names two screens
 };
 
@@ -64,7 +64,8 @@ std::vector<int> buttonPicturesAfter(const Context& context, const Skin& skin, i
   std::vector<int> numbers;
   const QString folder = context.resolve(skinFolder(skin));
   if (folder.isEmpty()) return numbers;
-  static const QRegularExpression name(QStringLiteral("^([0-9]{1,5})u\\.bmp$"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression name(QStringLiteral("^([0-9]{1,5})u\\.bmp$"),
+                                       QRegularExpression::CaseInsensitiveOption);
   for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
     const QRegularExpressionMatch m = name.match(entry.fileName());
     if (!m.hasMatch()) continue;
@@ -90,16 +91,18 @@ void checkButtonCount(Context& context, const Skin& skin, int counted) {
   const int firstMissing = counted + 1;
   std::vector<int> hidden = buttonPicturesAfter(context, skin, firstMissing);
   if (hidden.empty() && counted >= skin.buttons) return;
-  QString detail = counted == 0 ? QStringLiteral("Button 1's picture is not there, so the screen has no buttons at all")
-                                : QStringLiteral("Button %1's picture is not there, so the screen counts only %2 button%3")
-                                      .arg(firstMissing)
-                                      .arg(counted)
-                                      .arg(counted == 1 ? QString() : QStringLiteral("s"));
+  QString detail = counted == 0
+                       ? QStringLiteral("Button 1's picture is not there, so the screen has no buttons at all")
+                       : QStringLiteral("Button %1's picture is not there, so the screen counts only %2 button%3")
+                             .arg(firstMissing)
+                             .arg(counted)
+                             .arg(counted == 1 ? QString() : QStringLiteral("s"));
   if (!hidden.empty())
-    detail += hidden.size() == 1
-                  ? QStringLiteral("; this gap hides button %1, whose picture is there but is never used").arg(hidden.front())
-                  : QStringLiteral("; this gap hides buttons %1, whose pictures are there but are never used")
-                        .arg(numberList(hidden));
+    detail +=
+        hidden.size() == 1
+            ? QStringLiteral("; this gap hides button %1, whose picture is there but is never used").arg(hidden.front())
+            : QStringLiteral("; this gap hides buttons %1, whose pictures are there but are never used")
+                  .arg(numberList(hidden));
   detail += '.';
   if (counted < skin.buttons)
     detail += QStringLiteral(" %1 %2 %3 buttons.")
@@ -120,7 +123,8 @@ void checkPlaces(Context& context, const Skin& skin, int counted) {
   if (counted == 0) return;
   const QString ini = context.requireFile(
       skin.screen, relative,
-      QStringLiteral("The places of the buttons are not there: every button lies at the top left corner of the screen."));
+      QStringLiteral(
+          "The places of the buttons are not there: every button lies at the top left corner of the screen."));
   if (ini.isEmpty()) return;
   // A key that is not there reads as this text, which no INI file holds.
   const QString absent(QChar(0x1));
@@ -139,30 +143,34 @@ void checkPlaces(Context& context, const Skin& skin, int counted) {
   QStringList parts;
   if (!missingKeys.isEmpty())
     parts << QStringLiteral("section [xy] lacks the key%1 %2")
-                 .arg(missingKeys.size() == 1 ? QString() : QStringLiteral("s"), missingKeys.join(QStringLiteral(", ")));
+                 .arg(missingKeys.size() == 1 ? QString() : QStringLiteral("s"),
+                      missingKeys.join(QStringLiteral(", ")));
   if (!notNumbers.isEmpty())
     parts << QStringLiteral("in section [xy] %1, which %2 not a number")
-                 .arg(notNumbers.join(QStringLiteral(", ")), notNumbers.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                 .arg(notNumbers.join(QStringLiteral(", ")),
+                      notNumbers.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
   context.findings().damaged(
       skin.screen, context.relativeOf(ini),
-      sentence(parts.join(QStringLiteral("; ")) +
-               QStringLiteral(": those buttons are put at the left or top edge of the screen instead of their place.")));
+      sentence(
+          parts.join(QStringLiteral("; ")) +
+          QStringLiteral(": those buttons are put at the left or top edge of the screen instead of their place.")));
 }
 
 void checkSkin(Context& context, const Skin& skin) {
   const QString folder = skinFolder(skin);
-  context.checkPicture(skin.screen, folder + QStringLiteral("MAIN.jpg"),
-                       QStringLiteral("The background picture of %1 is not there: %2 no background, and none of the buttons "
-                                      "can be seen.")
-                           .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
+  context.checkPicture(
+      skin.screen, folder + QStringLiteral("MAIN.jpg"),
+      QStringLiteral("The background picture of %1 is not there: %2 no background, and none of the buttons "
+                     "can be seen.")
+          .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
   const int counted = countedButtons(context, skin);
   checkButtonCount(context, skin, counted);
   for (int n = 1; n <= counted; ++n) {
     const QString number = QString::number(n);
     context.checkPicture(skin.screen, folder + number + QStringLiteral("u.bmp"), QString());
-    context.checkPicture(skin.screen, folder + number + QStringLiteral("f.bmp"),
-                         QStringLiteral("Button %1's highlight picture is not there: pointing at the button shows nothing.")
-                             .arg(n));
+    context.checkPicture(
+        skin.screen, folder + number + QStringLiteral("f.bmp"),
+        QStringLiteral("Button %1's highlight picture is not there: pointing at the button shows nothing.").arg(n));
   }
   checkPlaces(context, skin, counted);
 }
@@ -208,7 +216,8 @@ std::vector<SoundFile> checkScreenFiles(Context& context) {
     for (const QString& file : named.files) {
       if (isSound(file)) {
         const QString found = context.requireFile(
-            named.screen, file, QStringLiteral("The %1 plays this sound; without it the child hears nothing.").arg(named.who));
+            named.screen, file,
+            QStringLiteral("The %1 plays this sound; without it the child hears nothing.").arg(named.who));
         if (found.isEmpty())
           context.progress().step(file);
         else

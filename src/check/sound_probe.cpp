@@ -85,8 +85,7 @@ GstPadProbeReturn onData(GstPad*, GstPadProbeInfo* info, gpointer data) {
     if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
       GstCaps* caps = nullptr;
       gst_event_parse_caps(event, &caps);
-      d->haveInfo = caps != nullptr && gst_audio_info_from_caps(&d->info, caps) && d->info.bpf > 0 &&
-                    d->info.rate > 0;
+      d->haveInfo = caps != nullptr && gst_audio_info_from_caps(&d->info, caps) && d->info.bpf > 0 && d->info.rate > 0;
     }
   } else if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -105,8 +104,9 @@ QString explain(GError* error, const QString& detail) {
     words = QStringLiteral("It is not a sound of any kind that can be recognised");
   else if ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) ||
            (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND))
-    words = QStringLiteral("No decoder for its kind of sound is installed (the GStreamer plug-ins good, bad, ugly "
-                           "and libav are needed)");
+    words = QStringLiteral(
+        "No decoder for its kind of sound is installed (the GStreamer plug-ins good, bad, ugly "
+        "and libav are needed)");
   else if (error->domain == GST_STREAM_ERROR)
     words = QStringLiteral("Its sound data is damaged and cannot be decoded to the end");
   else if (error->domain == GST_RESOURCE_ERROR)
@@ -151,8 +151,8 @@ SoundResult decodeSound(const QString& path, int limitMs) {
   g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &d);
   g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &d);
   GstPad* counted = gst_element_get_static_pad(d.convert, "sink");
-  gst_pad_add_probe(counted, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                    &onData, &d, nullptr);
+  gst_pad_add_probe(counted, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), &onData,
+                    &d, nullptr);
   gst_object_unref(counted);
 
   GstBus* bus = gst_element_get_bus(d.pipeline);

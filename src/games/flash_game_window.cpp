@@ -10,8 +10,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu
   QString why;
   player_ = platform::createFlashPlayer(this, &why);
   if (!player_) {
-    auto* note = new QLabel(QStringLiteral("تعذّر تشغيل مشغّل الألعاب.\nThe Flash player cannot be started: ") + why, this);
+    auto* note =
+        new QLabel(QStringLiteral("تعذّر تشغيل مشغّل الألعاب.\nThe Flash player cannot be started: ") + why, this);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: white;"));

@@ -19,8 +19,10 @@ namespace zumirel {
 
 namespace {
 
-constexpr QRect kEntries[kGamesMenuEntryCount] = {{48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 224, 42}, {24, 174, 214, 42}, {10, 227, 245, 42}};
-const char* const kCaptions[kGamesMenuEntryCount] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك", "ترتيب الأشكال"};
+constexpr QRect kEntries[kGamesMenuEntryCount] = {
+    {48, 29, 170, 42}, {42, 77, 180, 42}, {21, 125, 224, 42}, {24, 174, 214, 42}, {10, 227, 245, 42}};
+const char* const kCaptions[kGamesMenuEntryCount] = {"بازل الصور", "لعبة الظل", "لعبة الأهداف", "صياد السمك",
+                                                     "ترتيب الأشكال"};
 constexpr QRect kCross(236, 5, 30, 26);
 
 QImage drawGamesMenu() {
@@ -47,8 +49,8 @@ QImage drawGamesMenu() {
   for (int i = 0; i < 60; ++i)
     p.drawEllipse(QPointF(flakes.bounded(270), flakes.bounded(296)), 1.0 + flakes.bounded(2), 1.0 + flakes.bounded(2));
   // the captions on soft bands under the click areas
-  const QColor bands[kGamesMenuEntryCount] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90), QColor(40, 150, 200),
-                           QColor(90, 170, 80)};
+  const QColor bands[kGamesMenuEntryCount] = {QColor(255, 170, 60), QColor(120, 120, 220), QColor(230, 80, 90),
+                                              QColor(40, 150, 200), QColor(90, 170, 80)};
   QFont font = platform::designFont(QStringLiteral("Traditional Arabic"), 15, true);
   p.setFont(font);
   p.setLayoutDirection(Qt::RightToLeft);
@@ -91,7 +93,8 @@ int flashGameOf(GamesMenuEntry entry) {
   return skins::indexOf(entry) >= first ? skins::indexOf(entry) - first + 1 : 0;
 }
 
-GamesMenu::GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen) : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
+GamesMenu::GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen)
+    : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
   setBackground(gamesMenuPicture());
   // The entries are areas over the captions of the artwork, with no hover picture.
   for (int i = 0; i < kGamesMenuEntryCount; ++i) {
@@ -121,12 +124,17 @@ void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
   std::optional<GamesMenuEntry> chosen;
   auto* sub = new GamesMenu(menu.folders(), &chosen);
   std::optional<QPoint> at;
-  if (platform::Stage* stage = platform::stageOf(&menu)) at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
+  if (platform::Stage* stage = platform::stageOf(&menu))
+    at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
   runModalScreen(sub, false, at);
   if (!chosen) return;  // closed: the main menu takes input again
   switch (*chosen) {
-    case GamesMenuEntry::Puzzle: openActivity(&menu, new PuzzleScreen(menu.folders(), games)); return;
-    case GamesMenuEntry::ShadowGame: openActivity(&menu, new ShadowGame(menu.folders())); return;
+    case GamesMenuEntry::Puzzle:
+      openActivity(&menu, new PuzzleScreen(menu.folders(), games));
+      return;
+    case GamesMenuEntry::ShadowGame:
+      openActivity(&menu, new ShadowGame(menu.folders()));
+      return;
     case GamesMenuEntry::TargetsGame:
     case GamesMenuEntry::Fisherman:
     case GamesMenuEntry::ArrangingShapes:

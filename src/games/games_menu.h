@@ -1,8 +1,8 @@
 // The games menu: a small window over the main menu with five games and a close cross.
 #pragma once
 
-#include "platform/controls.h"
 #include "games/games_state.h"
+#include "platform/controls.h"
 #include "shell/screen.h"
 #include "shell/skins.h"
 

@@ -70,7 +70,7 @@ class PuzzleBoard : public QWidget {
 
   platform::ImageControl* model_;  // the whole picture
   QWidget* tray_;
-  PuzzleTile* tileTemplate_;  // the place and size of a new tile, never shown
+  PuzzleTile* tileTemplate_;        // the place and size of a new tile, never shown
   std::vector<PuzzleTile*> tiles_;  // tiles_[n - 1] is tile n
   QLabel* notYetLine_;
   QLabel* winLine_;

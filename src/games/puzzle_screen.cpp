@@ -1,10 +1,10 @@
 #include "games/puzzle_screen.h"
 
 #include "games/picture_chooser.h"
-#include "shell/skins.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 
 namespace zumirel {
 

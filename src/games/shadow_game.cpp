@@ -1,9 +1,9 @@
 #include "games/shadow_game.h"
 
-#include "shell/skins.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 
 #include <QMouseEvent>
 
@@ -19,11 +19,11 @@ struct Shadow {
 };
 
 // The shadows and the picture each takes; the draggable pictures 1 to 6.
-constexpr Shadow kShadows[games::kShadowPairCount] = {{{89, 91, 139, 143}, 6},  {{78, 246, 149, 133}, 1},
-                                                      {{87, 388, 151, 132}, 5}, {{230, 101, 147, 143}, 2},
+constexpr Shadow kShadows[games::kShadowPairCount] = {{{89, 91, 139, 143}, 6},   {{78, 246, 149, 133}, 1},
+                                                      {{87, 388, 151, 132}, 5},  {{230, 101, 147, 143}, 2},
                                                       {{227, 251, 170, 129}, 3}, {{242, 388, 148, 124}, 4}};
-constexpr QRect kPictures[games::kShadowPairCount] = {{415, 97, 163, 137},  {416, 239, 159, 141}, {416, 384, 176, 129},
-                                                      {582, 96, 147, 129},  {578, 237, 148, 134}, {593, 377, 136, 142}};
+constexpr QRect kPictures[games::kShadowPairCount] = {{415, 97, 163, 137}, {416, 239, 159, 141}, {416, 384, 176, 129},
+                                                      {582, 96, 147, 129}, {578, 237, 148, 134}, {593, 377, 136, 142}};
 
 }  // namespace
 

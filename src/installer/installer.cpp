@@ -11,11 +11,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zumirel::installer {
 
@@ -45,8 +46,7 @@ bool makeFolders(const QString& folder, int* err) {
 }
 
 // Runs a program (no shell) to its end; its output goes to `output`.
-int runToEnd(const QStringList& command, QString* output = nullptr,
-             const QStringList& extraEnvironment = {}) {
+int runToEnd(const QStringList& command, QString* output = nullptr, const QStringList& extraEnvironment = {}) {
   if (command.isEmpty()) return -1;
   QProcess process;
   process.setProgram(command.first());
@@ -74,9 +74,9 @@ bool queryNotInstalled(QStringList* missing) {
   if (dpkgQuery.isEmpty()) return false;
   const QStringList wanted = runtimePackages();
   QString output;
-  runToEnd(QStringList{dpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${db:Status-Status}\n")} +
-               wanted,
-           &output);
+  runToEnd(
+      QStringList{dpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${db:Status-Status}\n")} + wanted,
+      &output);
   *missing = notInstalled(wanted, output);
   return true;
 }
@@ -85,9 +85,9 @@ Outcome installPackages(const QStringList& missing) {
   const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
   if (aptGet.isEmpty()) return failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
   const QStringList env{QStringLiteral("DEBIAN_FRONTEND=noninteractive")};
-  const QStringList install = QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"),
-                                          QStringLiteral("--no-install-recommends")} +
-                              missing;
+  const QStringList install =
+      QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends")} +
+      missing;
   if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
   // The package lists may be old or missing: fetch them once and try again.
   runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
@@ -174,7 +174,8 @@ Outcome writeInstallMarker(const QString& installFolder) {
   }
   if (::access(QFile::encodeName(installFolder).constData(), W_OK) != 0) {
     err = errno;
-    return failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
+    return failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)),
+                  isRightsError(err));
   }
   const jet::TableData users{QStringLiteral("users"),
                              {{QStringLiteral("id"), jet::Kind::Long}, {QStringLiteral("name"), jet::Kind::Text}},

@@ -33,8 +33,8 @@ QStringList asAdministrator(const QStringList& command, const Elevation& how);
 
 struct Outcome {
   bool ok = false;
-  QString text;                    // what the user is told
-  bool needsAdministrator = false; // failed for want of the administrator's rights
+  QString text;                     // what the user is told
+  bool needsAdministrator = false;  // failed for want of the administrator's rights
 };
 
 // Creates `installFolder` (ending in '/') and writes an empty Jet database "user.mdb"
@@ -42,8 +42,8 @@ struct Outcome {
 Outcome writeInstallMarker(const QString& installFolder);
 
 struct Options {
-  bool installPackages = true;  // off: the package step is skipped (tests)
-  bool asAdministrator = false; // this run was started as the administrator's step
+  bool installPackages = true;   // off: the package step is skipped (tests)
+  bool asAdministrator = false;  // this run was started as the administrator's step
 };
 
 // The whole installation. Without the administrator's rights it does what it can itself

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   zumirel::installer::Options options;
-  options.installPackages = !args.contains(QStringLiteral("--no-packages")) &&
-                            qgetenv("ZUMIREL_INSTALLER_SKIP_PACKAGES") != "1";
+  options.installPackages =
+      !args.contains(QStringLiteral("--no-packages")) && qgetenv("ZUMIREL_INSTALLER_SKIP_PACKAGES") != "1";
   options.asAdministrator = args.contains(QStringLiteral("--as-administrator"));
 
   const zumirel::installer::Outcome outcome =
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     char* appArgv[] = {argv[0], nullptr};
     QApplication app(appArgc, appArgv);
     zumirel::platform::msgBox(outcome.text, QStringLiteral("تثبيت زميرل"), zumirel::platform::MsgButtons::Ok,
-                     outcome.ok ? zumirel::platform::MsgIcon::Information : zumirel::platform::MsgIcon::Error);
+                              outcome.ok ? zumirel::platform::MsgIcon::Information : zumirel::platform::MsgIcon::Error);
   }
   zumirel::installer::closeInstallerFront();
   return outcome.ok ? 0 : 1;

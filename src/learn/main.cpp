@@ -4,9 +4,9 @@
 #include "lessons/numbers/numbers_lesson.h"
 #include "platform/paths.h"
 #include "reader/quran_reader.h"
-#include "shell/main_menu.h"
 #include "shell/folders.h"
 #include "shell/intro.h"
+#include "shell/main_menu.h"
 #include "shell/navigation.h"
 
 #include <QApplication>
@@ -17,7 +17,8 @@ namespace {
 // tables it does not read; everything else goes on as Qt prints it.
 QtMessageHandler qtDefault = nullptr;
 void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("Failed to compute left/right minimum bearings"))) return;
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Failed to compute left/right minimum bearings")))
+    return;
   if (qtDefault) qtDefault(type, context, message);
 }
 
@@ -37,10 +38,15 @@ int main(int argc, char** argv) {
   zumirel::GamesState games;
   using zumirel::MainMenu;
   using zumirel::skins::MainMenuButton;
-  zumirel::setMainMenuEntry(MainMenuButton::Letters, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders())); });
-  zumirel::setMainMenuEntry(MainMenuButton::Numbers, [](MainMenu& menu) { zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders())); });
+  zumirel::setMainMenuEntry(MainMenuButton::Letters, [](MainMenu& menu) {
+    zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders()));
+  });
+  zumirel::setMainMenuEntry(MainMenuButton::Numbers, [](MainMenu& menu) {
+    zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders()));
+  });
   zumirel::setMainMenuEntry(MainMenuButton::Reader, [](MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
-  zumirel::setMainMenuEntry(MainMenuButton::Games, [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
+  zumirel::setMainMenuEntry(MainMenuButton::Games,
+                            [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
   zumirel::showWindowScreen(new zumirel::Intro(folders));
   return app.exec();
 }

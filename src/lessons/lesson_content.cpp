@@ -36,7 +36,9 @@ QStringList letterContentFiles() {
 
 QString numberPicture(int number) { return QStringLiteral("tavesh/") + num(number) + QStringLiteral(".bmp"); }
 
-QString largeNumberPicture(int number) { return QStringLiteral("tavesh_large/") + num(number) + QStringLiteral(".bmp"); }
+QString largeNumberPicture(int number) {
+  return QStringLiteral("tavesh_large/") + num(number) + QStringLiteral(".bmp");
+}
 
 QString numberSound(int number) { return QStringLiteral("snd/tavesh/") + num(number) + QStringLiteral(".wav"); }
 

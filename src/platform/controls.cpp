@@ -1,7 +1,7 @@
 #include "platform/controls.h"
 
-#include <QMouseEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace zumirel::platform {
@@ -72,9 +72,7 @@ void ImageControl::mousePressEvent(QMouseEvent* e) {
 
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-void ImageControl::mouseMoveEvent(QMouseEvent* e) {
-  emit mouseMoved(e->buttons(), e->position().toPoint());
-}
+void ImageControl::mouseMoveEvent(QMouseEvent* e) { emit mouseMoved(e->buttons(), e->position().toPoint()); }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* e) {
   const Qt::MouseButton button = e->button();

@@ -90,8 +90,7 @@ class ControlArray {
   using Wire = std::function<void(T*, int)>;
   using Copy = std::function<T*(const T&)>;
 
-  ControlArray(T* first, Copy copy, Wire wire = {})
-      : copy_(std::move(copy)), wire_(std::move(wire)) {
+  ControlArray(T* first, Copy copy, Wire wire = {}) : copy_(std::move(copy)), wire_(std::move(wire)) {
     members_.push_back(first);
     if (wire_) wire_(first, 0);
   }

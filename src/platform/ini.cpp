@@ -32,11 +32,9 @@ QString unquote(const QString& value) {
 
 }  // namespace
 
-QString profileString(const QString& section, const QString& key, const QString& path,
-                      const QString& fallback, int bufferSize) {
-  const auto limit = [bufferSize](const QString& s) {
-    return bufferSize <= 0 ? QString() : s.left(bufferSize - 1);
-  };
+QString profileString(const QString& section, const QString& key, const QString& path, const QString& fallback,
+                      int bufferSize) {
+  const auto limit = [bufferSize](const QString& s) { return bufferSize <= 0 ? QString() : s.left(bufferSize - 1); };
   const QString found = resolvePath(path);
   // Only a plain file is read: opening a pipe would wait for a writer, a device may
   // never end.

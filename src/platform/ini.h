@@ -11,8 +11,8 @@ namespace zumirel::platform {
 // lines starting with ';' are comments, the first matching key of the first matching
 // section wins. A missing file, section or key gives `fallback`. At most `bufferSize - 1`
 // characters are returned.
-QString profileString(const QString& section, const QString& key, const QString& path,
-                      const QString& fallback = {}, int bufferSize = 500);
+QString profileString(const QString& section, const QString& key, const QString& path, const QString& fallback = {},
+                      int bufferSize = 500);
 
 // The longest leading decimal number of `text` ("120" -> 120, "12.5" -> 12.5,
 // "120abc" -> 120, " -3" -> -3); text that does not begin with a number gives 0.

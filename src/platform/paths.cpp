@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cerrno>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace zumirel::platform {
 
@@ -17,9 +18,7 @@ QString withTrailingSeparator(const QString& reportedFolder) {
   return reportedFolder + '/';
 }
 
-QString programFolder() {
-  return withTrailingSeparator(QCoreApplication::applicationDirPath());
-}
+QString programFolder() { return withTrailingSeparator(QCoreApplication::applicationDirPath()); }
 
 namespace {
 
@@ -45,9 +44,8 @@ QString resolvePath(const QString& path) {
       next = exact;
     } else {
       QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-      QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                            QDir::NoDotAndDotDot,
-                                        QDir::Name);
+      QStringList names =
+          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
       for (const QString& name : names) {
         if (name.compare(part, Qt::CaseInsensitive) == 0) {
           next = current + name;
@@ -92,8 +90,7 @@ bool isOwnPrivateFolder(const QByteArray& path) {
 
 QString privateTempFolder() {
   const QString base = withTrailingSeparator(QDir::tempPath());
-  const QByteArray named =
-      QFile::encodeName(base + QStringLiteral("zumirel-%1").arg(::getuid()));
+  const QByteArray named = QFile::encodeName(base + QStringLiteral("zumirel-%1").arg(::getuid()));
   if (::mkdir(named.constData(), 0700) == 0 || errno == EEXIST) {
     if (isOwnPrivateFolder(named)) return QFile::decodeName(named) + '/';
   }

@@ -54,8 +54,7 @@ QCursor lessonHandPointer() {
 }
 
 QCursor pageHandPointer() {
-  static const QCursor cursor(drawHand(12, QColor(0, 0, 128), QColor(255, 248, 235), QColor(0, 64, 255), true),
-                              12, 1);
+  static const QCursor cursor(drawHand(12, QColor(0, 0, 128), QColor(255, 248, 235), QColor(0, 64, 255), true), 12, 1);
   return cursor;
 }
 

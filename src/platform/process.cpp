@@ -1,8 +1,9 @@
 #include "platform/process.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace zumirel::platform {
 

@@ -44,8 +44,7 @@ double Stage::monitorScale(QSize designSize) {
   const QScreen* monitor = QGuiApplication::primaryScreen();
   if (!monitor || designSize.isEmpty()) return 1.0;
   const QSize avail = monitor->size();
-  const double s = std::min(double(avail.width()) / designSize.width(),
-                            double(avail.height()) / designSize.height());
+  const double s = std::min(double(avail.width()) / designSize.width(), double(avail.height()) / designSize.height());
   return s > 0 ? s : 1.0;
 }
 
@@ -115,8 +114,10 @@ void Stage::runModal(std::optional<QPoint> at) {
 void closeStage(Stage* stage) {
   if (!stage) return;
   stage->closingByProgram_ = true;
-  if (stage->isVisible()) stage->close();
-  else emit stage->closed();
+  if (stage->isVisible())
+    stage->close();
+  else
+    emit stage->closed();
   stage->hide();
   stage->deleteLater();
 }

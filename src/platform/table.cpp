@@ -29,20 +29,28 @@ Value Value::ofText(QString v) {
 
 QString Value::text() const {
   switch (kind_) {
-    case Kind::Null: return {};
-    case Kind::Integer: return QString::number(integer_);
-    case Kind::Decimal: return QString::number(decimal_, 'g', 15);
-    case Kind::Text: return text_;
+    case Kind::Null:
+      return {};
+    case Kind::Integer:
+      return QString::number(integer_);
+    case Kind::Decimal:
+      return QString::number(decimal_, 'g', 15);
+    case Kind::Text:
+      return text_;
   }
   return {};
 }
 
 double Value::number() const {
   switch (kind_) {
-    case Kind::Null: return 0;
-    case Kind::Integer: return double(integer_);
-    case Kind::Decimal: return decimal_;
-    case Kind::Text: return leadingNumber(text_);
+    case Kind::Null:
+      return 0;
+    case Kind::Integer:
+      return double(integer_);
+    case Kind::Decimal:
+      return decimal_;
+    case Kind::Text:
+      return leadingNumber(text_);
   }
   return 0;
 }

@@ -20,7 +20,8 @@ int report(char* programName, const QString& text) {
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QApplication app(argc, argv);
-    zumirel::platform::msgBox(text, QStringLiteral("Zumirel"), zumirel::platform::MsgButtons::Ok, zumirel::platform::MsgIcon::Error);
+    zumirel::platform::msgBox(text, QStringLiteral("Zumirel"), zumirel::platform::MsgButtons::Ok,
+                              zumirel::platform::MsgIcon::Error);
   }
   return 1;
 }

@@ -7,8 +7,7 @@
 namespace zumirel {
 
 QString programToStart(const QString& reportedOwnFolder, bool installed) {
-  return platform::withTrailingSeparator(reportedOwnFolder) +
-         QLatin1String(installed ? kMainProgram : kInstallerFront);
+  return platform::withTrailingSeparator(reportedOwnFolder) + QLatin1String(installed ? kMainProgram : kInstallerFront);
 }
 
 PradelOutcome runPradel(const QString& reportedOwnFolder) {

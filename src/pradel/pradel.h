@@ -18,7 +18,7 @@ QString programToStart(const QString& reportedOwnFolder, bool installed);
 struct PradelOutcome {
   QString program;  // the program that was chosen
   bool started = false;
-  QString error;    // the system's report when it could not be started
+  QString error;  // the system's report when it could not be started
 };
 
 // The whole run: probes installFolder() + "user.mdb", chooses, starts the choice as a

@@ -7,8 +7,7 @@ namespace zumirel::reader {
 const char* const kDefaultContentPassword = "QLV_5813";
 
 QString contentDatabasePassword() {
-  QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"),
-                     QStringLiteral("learn"));
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("zumirel"), QStringLiteral("learn"));
   return settings.value(QStringLiteral("reader/contentDatabasePassword"), QString::fromLatin1(kDefaultContentPassword))
       .toString();
 }

@@ -14,14 +14,23 @@ QuranTables openQuranTables(const QString& path, const QString& password, QStrin
   platform::JetResult result =
       platform::loadJetTables(found, password, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   switch (result.error) {
-    case platform::JetError::None: break;
-    case platform::JetError::Missing: *why = QStringLiteral("the file is missing"); return {};
-    case platform::JetError::NotJet: *why = QStringLiteral("the file is not an Access database"); return {};
+    case platform::JetError::None:
+      break;
+    case platform::JetError::Missing:
+      *why = QStringLiteral("the file is missing");
+      return {};
+    case platform::JetError::NotJet:
+      *why = QStringLiteral("the file is not an Access database");
+      return {};
     case platform::JetError::WrongPassword:
       *why = QStringLiteral("the database password does not open it");
       return {};
-    case platform::JetError::Damaged: *why = QStringLiteral("the file is damaged"); return {};
-    case platform::JetError::NoSuchTable: *why = QStringLiteral("a table is missing: ") + result.detail; return {};
+    case platform::JetError::Damaged:
+      *why = QStringLiteral("the file is damaged");
+      return {};
+    case platform::JetError::NoSuchTable:
+      *why = QStringLiteral("a table is missing: ") + result.detail;
+      return {};
   }
   if (result.tables.size() != 2) {
     *why = QStringLiteral("the file is damaged");

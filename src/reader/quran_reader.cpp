@@ -8,12 +8,12 @@
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
 #include "reader/surah_names.h"
-#include "shell/skins.h"
 #include "shell/content_report.h"
 #include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -128,9 +128,10 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   QString why;
   reader::QuranTables tables = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
   if (!tables.qrn || !tables.ayas) {
-    platform::msgBox(QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
-                         .arg(database, why),
-                     kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    platform::msgBox(
+        QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
+            .arg(database, why),
+        kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return;
   }
   model_ = reader::ReaderModel(std::move(tables));
@@ -216,9 +217,14 @@ QPixmap QuranReader::pagePicture(const QString& page) {
   QFile::remove(folders().temp + picture);
   const QString pack = pagePackPath(page);
   switch (reader::extractPackFile(pack, folders().temp)) {
-    case reader::PackResult::Extracted: return loadContentPicture(folders().temp + picture, pack);
-    case reader::PackResult::Invalid: reportContentFile(pack, QStringLiteral("not a valid page pack")); return {};
-    case reader::PackResult::Failed: reportContentFile(pack, QStringLiteral("cannot be unpacked")); return {};
+    case reader::PackResult::Extracted:
+      return loadContentPicture(folders().temp + picture, pack);
+    case reader::PackResult::Invalid:
+      reportContentFile(pack, QStringLiteral("not a valid page pack"));
+      return {};
+    case reader::PackResult::Failed:
+      reportContentFile(pack, QStringLiteral("cannot be unpacked"));
+      return {};
   }
   return {};
 }

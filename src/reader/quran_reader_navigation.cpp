@@ -150,7 +150,8 @@ void QuranReader::nextPage() { turnPage(Step::Next); }
 
 void QuranReader::turnPage(Step step) {
   stopRecitation();
-  if (const std::optional<qint64> page = reader::ReaderModel::pageBeside(platform::leadingNumber(pageSelector->text()), step)) {
+  if (const std::optional<qint64> page =
+          reader::ReaderModel::pageBeside(platform::leadingNumber(pageSelector->text()), step)) {
     pageSelector->setText(QString::number(*page));
     choosePage();
   }

@@ -36,7 +36,8 @@ void QuranReader::reciteChosenAya() {
 void QuranReader::recite() {
   watchAyaEnd(true);
   model_.soundFileTaken();
-  if (recitation.fileName() != recitationFile_ || recitation.playState() == platform::RecitationPlayer::PlayState::Closed)
+  if (recitation.fileName() != recitationFile_ ||
+      recitation.playState() == platform::RecitationPlayer::PlayState::Closed)
     recitation.setFileName(recitationFile_);
   recitation.stop();
   recitation.setCurrentPosition(model_.ayaStart());

@@ -14,25 +14,54 @@ namespace zumirel {
 void QuranReader::onSkinButton(int index) {
   using skins::ReaderButton;
   switch (static_cast<ReaderButton>(index)) {
-    case ReaderButton::PreviousSurah: previousSurah(); return;
-    case ReaderButton::NextSurah: nextSurah(); return;
-    case ReaderButton::PreviousAya: previousAya(); return;
-    case ReaderButton::NextAya: nextAya(); return;
-    case ReaderButton::Stop: stopRecitation(); return;
-    case ReaderButton::PauseOrResume: pauseOrResume(); return;
-    case ReaderButton::Recite: recite(); return;
-    case ReaderButton::Print: printAya(); return;
-    case ReaderButton::Copy: copyAya(); return;
-    case ReaderButton::Home: goHome(this); return;
-    case ReaderButton::Minimize: minimizeScreen(this); return;
-    case ReaderButton::Exit: exitProgram(); return;
-    case ReaderButton::PreviousPage: previousPage(); return;
-    case ReaderButton::NextPage: nextPage(); return;
+    case ReaderButton::PreviousSurah:
+      previousSurah();
+      return;
+    case ReaderButton::NextSurah:
+      nextSurah();
+      return;
+    case ReaderButton::PreviousAya:
+      previousAya();
+      return;
+    case ReaderButton::NextAya:
+      nextAya();
+      return;
+    case ReaderButton::Stop:
+      stopRecitation();
+      return;
+    case ReaderButton::PauseOrResume:
+      pauseOrResume();
+      return;
+    case ReaderButton::Recite:
+      recite();
+      return;
+    case ReaderButton::Print:
+      printAya();
+      return;
+    case ReaderButton::Copy:
+      copyAya();
+      return;
+    case ReaderButton::Home:
+      goHome(this);
+      return;
+    case ReaderButton::Minimize:
+      minimizeScreen(this);
+      return;
+    case ReaderButton::Exit:
+      exitProgram();
+      return;
+    case ReaderButton::PreviousPage:
+      previousPage();
+      return;
+    case ReaderButton::NextPage:
+      nextPage();
+      return;
     case ReaderButton::Off0:
     case ReaderButton::Off1:
     case ReaderButton::Off6:
     case ReaderButton::Off7:  // switched off
-    case ReaderButton::None16: return;
+    case ReaderButton::None16:
+      return;
   }
   // the skin's buttons past the reader's do nothing
 }

@@ -62,9 +62,9 @@ class ReaderModel {
   const QString& surah() const { return surah_; }
   int aya() const { return aya_; }
   int page() const { return page_; }
-  int pageTop() const { return pageTop_; }  // twips: where the page picture's top is placed
+  int pageTop() const { return pageTop_; }                 // twips: where the page picture's top is placed
   const QString& soundFile() const { return soundFile_; }  // as the database names it
-  double ayaStart() const { return ayaStart_; }  // seconds into the sound file
+  double ayaStart() const { return ayaStart_; }            // seconds into the sound file
   double ayaEnd() const { return ayaEnd_; }
   const QString& ayaText() const { return ayaText_; }
   // The current aya's underlines, by number.
@@ -115,8 +115,8 @@ class ReaderModel {
   void search(const Criteria& criteria, bool last = false);
 
   QuranTables tables_;
-  Cursor rows_;        // over qrn
-  Cursor ayaCounts_;   // over ayas
+  Cursor rows_;       // over qrn
+  Cursor ayaCounts_;  // over ayas
 
   QString surah_;
   int aya_ = 0;

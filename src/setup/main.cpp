@@ -1,7 +1,7 @@
 // setup: the installer front. It reads no command line.
 #include "platform/process_start.h"
-#include "setup/setup_window.h"
 #include "setup/setup_lock.h"
+#include "setup/setup_window.h"
 
 #include <QApplication>
 

@@ -47,8 +47,8 @@ void keepOutOfTheTaskBar(QWidget* window) {
     return a;
   };
   const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
-  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom("_NET_WM_STATE"),
-                      XCB_ATOM_ATOM, 32, 2, states);
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                      2, states);
   xcb_flush(c);
 }
 
@@ -70,8 +70,10 @@ SetupWindow::SetupWindow() {
 }
 
 void SetupWindow::advanceBar() {
-  if (bar.width() < barTrack.width()) bar.resize(bar.width() + kBarStep, bar.height());
-  else bar.resize(0, bar.height());
+  if (bar.width() < barTrack.width())
+    bar.resize(bar.width() + kBarStep, bar.height());
+  else
+    bar.resize(0, bar.height());
 }
 
 void SetupWindow::paintEvent(QPaintEvent*) {
@@ -91,8 +93,7 @@ void SetupWindow::mouseReleaseEvent(QMouseEvent*) { drag_.release(); }
 QString packageIn(const QString& appFolder) {
   const QString named = appFolder + QStringLiteral("setup/setup.dat");
   if (QFileInfo::exists(named)) return named;
-  const QStringList folders =
-      QDir(appFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList folders = QDir(appFolder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& folder : folders) {
     if (folder.compare(QLatin1String("setup"), Qt::CaseInsensitive) != 0) continue;
     const QString found = platform::resolvePath(appFolder + folder + QStringLiteral("/setup.dat"));

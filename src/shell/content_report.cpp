@@ -20,11 +20,11 @@ constexpr int kListedFiles = 12;
 }  // namespace
 
 QString contentFailureText(const QStringList& lines) {
-  QString text = QStringLiteral("تعذّر فتح بعض ملفات المحتوى، وسيستمر البرنامج بدونها.\n"
-                                "Some content files could not be used; the program goes on without them:\n");
+  QString text = QStringLiteral(
+      "تعذّر فتح بعض ملفات المحتوى، وسيستمر البرنامج بدونها.\n"
+      "Some content files could not be used; the program goes on without them:\n");
   for (int i = 0; i < lines.size() && i < kListedFiles; ++i) text += QStringLiteral("\n") + lines[i];
-  if (lines.size() > kListedFiles)
-    text += QStringLiteral("\n… (%1 more)").arg(lines.size() - kListedFiles);
+  if (lines.size() > kListedFiles) text += QStringLiteral("\n… (%1 more)").arg(lines.size() - kListedFiles);
   return text;
 }
 
@@ -41,8 +41,7 @@ void flushContentReport() {
   scheduled() = false;
   if (pending().isEmpty()) return;
   const QStringList lines = std::exchange(pending(), {});
-  platform::msgBox(contentFailureText(lines), kProductTitle, platform::MsgButtons::Ok,
-                   platform::MsgIcon::Warning);
+  platform::msgBox(contentFailureText(lines), kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 }  // namespace zumirel

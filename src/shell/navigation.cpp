@@ -116,6 +116,8 @@ void setMainMenuEntry(int index, MainMenuEntry entry) {
   setMainMenuEntry(static_cast<skins::MainMenuButton>(index), std::move(entry));
 }
 
-const MainMenuEntry* findMainMenuEntry(int index) { return findMainMenuEntry(static_cast<skins::MainMenuButton>(index)); }
+const MainMenuEntry* findMainMenuEntry(int index) {
+  return findMainMenuEntry(static_cast<skins::MainMenuButton>(index));
+}
 
 }  // namespace zumirel

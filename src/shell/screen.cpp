@@ -22,12 +22,11 @@ platform::ImageControl* makeAnchor(QWidget* parent) {
 
 Screen::Screen(const Folders& folders, QSize designSize, QColor backColor)
     : skinButtons(makeAnchor(this), platform::copyImageControl,
-             [this](platform::ImageControl* button, int index) {
-               connect(button, &platform::ImageControl::mouseMoved, this,
-                       [this, index] { highlightSkinButton(*this, index); });
-               connect(button, &platform::ImageControl::clicked, this,
-                       [this, index] { onSkinButton(index); });
-             }),
+                  [this](platform::ImageControl* button, int index) {
+                    connect(button, &platform::ImageControl::mouseMoved, this,
+                            [this, index] { highlightSkinButton(*this, index); });
+                    connect(button, &platform::ImageControl::clicked, this, [this, index] { onSkinButton(index); });
+                  }),
       folders_(folders),
       backColor_(backColor) {
   setFixedSize(designSize);

@@ -35,8 +35,7 @@ void loadScreenSkin(Screen& screen) {
 void countSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
   int n = 1;
-  while (n <= kMostButtonPictures &&
-         platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
+  while (n <= kMostButtonPictures && platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it

@@ -27,8 +27,25 @@ inline constexpr Skin kLessons{"learn", 3};
 
 // Off: switched off when the reader opens; None: takes clicks and does nothing.
 enum class ReaderButton {
-  Off0, Off1, PreviousSurah, NextSurah, PreviousAya, NextAya, Off6, Off7, Stop, PauseOrResume,
-  Recite, Print, Copy, Home, Minimize, Exit, None16, PreviousPage, NextPage
+  Off0,
+  Off1,
+  PreviousSurah,
+  NextSurah,
+  PreviousAya,
+  NextAya,
+  Off6,
+  Off7,
+  Stop,
+  PauseOrResume,
+  Recite,
+  Print,
+  Copy,
+  Home,
+  Minimize,
+  Exit,
+  None16,
+  PreviousPage,
+  NextPage
 };
 inline constexpr Skin kReader{"TELAWA", 19};
 

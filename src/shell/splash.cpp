@@ -78,15 +78,13 @@ QImage drawSplash() {
   QFont line = platform::designFont(QStringLiteral("Traditional Arabic"), 14, true);
   p.setFont(line);
   p.setPen(QColor(255, 250, 210));
-  p.drawText(QRectF(0, 112, 434, 34), Qt::AlignCenter,
-             QStringLiteral("الحروف والأرقام وجزء عمّ والألعاب"));
+  p.drawText(QRectF(0, 112, 434, 34), Qt::AlignCenter, QStringLiteral("الحروف والأرقام وجزء عمّ والألعاب"));
 
   QFont rights(QStringLiteral("DejaVu Sans"));
   rights.setPixelSize(10);
   p.setFont(rights);
   p.setPen(QColor(255, 255, 255, 220));
-  p.drawText(QRectF(0, 222, 434, 16), Qt::AlignCenter,
-             QStringLiteral("© 2026 Zumirel. All rights reserved."));
+  p.drawText(QRectF(0, 222, 434, 16), Qt::AlignCenter, QStringLiteral("© 2026 Zumirel. All rights reserved."));
   return img;
 }
 

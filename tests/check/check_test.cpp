@@ -1,8 +1,8 @@
 // zumirel-check run as a program on the sample content and on copies of it with one
 // thing damaged: each damage gives exactly its own finding, in the text report and in
 // the JSON report alike.
-#include "platform/jet/jet_writer.h"
 #include "platform/jet/jet_reader.h"
+#include "platform/jet/jet_writer.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,11 +15,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 using testing_support::binDir;
 using testing_support::ScratchFolder;
@@ -130,7 +130,8 @@ std::vector<zumirel::jet::TableData> forWriter(const std::vector<zumirel::platfo
       zumirel::jet::Kind kind = zumirel::jet::Kind::Long;
       for (const auto& row : t.rows) {
         if (row[size_t(c)].kind() == zumirel::platform::Value::Kind::Text) kind = zumirel::jet::Kind::Text;
-        if (row[size_t(c)].kind() == zumirel::platform::Value::Kind::Decimal && kind != zumirel::jet::Kind::Text) kind = zumirel::jet::Kind::Double;
+        if (row[size_t(c)].kind() == zumirel::platform::Value::Kind::Decimal && kind != zumirel::jet::Kind::Text)
+          kind = zumirel::jet::Kind::Double;
       }
       d.columns.push_back({t.columns[c], kind});
     }
@@ -187,34 +188,40 @@ std::ostream& operator<<(std::ostream& os, const Damage& d) { return os << d.nam
 
 std::vector<Damage> damages() {
   return {
-      {"MissingButtonPictureInTheMiddleOfASkin", "graphic/main/3u.bmp",
+      {"MissingButtonPictureInTheMiddleOfASkin",
+       "graphic/main/3u.bmp",
        [](const QString& data) { return QFile::remove(data + "graphic/main/3u.bmp"); },
        {"Main menu", "missing", "graphic/main/3u.bmp", {}},
        {"counts only 2 buttons", "hides buttons 4 to 7", "uses 7 buttons"}},
-      {"TruncatedPagePack", "m_pic/590.jpg",
+      {"TruncatedPagePack",
+       "m_pic/590.jpg",
        [](const QString& data) {
          const QByteArray pack = readBytes(data + "m_pic/590.jpg");
          return pack.size() > 100 && writeBytes(data + "m_pic/590.jpg", pack.left(pack.size() - 1));
        },
        {"Quran reader", "damaged", "m_pic/590.jpg", {}},
        {"cut off", "not a valid file format"}},
-      {"DatabaseWithAnotherPassword", kDatabase,
+      {"DatabaseWithAnotherPassword",
+       kDatabase,
        [](const QString& data) { return rewriteDatabase(data, QStringLiteral("other_4712"), {}); },
        {"Quran reader", "damaged", kDatabase, {}},
        {"password setting does not open it"}},
-      {"AyaEndingPastItsSoundFile", kDatabase,
+      {"AyaEndingPastItsSoundFile",
+       kDatabase,
        [](const QString& data) {
          return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
            zumirel::jet::TableData& qrn = tables.at(0);
            const int soura = columnOf(qrn, "soura"), aya = columnOf(qrn, "aya"), end = columnOf(qrn, "pos_end_ZRQ_MO");
            for (auto& row : qrn.rows)
-             if (std::get<QString>(row[size_t(soura)]) == QStringLiteral("النبإ") && std::get<qint64>(row[size_t(aya)]) == 40)
+             if (std::get<QString>(row[size_t(soura)]) == QStringLiteral("النبإ") &&
+                 std::get<qint64>(row[size_t(aya)]) == 40)
                row[size_t(end)] = 9999.5;
          });
        },
        {"Quran reader", "damaged", kDatabase, {}},
        {"aya 40", "9999.50 s", "past the end of sNd/078.mp3"}},
-      {"AyasOutOfOrder", kDatabase,
+      {"AyasOutOfOrder",
+       kDatabase,
        [](const QString& data) {
          return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
            std::swap(tables.at(0).rows.at(1), tables.at(0).rows.at(2));  // النبإ 2 and 3
@@ -222,7 +229,8 @@ std::vector<Damage> damages() {
        },
        {"Quran reader", "damaged", kDatabase, {}},
        {"row 2 (surah النبإ, aya 3)", "aya 3 follows aya 1"}},
-      {"AyaCountDisagreesWithTheAyas", kDatabase,
+      {"AyaCountDisagreesWithTheAyas",
+       kDatabase,
        [](const QString& data) {
          return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
            zumirel::jet::TableData& ayas = tables.at(1);
@@ -233,7 +241,8 @@ std::vector<Damage> damages() {
        },
        {"Quran reader", "damaged", kDatabase, {}},
        {"surah عبس", "\"43\"", "last aya in table \"qrn\" is 42"}},
-      {"LineSegmentOutsideItsPage", kDatabase,
+      {"LineSegmentOutsideItsPage",
+       kDatabase,
        [](const QString& data) {
          return rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
            zumirel::jet::TableData& qrn = tables.at(0);
@@ -242,7 +251,8 @@ std::vector<Damage> damages() {
        },
        {"Quran reader", "damaged", kDatabase, {}},
        {"row 1 (surah النبإ, aya 1)", "line segment 1", "page 582"}},
-      {"GarbageWav", "snd/chars/5.wav",
+      {"GarbageWav",
+       "snd/chars/5.wav",
        [](const QString& data) {
          QByteArray garbage(4096, '\0');
          QRandomGenerator random(5813);
@@ -324,7 +334,11 @@ TEST(SampleContent, TheBuildersOutputPassesWithAnEmptyReport) {
 TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
   const QString data = binDir() + "/data";
   const std::vector<QStringList> wrong = {
-      {}, {QStringLiteral("--json")}, {data, data}, {QStringLiteral("--verbose"), data}, {data + "/no-such-folder"},
+      {},
+      {QStringLiteral("--json")},
+      {data, data},
+      {QStringLiteral("--verbose"), data},
+      {data + "/no-such-folder"},
       {binDir()},  // the folder that holds "data", not "data" itself
   };
   for (const QStringList& arguments : wrong) {

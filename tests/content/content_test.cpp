@@ -16,9 +16,9 @@
 #include <QSet>
 #include <QSettings>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -123,8 +123,7 @@ Wav readWav(const QByteArray& b) {
       }
       const int samples = int(size / 2);
       w.seconds = double(samples) / w.rate;
-      for (int i = 0; i < samples; ++i)
-        w.peak = std::max(w.peak, std::abs(int(qint16(le16(b, at + 8 + 2 * i)))));
+      for (int i = 0; i < samples; ++i) w.peak = std::max(w.peak, std::abs(int(qint16(le16(b, at + 8 + 2 * i)))));
       w.ok = true;
       return w;
     }
@@ -256,8 +255,8 @@ TEST(LessonContent, SharedSkinHasThreeButtonsClearOfBothLessonsControls) {
   QSettings ini(skin + "pic.ini", QSettings::IniFormat);
   // Controls of the letters screen and of the numbers screen (left, top, width, height).
   const QRect controls[] = {
-      QRect(290, 48, 480, 270), QRect(34, 63, 240, 240), QRect(103, 334, 645, 232),  // letters
-      QRect(485, 83, 270, 200), QRect(521, 326, 200, 200), QRect(103, 57, 367, 473),  // numbers
+      QRect(290, 48, 480, 270), QRect(34, 63, 240, 240),   QRect(103, 334, 645, 232),  // letters
+      QRect(485, 83, 270, 200), QRect(521, 326, 200, 200), QRect(103, 57, 367, 473),   // numbers
   };
   std::vector<QRect> placed;
   for (int n = 1; n <= 3; ++n) {
@@ -314,8 +313,8 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
 
 TEST(LessonContent, SourcesNameTheFontsEmojiAndSpeechWithTheirLicences) {
   const QString sources = QString::fromUtf8(readAll(data() + "SOURCES.txt"));
-  for (const char* needed : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "espeak-ng", "SoX",
-                             "Open Font License", "General Public License version 3"})
+  for (const char* needed : {"Amiri", "Noto Naskh Arabic", "Noto Color Emoji", "espeak-ng", "SoX", "Open Font License",
+                             "General Public License version 3"})
     EXPECT_TRUE(sources.contains(QLatin1String(needed))) << needed;
 }
 

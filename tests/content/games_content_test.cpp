@@ -13,12 +13,12 @@
 #include <QSet>
 #include <QSettings>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Target {
   QRect area;
   int accepts;
 };
-const Target kTargets[6] = {{QRect(89, 91, 139, 143), 6},  {QRect(78, 246, 149, 133), 1},
+const Target kTargets[6] = {{QRect(89, 91, 139, 143), 6},   {QRect(78, 246, 149, 133), 1},
                             {QRect(87, 388, 151, 132), 5},  {QRect(230, 101, 147, 143), 2},
                             {QRect(227, 251, 170, 129), 3}, {QRect(242, 388, 148, 124), 4}};
 const QRect kPictures[6] = {QRect(415, 97, 163, 137), QRect(416, 239, 159, 141), QRect(416, 384, 176, 129),

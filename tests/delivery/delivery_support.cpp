@@ -8,14 +8,15 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
 
 namespace delivery {
 
@@ -62,9 +63,12 @@ std::vector<Record> Recorder::read() const {
     for (const QString& line : QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
       const QString key = line.section('=', 0, 0);
       const QString value = line.section('=', 1);
-      if (key == QLatin1String("exe")) r.exe = value;
-      else if (key == QLatin1String("argv")) r.argv << value;
-      else if (key == QLatin1String("ancestor")) r.ancestors << value.section(' ', 1);
+      if (key == QLatin1String("exe"))
+        r.exe = value;
+      else if (key == QLatin1String("argv"))
+        r.argv << value;
+      else if (key == QLatin1String("ancestor"))
+        r.ancestors << value.section(' ', 1);
     }
     records.push_back(r);
   }
@@ -142,8 +146,10 @@ ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (had_) qputenv(name_, old_);
-  else qunsetenv(name_);
+  if (had_)
+    qputenv(name_, old_);
+  else
+    qunsetenv(name_);
 }
 
 }  // namespace delivery

@@ -1,8 +1,9 @@
 // The installation package, and the whole road on a fresh machine: pradel starts setup,
 // setup starts the package, the package writes the marker and closes setup, and the next
 // pradel starts learn.
-#include "delivery_support.h"
 #include "installer/installer.h"
+
+#include "delivery_support.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/process_start.h"
 #include "pradel/install_folder.h"
@@ -13,10 +14,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using delivery::Recorder;
 using testing_support::ScratchFolder;
@@ -44,9 +46,10 @@ TEST(Installer, KnowsWhichPackagesAreMissing) {
       "fonts-hosny-amiri\tconfig-files\n";  // removed; gstreamer1.0-libav unknown to dpkg
   EXPECT_EQ(installer::notInstalled(wanted, output), (QStringList{"fonts-hosny-amiri", "gstreamer1.0-libav"}));
   EXPECT_EQ(installer::notInstalled(wanted, ""), wanted);
-  for (const char* p : {"libqt6widgets6", "libqt6printsupport6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
-                        "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "libmdb3",
-                        "fonts-hosny-amiri", "fonts-noto-core", "fonts-noto-color-emoji"})
+  for (const char* p :
+       {"libqt6widgets6", "libqt6printsupport6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
+        "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "libmdb3", "fonts-hosny-amiri",
+        "fonts-noto-core", "fonts-noto-color-emoji"})
     EXPECT_TRUE(installer::runtimePackages().contains(p)) << p;
 }
 
@@ -172,7 +175,11 @@ TEST(Delivery, FromTheCdPradelStartsSetupThenAfterTheInstallationLearn) {
   const auto records = recorder.waitFor(1);
   ASSERT_EQ(records.size(), 1u);
   delivery::expectStartedDirectly(records[0], cd + "learn", {cd + "pradel"});
-  delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
-  if (const qint64 left = zumirel::platform::SingleInstanceLock::holder(lock)) ::kill(pid_t(left), SIGKILL);  // ours, left over
+  delivery::waitUntil([&] {
+    delivery::reapOrphans();
+    return ::kill(pid_t(records[0].pid), 0) != 0;
+  });
+  if (const qint64 left = zumirel::platform::SingleInstanceLock::holder(lock))
+    ::kill(pid_t(left), SIGKILL);  // ours, left over
   delivery::reapOrphans();
 }

@@ -1,20 +1,22 @@
 // pradel: the install folder, the marker probe and the choice of the program to start,
 // run as the CD image's own program.
+#include "pradel/pradel.h"
+
 #include "delivery_support.h"
 #include "pradel/install_folder.h"
-#include "pradel/pradel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using delivery::Recorder;
 using testing_support::ScratchFolder;
@@ -27,8 +29,7 @@ TEST(installFolder, LiesInOptOnTheSystemRoot) {
   };
   for (const auto& [root, folder] : cases) EXPECT_EQ(zumirel::installFolderOn(root), folder) << root;
 
-  std::vector<std::pair<QByteArray, QString>> roots = {
-      {"", "/"}, {"/mnt/f", "/mnt/f/"}, {"relative", "/"}};
+  std::vector<std::pair<QByteArray, QString>> roots = {{"", "/"}, {"/mnt/f", "/mnt/f/"}, {"relative", "/"}};
   for (const auto& [value, root] : roots) {
     delivery::ScopedEnv env("ZUMIREL_SYSTEM_ROOT", value);
     if (value.isEmpty()) qunsetenv("ZUMIREL_SYSTEM_ROOT");
@@ -162,7 +163,10 @@ TEST(Pradel, StartsLearnWhenTheMarkerOpensElseSetup) {
     ASSERT_EQ(records.size(), 1u);
     delivery::expectStartedDirectly(records[0], r.cd + c.started, {r.cd + "pradel"});
     r.recorder.release();
-    delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+    delivery::waitUntil([&] {
+      delivery::reapOrphans();
+      return ::kill(pid_t(records[0].pid), 0) != 0;
+    });
     EXPECT_EQ(r.recorder.read().size(), 1u);
   }
 }

@@ -12,12 +12,13 @@
 #include <QProcess>
 #include <QScreen>
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using delivery::Recorder;
 using testing_support::ScratchFolder;
@@ -170,7 +171,12 @@ TEST_F(SetupTest, TheBarRunsZeroToFourHundredFortyAndAgainForEver) {
   EXPECT_EQ(window->bar.y(), -1);
   // The timer moves the bar by itself.
   window->barTimer.start();
-  EXPECT_TRUE(delivery::waitUntil([&] { testing_support::pump(5); return window->bar.width() > 0; }, 5000));
+  EXPECT_TRUE(delivery::waitUntil(
+      [&] {
+        testing_support::pump(5);
+        return window->bar.width() > 0;
+      },
+      5000));
 }
 
 TEST_F(SetupTest, AnyButtonDragsTheWindowAndAClickDoesNothingElse) {
@@ -206,7 +212,7 @@ TEST_F(SetupTest, APackageThatCannotStartIsNamedAndNothingIsShown) {
   struct Case {
     const char* name;
     std::function<QString(const ScratchFolder&)> folder;  // the reported program folder
-    QString package;                                     // "" : below the folder
+    QString package;                                      // "" : below the folder
     int err;
   };
   const std::vector<Case> cases = {

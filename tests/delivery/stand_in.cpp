@@ -6,6 +6,8 @@
 //                                   the process that is the tests' program or pid 1
 // Then, when ZUMIREL_STAND_IN_HOLD names a file, it waits (at most 30 s) until that file
 // exists, and ends.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using delivery::Recorder;
 using testing_support::ScratchFolder;
@@ -41,7 +42,10 @@ TEST(StartProgram, StartsTheFileItselfWithItsPathAsTheOnlyArgumentAndDoesNotWait
   delivery::expectStartedDirectly(records[0], program, {});
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "ran2"));
   recorder.release();
-  delivery::waitUntil([&] { delivery::reapOrphans(); return ::kill(pid_t(records[0].pid), 0) != 0; });
+  delivery::waitUntil([&] {
+    delivery::reapOrphans();
+    return ::kill(pid_t(records[0].pid), 0) != 0;
+  });
 }
 
 TEST(StartProgram, ReportsWhyAFileCannotBeStartedAndNeverHandsItToAShell) {
@@ -56,7 +60,9 @@ TEST(StartProgram, ReportsWhyAFileCannotBeStartedAndNeverHandsItToAShell) {
       {"a folder", [](const ScratchFolder& d) { return d.makeFolder("folder"); }, EACCES},
       {"no execute right",
        [](const ScratchFolder& d) {
-         const QString p = d.write("plain", "\x7f" "ELF");
+         const QString p = d.write("plain",
+                                   "\x7f"
+                                   "ELF");
          ::chmod(QFile::encodeName(p).constData(), 0644);
          return p;
        },

@@ -1,6 +1,7 @@
 // The Flash player module plays movies offscreen: its pixels are drawn and change, and
 // nothing it asks for leaves the machine.
 #include "platform/flash_player.h"
+
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -58,7 +59,9 @@ double shareOf(const QImage& shot, QColor colour) {
     for (int x = 0; x < shot.width(); x += 4) {
       const QColor c = shot.pixelColor(x, y);
       ++all;
-      near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 30;
+      near +=
+          std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) <
+          30;
     }
   return all ? double(near) / all : 0;
 }

@@ -4,9 +4,9 @@
 // comparing two builds pixel by pixel. Runs on Qt's offscreen platform with the null
 // audio output; states that would depend on time or chance are brought to a fixed point
 // first (a count run to its end, the puzzle's tiles put home).
+#include "games/games_menu.h"
 #include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
-#include "games/games_menu.h"
 #include "games/shadow_game.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
       zumirel::showScreen(reader);
       pump(100);
       shoot(reader, "reader");
-      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));  // on the first page: stays
+      reader->onSkinButton(
+          zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));  // on the first page: stays
       pump(100);
       shoot(reader, "reader-next-page");
       reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));

@@ -1,19 +1,20 @@
+#include "games/games_menu.h"
+
 #include "../shell/shell_fixture.h"
 #include "games/flash_game_window.h"
 #include "games/puzzle_screen.h"
-#include "games/games_menu.h"
 #include "games/shadow_game.h"
 #include "shell/main_menu.h"
 
-#include <QTest>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
-using zumirel::GamesMenu;
 using zumirel::FlashGameWindow;
+using zumirel::GamesMenu;
 using zumirel::GamesMenuEntry;
-using zumirel::skins::indexOf;
 using zumirel::MainMenu;
+using zumirel::skins::indexOf;
 
 namespace {
 
@@ -36,9 +37,11 @@ class GamesMenuTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    writeSkin(zumirel::skins::kMainMenu.folder, std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
+    writeSkin(zumirel::skins::kMainMenu.folder,
+              std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
     writeSkin(zumirel::skins::kPuzzle.folder, std::vector<QSize>(zumirel::skins::kPuzzle.buttonCount, QSize(40, 40)));
-    writeSkin(zumirel::skins::kShadowGame.folder, std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
+    writeSkin(zumirel::skins::kShadowGame.folder,
+              std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
     zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<RecordingPlayer>(parent); });
     menu = new MainMenu(folders);
     zumirel::showScreen(menu);
@@ -105,14 +108,16 @@ TEST_F(GamesMenuTest, AClickOutsideTheAreasDoesNothing) {
 }
 
 TEST_F(GamesMenuTest, ThePuzzleAndTheShadowGameReplaceTheMainMenu) {
-  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::Puzzle)], Qt::LeftButton); });
+  openGamesMenu(
+      [](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::Puzzle)], Qt::LeftButton); });
   EXPECT_EQ(screensOf<zumirel::PuzzleScreen>().size(), 1u);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
 
   screensOf<zumirel::PuzzleScreen>()[0]->onSkinButton(indexOf(zumirel::skins::PuzzleButton::Home));
   testing_support::pump();
   menu = screensOf<MainMenu>()[0];
-  openGamesMenu([](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::ShadowGame)], Qt::LeftButton); });
+  openGamesMenu(
+      [](GamesMenu& sub) { QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::ShadowGame)], Qt::LeftButton); });
   EXPECT_EQ(screensOf<zumirel::ShadowGame>().size(), 1u);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
 }

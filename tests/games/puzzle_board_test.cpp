@@ -1,4 +1,5 @@
 #include "games/puzzle_board.h"
+
 #include "mouse.h"
 #include "test_support.h"
 
@@ -42,7 +43,7 @@ TEST_F(PuzzleBoardTest, TheWorkedExample) {
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(Place(board, n), QPoint(xs[(n - 1) % 3], ys[(n - 1) / 3])) << n;
   EXPECT_EQ(board.tile(5)->home, QPoint(117, 127));
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));  // hidden after a cut though solved
-  dragTileTo(board, 1, QPoint(300, 0));                 // 300 modulo 117 = 66
+  dragTileTo(board, 1, QPoint(300, 0));                // 300 modulo 117 = 66
   EXPECT_EQ(Place(board, 1), QPoint(234, 0));
   EXPECT_EQ(Place(board, 3), QPoint(0, 0));  // the tile that stood there took its place
 }
@@ -98,9 +99,9 @@ TEST_F(PuzzleBoardTest, DropsSnapSwapAndKeepEveryTileReachable) {
   struct Case {
     const char* what;
     int tile;
-    QPoint to;          // where the drag brings its corner
-    QPoint rests;       // where it comes to rest
-    int displaced;      // the tile sent to the dropped tile's start (0: none)
+    QPoint to;      // where the drag brings its corner
+    QPoint rests;   // where it comes to rest
+    int displaced;  // the tile sent to the dropped tile's start (0: none)
   } cases[] = {
       {"back on its own place", 5, QPoint(120, 130), QPoint(117, 127), 0},
       {"onto another tile", 1, QPoint(240, 260), QPoint(234, 254), 9},
@@ -133,7 +134,7 @@ TEST_F(PuzzleBoardTest, TheSuccessLineFollowsTheDropsOnly) {
   cut(3, 3);
   dragTileTo(board, 1, QPoint(117, 0));  // 1 and 2 change places
   EXPECT_FALSE(board.winLine()->isVisibleTo(&board));
-  dragTileTo(board, 1, QPoint(0, 0));    // and back
+  dragTileTo(board, 1, QPoint(0, 0));  // and back
   EXPECT_TRUE(board.winLine()->isVisibleTo(&board));
   EXPECT_TRUE(board.notYetLine()->isVisibleTo(&board));  // under it, never hidden
 

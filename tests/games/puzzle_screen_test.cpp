@@ -1,7 +1,8 @@
+#include "games/puzzle_screen.h"
+
 #include "../shell/shell_fixture.h"
 #include "games/games_content.h"
 #include "games/picture_chooser.h"
-#include "games/puzzle_screen.h"
 #include "shell/main_menu.h"
 
 #include <QTimer>
@@ -17,11 +18,13 @@ class PuzzleScreenTest : public ShellTest {
     ShellTest::SetUp();
     games.puzzlePicture.clear();
     writeSkin(zumirel::skins::kPuzzle.folder, std::vector<QSize>(zumirel::skins::kPuzzle.buttonCount, QSize(40, 40)));
-    for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i) dir.writePicture(QString("data/pic_puzzle/%1.JPG").arg(i), QSize(352, 381), colour(i));
+    for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i)
+      dir.writePicture(QString("data/pic_puzzle/%1.JPG").arg(i), QSize(352, 381), colour(i));
   }
   static QColor colour(int i) { return QColor::fromHsv(i * 30, 200, 230); }
   static bool sameColour(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
   }
   // Presses the choose button; `inChooser` acts on the chooser while it is open.
   void choose(PuzzleScreen& s, std::function<void(PictureChooser&)> inChooser) {
@@ -76,8 +79,9 @@ TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
   PictureChooser c(folders, games);
   for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i) {
     const QRect r = c.thumbnails[i]->geometry();
-    EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171)) << i;
-    EXPECT_TRUE(c.rect().contains(r)) << i;  // the whole grid shows
+    EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171))
+        << i;
+    EXPECT_TRUE(c.rect().contains(r)) << i;                 // the whole grid shows
     EXPECT_EQ(c.thumbnails[i]->hasPicture(), i != 5) << i;  // a missing one stays empty
   }
   EXPECT_EQ(c.windowTitle(), QString::fromUtf8("اختيار صورة"));

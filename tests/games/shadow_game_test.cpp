@@ -1,8 +1,9 @@
-#include "../shell/shell_fixture.h"
 #include "games/shadow_game.h"
-#include "shell/main_menu.h"
+
+#include "../shell/shell_fixture.h"
 #include "mouse.h"
 #include "platform/sound/audio_output.h"
+#include "shell/main_menu.h"
 #include "sound_files.h"
 
 using zumirel::ShadowGame;
@@ -12,7 +13,8 @@ class ShadowGameTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     zumirel::platform::setNullAudioOutput(true);
-    writeSkin(zumirel::skins::kShadowGame.folder, std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
+    writeSkin(zumirel::skins::kShadowGame.folder,
+              std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
     for (int n = 1; n <= 6; ++n) dir.writePicture(QString("data/graphic/games/ZELL/%1.bmp").arg(n), QSize(100 + n, 90));
     QDir().mkpath(dir.path() + "data/snd");
     ASSERT_FALSE(sound_files::makeSource(dir.path() + "data/snd/Cone2.wav", 22050, 0.5, {"sine", "660"}).isEmpty());

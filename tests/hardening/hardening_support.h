@@ -15,10 +15,11 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <random>
 #include <tuple>
-#include <sys/stat.h>
 
 namespace hardening {
 
@@ -102,9 +103,12 @@ enum class Damage { Remove, Truncate, Garbage };
 
 inline const char* damageName(Damage d) {
   switch (d) {
-    case Damage::Remove: return "removed";
-    case Damage::Truncate: return "truncated";
-    case Damage::Garbage: return "garbage";
+    case Damage::Remove:
+      return "removed";
+    case Damage::Truncate:
+      return "truncated";
+    case Damage::Garbage:
+      return "garbage";
   }
   return "";
 }

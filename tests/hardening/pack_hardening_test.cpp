@@ -5,11 +5,12 @@
 #include "pack_writer.h"
 #include "reader/pack/pack.h"
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
 
 using zumirel::reader::extractPackFile;
 using zumirel::reader::PackResult;
@@ -22,7 +23,8 @@ void putInt(QByteArray& b, qsizetype at, qint64 v, int bytes) {
 
 // A pack of `count` entries (index only, each naming `name`) over `data`, with every
 // field as given.
-QByteArray rawPack(int count, qint64 total, qint64 size, qint64 position, const QByteArray& name, const QByteArray& data) {
+QByteArray rawPack(int count, qint64 total, qint64 size, qint64 position, const QByteArray& name,
+                   const QByteArray& data) {
   QByteArray b(6 + 24 * qsizetype(std::max(count, 1)), '\0');
   putInt(b, 0, count, 2);
   putInt(b, 2, total, 4);
@@ -72,8 +74,24 @@ TEST_F(PackHardening, NamesThatWouldLeaveTheFolderAreRefused) {
   const QByteArray outside = QStringLiteral("/tmp/zh%1").arg(::getpid() % 100000).toLatin1();
   ASSERT_FALSE(QFile::exists(QString::fromLatin1(outside)));
   const QByteArray names[] = {
-      "../x", "..", ".", "../../../../etc/x", outside, "/", "a/b", "sub/582.jpg", "a\\b", "\\x", "..\\x",
-      QByteArray("\0../x", 5), QByteArray("5\0x", 3), QByteArray(16, '\0'), "x\n", "x\r", "x\x7f", "\x1b[2J",
+      "../x",
+      "..",
+      ".",
+      "../../../../etc/x",
+      outside,
+      "/",
+      "a/b",
+      "sub/582.jpg",
+      "a\\b",
+      "\\x",
+      "..\\x",
+      QByteArray("\0../x", 5),
+      QByteArray("5\0x", 3),
+      QByteArray(16, '\0'),
+      "x\n",
+      "x\r",
+      "x\x7f",
+      "\x1b[2J",
       "                ",
   };
   for (const QByteArray& name : names) {

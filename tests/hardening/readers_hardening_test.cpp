@@ -1,9 +1,8 @@
 // The readers against content that is not what it claims: INI files and pictures that
 // are pipes or devices, pictures cut short or claiming huge sizes, a skin that lost a
 // button in the middle, and damaged ADPCM sounds.
-#include "hardening_support.h"
-
 #include "../shell/shell_fixture.h"
+#include "hardening_support.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
@@ -17,11 +16,12 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST(PictureHardening, APictureCutShortIsRefusedNotShownHalfGrey) {
       {"an 8-bit bitmap", encoded(drawing({61, 40}, QImage::Format_Indexed8), "BMP")},
       {"a 1-bit bitmap", encoded(drawing({61, 40}, QImage::Format_Mono), "BMP")},
       {"a JPEG", encoded(drawing({120, 90}), "JPG")},
-      {"a progressive JPEG", [] {
+      {"a progressive JPEG",
+       [] {
          QByteArray bytes;
          QBuffer buffer(&bytes);
          buffer.open(QIODevice::WriteOnly);

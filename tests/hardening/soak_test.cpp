@@ -2,9 +2,8 @@
 // itself: 37 surahs of two ayas with short tones over the 23 pages 582 to 604, in real
 // time. The memory it holds does not grow from one round to the next, and the temporary
 // folder holds the current page and nothing else.
-#include "hardening_support.h"
-
 #include "../shell/shell_fixture.h"
+#include "hardening_support.h"
 #include "platform/sound/audio_output.h"
 #include "quran_content.h"
 #include "reader/quran_reader.h"
@@ -14,9 +13,9 @@
 
 #include <QElapsedTimer>
 
-#include <gtest/gtest.h>
-
 #include <malloc.h>
+
+#include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_SANITIZER 1
@@ -88,16 +87,17 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   ASSERT_EQ(steps, 2 * kRows) << "the second round did not come round";
   const Memory end = measure();
 
-  EXPECT_EQ(pages.size(), 23u);  // every page was turned to
+  EXPECT_EQ(pages.size(), 23u);                    // every page was turned to
   EXPECT_EQ(q.ayaSelector->text(), QString("1"));  // round again to the first aya
   EXPECT_EQ(q.recitation.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
   const QString current = QString::number(q.model().page()) + ".jpg";
   EXPECT_EQ(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden), QStringList{current});
 
-  std::printf("soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
-              "%lld kB at the end; malloc holds %lld kB, %lld kB, %lld kB\n",
-              steps, pages.size(), start.residentKb, afterFirst.residentKb, end.residentKb, start.heldBytes / 1024,
-              afterFirst.heldBytes / 1024, end.heldBytes / 1024);
+  std::printf(
+      "soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
+      "%lld kB at the end; malloc holds %lld kB, %lld kB, %lld kB\n",
+      steps, pages.size(), start.residentKb, afterFirst.residentKb, end.residentKb, start.heldBytes / 1024,
+      afterFirst.heldBytes / 1024, end.heldBytes / 1024);
 #ifndef SOAK_UNDER_SANITIZER
   // The second round holds no more than the first: a few hundred kilobytes at most.
   EXPECT_LT(end.heldBytes - afterFirst.heldBytes, 256 * 1024);

@@ -12,13 +12,12 @@
 //     holds it, not the one above.
 // The files are grouped by screen; each group and kind of damage is a test of its own,
 // so that CTest runs them side by side.
-#include "hardening_support.h"
-
 #include "games/flash_game_window.h"
+#include "games/games_menu.h"
 #include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
-#include "games/games_menu.h"
 #include "games/shadow_game.h"
+#include "hardening_support.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
 #include "pack_writer.h"
@@ -35,12 +34,13 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,19 +48,27 @@ using hardening::Damage;
 using testing_support::pump;
 
 enum class Group { MainMenu, Letters, Numbers, Reader, Puzzle, Shadow, GamesMenu, Unused };
-constexpr Group kGroups[] = {Group::MainMenu, Group::Letters, Group::Numbers, Group::Reader,
+constexpr Group kGroups[] = {Group::MainMenu, Group::Letters, Group::Numbers,   Group::Reader,
                              Group::Puzzle,   Group::Shadow,  Group::GamesMenu, Group::Unused};
 
 const char* groupName(Group g) {
   switch (g) {
-    case Group::MainMenu: return "MainMenu";
-    case Group::Letters: return "Letters";
-    case Group::Numbers: return "Numbers";
-    case Group::Reader: return "Reader";
-    case Group::Puzzle: return "Puzzle";
-    case Group::Shadow: return "Shadow";
-    case Group::GamesMenu: return "GamesMenu";
-    case Group::Unused: return "Unused";
+    case Group::MainMenu:
+      return "MainMenu";
+    case Group::Letters:
+      return "Letters";
+    case Group::Numbers:
+      return "Numbers";
+    case Group::Reader:
+      return "Reader";
+    case Group::Puzzle:
+      return "Puzzle";
+    case Group::Shadow:
+      return "Shadow";
+    case Group::GamesMenu:
+      return "GamesMenu";
+    case Group::Unused:
+      return "Unused";
   }
   return "";
 }
@@ -263,16 +271,31 @@ void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games,
   zumirel::closeScreen(menu);
 }
 
-void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g, const Use& use, const QString& relative) {
+void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g, const Use& use,
+           const QString& relative) {
   switch (g) {
     case Group::MainMenu:
-    case Group::Unused: driveMainMenu(folders); return;
-    case Group::Letters: driveLetters(folders, use.item); return;
-    case Group::Numbers: driveNumbers(folders, use.item); return;
-    case Group::Reader: driveReader(folders, use.item, relative.toLower().startsWith("m_pic/")); return;
-    case Group::Puzzle: drivePuzzle(folders, games, use.item); return;
-    case Group::Shadow: driveShadow(folders); return;
-    case Group::GamesMenu: driveGamesMenu(folders, games, use.item); return;
+    case Group::Unused:
+      driveMainMenu(folders);
+      return;
+    case Group::Letters:
+      driveLetters(folders, use.item);
+      return;
+    case Group::Numbers:
+      driveNumbers(folders, use.item);
+      return;
+    case Group::Reader:
+      driveReader(folders, use.item, relative.toLower().startsWith("m_pic/"));
+      return;
+    case Group::Puzzle:
+      drivePuzzle(folders, games, use.item);
+      return;
+    case Group::Shadow:
+      driveShadow(folders);
+      return;
+    case Group::GamesMenu:
+      driveGamesMenu(folders, games, use.item);
+      return;
   }
 }
 
@@ -386,15 +409,16 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
         EXPECT_TRUE(boxes.shown().empty()) << "a lost sound is not silent: " << boxes.shown()[0].text;
         silent += boxes.shown().empty() ? 1 : 0;
         break;
-      case Kind::Other: break;
+      case Kind::Other:
+        break;
     }
 
     ASSERT_TRUE(hardening::writeAll(path, original));
-    for (const QString& f : QDir(folders.temp).entryList(QDir::Files | QDir::Hidden))
-      QFile::remove(folders.temp + f);
+    for (const QString& f : QDir(folders.temp).entryList(QDir::Files | QDir::Hidden)) QFile::remove(folders.temp + f);
   }
-  const QString summary = QStringLiteral("sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
-                                         "%6 lost sounds silent, 0 crashes")
+  const QString summary = QStringLiteral(
+                              "sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
+                              "%6 lost sounds silent, 0 crashes")
                               .arg(groupName(group), hardening::damageName(damage))
                               .arg(files.size())
                               .arg(messages)
@@ -434,7 +458,8 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
       {"an absolute entry", packOf({{QString::fromLatin1(outside), page}})},
       {"a backslash entry", packOf({{"..\\583.jpg", page}})},
       {"an entry with a NUL", packOf({{QString::fromLatin1("583\0../x", 9), page}})},
-      {"the largest entry count", [&] {
+      {"the largest entry count",
+       [&] {
          QByteArray b = zumirel::content::makePack({{"583.jpg", page}});
          b[0] = char(0xff);
          b[1] = char(0x7f);

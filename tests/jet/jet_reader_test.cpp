@@ -1,15 +1,15 @@
 // The Jet reader against files that Access made, against mdbtools' own mdb-export, and
 // against files that are not whole Jet databases.
-#include "jet_test_support.h"
-#include "test_support.h"
-
-#include "platform/jet/jet_writer.h"
-#include "platform/jet/jet_header.h"
 #include "platform/jet/jet_reader.h"
 
-#include <gtest/gtest.h>
+#include "jet_test_support.h"
+#include "platform/jet/jet_header.h"
+#include "platform/jet/jet_writer.h"
+#include "test_support.h"
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,16 +56,18 @@ TEST(JetReader, ValuesKeepTheirKinds) {
   EXPECT_EQ(t.columns, QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I"}));
   ASSERT_EQ(t.rows.size(), 2u);
   const std::vector<Value> want = {
-      Value::ofText(QStringLiteral("abcdefg")), Value::ofText(QStringLiteral("hijklmnop")),
-      Value::ofInteger(2),                       // byte
-      Value::ofInteger(222),                     // integer
-      Value::ofInteger(333333333),               // long integer
-      Value::ofDecimal(444.555),                 // double
-      Value::ofDecimal(27293),                   // date: 21 September 1974
-      Value::ofDecimal(3.5),                     // currency
-      Value::ofInteger(-1),                      // yes
+      Value::ofText(QStringLiteral("abcdefg")),
+      Value::ofText(QStringLiteral("hijklmnop")),
+      Value::ofInteger(2),          // byte
+      Value::ofInteger(222),        // integer
+      Value::ofInteger(333333333),  // long integer
+      Value::ofDecimal(444.555),    // double
+      Value::ofDecimal(27293),      // date: 21 September 1974
+      Value::ofDecimal(3.5),        // currency
+      Value::ofInteger(-1),         // yes
   };
-  for (size_t c = 0; c < want.size(); ++c) EXPECT_TRUE(t.rows[1][c] == want[c]) << t.columns[int(c)] << ": " << t.rows[1][c].text();
+  for (size_t c = 0; c < want.size(); ++c)
+    EXPECT_TRUE(t.rows[1][c] == want[c]) << t.columns[int(c)] << ": " << t.rows[1][c].text();
   EXPECT_TRUE(t.value(0, QStringLiteral("i")) == Value::ofInteger(0));  // no
 }
 
@@ -138,7 +140,8 @@ TEST(JetReader, Jet3TextFollowsTheFilesCodePageAndIsArabicWhereItNamesNone) {
     const auto loaded = loadJetTables(path, QString(), {QStringLiteral("Table1")});
     ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
     EXPECT_EQ(loaded.tables[0].value(1, QStringLiteral("A")).text(), c.expected);
-    EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(path, QStringLiteral("Table1"), {QStringLiteral("MDB_JET3_CHARSET=") + c.charset})),
+    EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(path, QStringLiteral("Table1"),
+                                                              {QStringLiteral("MDB_JET3_CHARSET=") + c.charset})),
               QString());
   }
 }
@@ -178,16 +181,19 @@ TEST(JetReader, ADamagedPropertyBlobDoesNotStopTheReader) {
   ASSERT_EQ(file.at(kBlobRecordLength), char(0x6C));
   file[kBlobRecordLength] = char(0xFF);
   testing_support::ScratchFolder scratch;
-  const auto loaded = loadJetTables(scratch.write(QStringLiteral("blob.mdb"), file), QString(), {QStringLiteral("Table1")});
+  const auto loaded =
+      loadJetTables(scratch.write(QStringLiteral("blob.mdb"), file), QString(), {QStringLiteral("Table1")});
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
-  EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(fixtureDir() + kAccess97, QStringLiteral("Table1"))), QString());
+  EXPECT_EQ(compareWithExport(loaded.tables[0], exportTable(fixtureDir() + kAccess97, QStringLiteral("Table1"))),
+            QString());
 }
 
 // A small file of our writer, to damage.
 QByteArray written() {
-  const zumirel::jet::TableData t{QStringLiteral("qrn"),
-                         {{QStringLiteral("soura"), zumirel::jet::Kind::Text}, {QStringLiteral("aya"), zumirel::jet::Kind::Long}},
-                         {{QStringLiteral("النبإ"), qint64(1)}, {QStringLiteral("النبإ"), qint64(2)}}};
+  const zumirel::jet::TableData t{
+      QStringLiteral("qrn"),
+      {{QStringLiteral("soura"), zumirel::jet::Kind::Text}, {QStringLiteral("aya"), zumirel::jet::Kind::Long}},
+      {{QStringLiteral("النبإ"), qint64(1)}, {QStringLiteral("النبإ"), qint64(2)}}};
   return zumirel::jet::writeJet4({t}, QString(), 44568.5);
 }
 
@@ -240,7 +246,8 @@ TEST(JetReader, NamesWhatIsWrongWithAFileItCannotRead) {
   testing_support::ScratchFolder scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = loadJetTables(scratch.write(QStringLiteral("damaged.mdb"), c.bytes), QString(), {QStringLiteral("qrn")});
+    const auto r =
+        loadJetTables(scratch.write(QStringLiteral("damaged.mdb"), c.bytes), QString(), {QStringLiteral("qrn")});
     EXPECT_EQ(r.error, c.expected) << r.detail;
     EXPECT_TRUE(r.tables.empty());
     EXPECT_FALSE(r.detail.isEmpty());
@@ -250,7 +257,8 @@ TEST(JetReader, NamesWhatIsWrongWithAFileItCannotRead) {
   EXPECT_EQ(missing.error, JetError::Missing);
   EXPECT_EQ(loadJetTables(scratch.makeFolder(QStringLiteral("folder.mdb")), QString(), {}).error, JetError::Missing);
 
-  const auto absent = loadJetTables(scratch.write(QStringLiteral("whole.mdb"), jet), QString(), {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  const auto absent = loadJetTables(scratch.write(QStringLiteral("whole.mdb"), jet), QString(),
+                                    {QStringLiteral("qrn"), QStringLiteral("ayas")});
   EXPECT_EQ(absent.error, JetError::NoSuchTable);
   EXPECT_TRUE(absent.detail.contains(QStringLiteral("ayas"))) << absent.detail;
   EXPECT_TRUE(absent.tables.empty());

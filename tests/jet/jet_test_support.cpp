@@ -87,8 +87,8 @@ std::vector<CsvRow> parseCsv(const QString& text) {
 
 std::vector<CsvRow> exportTable(const QString& file, const QString& table, const QStringList& environment) {
   const QString format = QStringLiteral("%Y-%m-%d %H:%M:%S");
-  const ToolRun run = runTool(QStringLiteral("mdb-export"), {QStringLiteral("-D"), format, QStringLiteral("-T"), format, file, table},
-                              environment);
+  const ToolRun run = runTool(QStringLiteral("mdb-export"),
+                              {QStringLiteral("-D"), format, QStringLiteral("-T"), format, file, table}, environment);
   return run.ran ? parseCsv(run.out) : std::vector<CsvRow>{};
 }
 
@@ -118,8 +118,10 @@ QString describe(const zumirel::platform::Value& v) {
 bool agrees(const zumirel::platform::Value& v, const CsvField& f) {
   using K = zumirel::platform::Value::Kind;
   switch (v.kind()) {
-    case K::Null: return !f.quoted && f.text.isEmpty();
-    case K::Text: return f.quoted && f.text == v.text();
+    case K::Null:
+      return !f.quoted && f.text.isEmpty();
+    case K::Text:
+      return f.quoted && f.text == v.text();
     case K::Integer: {
       if (f.quoted) return false;
       bool ok = false;
@@ -145,18 +147,21 @@ QString compareWithExport(const zumirel::platform::Table& table, const std::vect
   QStringList header;
   for (const CsvField& f : csv.front()) header << f.text;
   if (header != table.columns)
-    return QStringLiteral("%1: columns %2, mdb-export %3").arg(table.name, table.columns.join(QLatin1Char(',')), header.join(QLatin1Char(',')));
+    return QStringLiteral("%1: columns %2, mdb-export %3")
+        .arg(table.name, table.columns.join(QLatin1Char(',')), header.join(QLatin1Char(',')));
   if (csv.size() - 1 != table.rows.size())
     return QStringLiteral("%1: %2 rows, mdb-export %3").arg(table.name).arg(table.rows.size()).arg(csv.size() - 1);
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const CsvRow& fields = csv[r + 1];
-    if (fields.size() != table.rows[r].size()) return QStringLiteral("%1 row %2: %3 fields in mdb-export").arg(table.name).arg(r).arg(fields.size());
+    if (fields.size() != table.rows[r].size())
+      return QStringLiteral("%1 row %2: %3 fields in mdb-export").arg(table.name).arg(r).arg(fields.size());
     for (size_t c = 0; c < fields.size(); ++c)
       if (!agrees(table.rows[r][c], fields[c]))
         return QStringLiteral("%1 row %2 column %3: read %4, mdb-export %5\"%6\"")
             .arg(table.name)
             .arg(r)
-            .arg(table.columns[int(c)], describe(table.rows[r][c]), fields[c].quoted ? QStringLiteral("quoted ") : QString(), fields[c].text);
+            .arg(table.columns[int(c)], describe(table.rows[r][c]),
+                 fields[c].quoted ? QStringLiteral("quoted ") : QString(), fields[c].text);
   }
   return {};
 }

@@ -1,16 +1,16 @@
 // The Jet 4 writer: what it writes is what mdbtools and the reader read back.
-#include "jet_test_support.h"
-#include "test_support.h"
-
 #include "platform/jet/jet_writer.h"
+
+#include "jet_test_support.h"
 #include "platform/jet/jet_reader.h"
+#include "test_support.h"
 
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,7 +31,8 @@ const QString kBasmala = QStringLiteral("بِسْمِ اللَّهِ الرَّ�
 // What the reader gives for a written cell: the same value (a whole number written to a
 // Double column as a decimal), an empty text as null.
 Value expected(const Cell& c, Kind kind) {
-  if (const auto* n = std::get_if<qint64>(&c)) return kind == Kind::Double ? Value::ofDecimal(double(*n)) : Value::ofInteger(*n);
+  if (const auto* n = std::get_if<qint64>(&c))
+    return kind == Kind::Double ? Value::ofDecimal(double(*n)) : Value::ofInteger(*n);
   if (const auto* d = std::get_if<double>(&c)) return Value::ofDecimal(*d);
   if (const auto* t = std::get_if<QString>(&c)) return t->isEmpty() ? Value() : Value::ofText(*t);
   return {};
@@ -66,8 +67,10 @@ void expectRoundTrip(const std::vector<TableData>& tables, const std::vector<QSt
   ASSERT_TRUE(schema.ran) << schema.err;
   for (size_t t = 0; t < schemaTypes.size(); ++t)
     for (size_t c = 0; c < tables[t].columns.size(); ++c)
-      EXPECT_TRUE(schema.out.contains(QStringLiteral("[%1]\t\t\t%2").arg(tables[t].columns[c].name, schemaTypes[t][int(c)])))
-          << tables[t].name << " column " << tables[t].columns[c].name << " in\n" << schema.out;
+      EXPECT_TRUE(
+          schema.out.contains(QStringLiteral("[%1]\t\t\t%2").arg(tables[t].columns[c].name, schemaTypes[t][int(c)])))
+          << tables[t].name << " column " << tables[t].columns[c].name << " in\n"
+          << schema.out;
 
   const auto loaded = loadJetTables(path, kPassword, names);
   ASSERT_EQ(loaded.error, JetError::None) << loaded.detail;
@@ -98,7 +101,10 @@ TEST(JetWriter, WhatIsWrittenIsReadBackByMdbtoolsAndTheReader) {
     std::vector<Cell> cells;
   };
   const Case cases[] = {
-      {"long", Kind::Long, "Long Integer", {qint64(0), qint64(1), qint64(-1), qint64(582), qint64(2147483647), qint64(-2147483647 - 1), {}}},
+      {"long",
+       Kind::Long,
+       "Long Integer",
+       {qint64(0), qint64(1), qint64(-1), qint64(582), qint64(2147483647), qint64(-2147483647 - 1), {}}},
       {"int", Kind::Int, "Integer", {qint64(0), qint64(15), qint64(-32768), qint64(32767), {}}},
       {"double",
        Kind::Double,
@@ -107,9 +113,18 @@ TEST(JetWriter, WhatIsWrittenIsReadBackByMdbtoolsAndTheReader) {
       {"text",
        Kind::Text,
        "Text (255)",
-       {QString(), QStringLiteral("Latin text"), kBasmala, QStringLiteral("النبإ"), QStringLiteral("sound النبإ 078.mp3"),
-        QStringLiteral("ümlaut ÿ"), QStringLiteral("x"), QStringLiteral("ab"), QStringLiteral("a \"quoted\", text\nover two lines"),
-        repeat(kBasmala, 255), repeat(QStringLiteral("Latin "), 255), {}}},
+       {QString(),
+        QStringLiteral("Latin text"),
+        kBasmala,
+        QStringLiteral("النبإ"),
+        QStringLiteral("sound النبإ 078.mp3"),
+        QStringLiteral("ümlaut ÿ"),
+        QStringLiteral("x"),
+        QStringLiteral("ab"),
+        QStringLiteral("a \"quoted\", text\nover two lines"),
+        repeat(kBasmala, 255),
+        repeat(QStringLiteral("Latin "), 255),
+        {}}},
   };
   std::vector<TableData> tables;
   std::vector<QStringList> types;
@@ -125,10 +140,12 @@ TEST(JetWriter, WhatIsWrittenIsReadBackByMdbtoolsAndTheReader) {
 // A table shaped like the reader's aya table: 564 rows of 55 columns, Arabic text with
 // vowel marks up to 255 characters, many empty segment columns; data over many pages.
 TableData ayaTable() {
-  const QString suras[] = {QStringLiteral("النبإ"), QStringLiteral("النازعات"), QStringLiteral("عبس"), QStringLiteral("التكوير"),
-                           QStringLiteral("الأعلي"), QStringLiteral("الضحي")};
+  const QString suras[] = {QStringLiteral("النبإ"),   QStringLiteral("النازعات"), QStringLiteral("عبس"),
+                           QStringLiteral("التكوير"), QStringLiteral("الأعلي"),   QStringLiteral("الضحي")};
   TableData t{QStringLiteral("qrn"), {}, {}};
-  t.columns = {{QStringLiteral("soura"), Kind::Text}, {QStringLiteral("aya"), Kind::Long}, {QStringLiteral("pic"), Kind::Long},
+  t.columns = {{QStringLiteral("soura"), Kind::Text},
+               {QStringLiteral("aya"), Kind::Long},
+               {QStringLiteral("pic"), Kind::Long},
                {QStringLiteral("qpic_pos"), Kind::Long}};
   for (int k = 1; k <= 15; ++k)
     for (const char* part : {"top", "left", "width"})
@@ -140,7 +157,8 @@ TableData ayaTable() {
   t.columns.push_back({QStringLiteral("juz"), Kind::Int});
   t.columns.push_back({QStringLiteral("note"), Kind::Text});
   for (int i = 0; i < 564; ++i) {
-    std::vector<Cell> row = {suras[i * 6 / 564], qint64(i % 40 + 1), qint64(582 + i * 23 / 564), qint64(-15 * (i % 50))};
+    std::vector<Cell> row = {suras[i * 6 / 564], qint64(i % 40 + 1), qint64(582 + i * 23 / 564),
+                             qint64(-15 * (i % 50))};
     const int segments = i % 15 + 1;
     for (int k = 1; k <= 15; ++k) {
       if (k <= segments) {
@@ -163,7 +181,8 @@ TableData ayaTable() {
 TEST(JetWriter, ManyRowsOfManyColumnsSpanManyPagesInStoredOrder) {
   const TableData qrn = ayaTable();
   ASSERT_EQ(qrn.columns.size(), 55u);
-  TableData ayas{QStringLiteral("ayas"), {{QStringLiteral("soura"), Kind::Text}, {QStringLiteral("aya_count"), Kind::Long}}, {}};
+  TableData ayas{
+      QStringLiteral("ayas"), {{QStringLiteral("soura"), Kind::Text}, {QStringLiteral("aya_count"), Kind::Long}}, {}};
   for (int i = 0; i < 37; ++i) ayas.rows.push_back({QStringLiteral("سورة %1").arg(i), qint64(i + 5)});
   expectRoundTrip({qrn, ayas});
 
@@ -180,7 +199,9 @@ TEST(JetWriter, ManyRowsOfManyColumnsSpanManyPagesInStoredOrder) {
 
 TEST(JetWriter, ADefinitionLongerThanAPageContinuesOnTheNext) {
   TableData wide{QStringLiteral("wide"), {}, {}};
-  for (int c = 0; c < 120; ++c) wide.columns.push_back({QStringLiteral("a_rather_long_column_name_%1").arg(c, 3, 10, QLatin1Char('0')), Kind::Long});
+  for (int c = 0; c < 120; ++c)
+    wide.columns.push_back(
+        {QStringLiteral("a_rather_long_column_name_%1").arg(c, 3, 10, QLatin1Char('0')), Kind::Long});
   for (int r = 0; r < 3; ++r) {
     std::vector<Cell> row;
     for (int c = 0; c < 120; ++c) {
@@ -217,10 +238,14 @@ TEST(JetWriter, TheReaderTakesOnlyThePasswordWritten) {
   const QString arabic = QStringLiteral("كلمة السر");
   const QString longest = QStringLiteral("abcdefghijklmnopqrst");
   const Case cases[] = {
-      {kPassword, kPassword, JetError::None},           {kPassword, QStringLiteral("qlv_5813"), JetError::WrongPassword},
-      {kPassword, QString(), JetError::WrongPassword}, {kPassword, kPassword + 'x', JetError::WrongPassword},
-      {QString(), QString(), JetError::None},           {QString(), QStringLiteral("x"), JetError::WrongPassword},
-      {arabic, arabic, JetError::None},                 {longest, longest, JetError::None},
+      {kPassword, kPassword, JetError::None},
+      {kPassword, QStringLiteral("qlv_5813"), JetError::WrongPassword},
+      {kPassword, QString(), JetError::WrongPassword},
+      {kPassword, kPassword + 'x', JetError::WrongPassword},
+      {QString(), QString(), JetError::None},
+      {QString(), QStringLiteral("x"), JetError::WrongPassword},
+      {arabic, arabic, JetError::None},
+      {longest, longest, JetError::None},
   };
   testing_support::ScratchFolder scratch;
   const TableData t{QStringLiteral("t"), {{QStringLiteral("n"), Kind::Long}}, {{qint64(1)}}};
@@ -242,7 +267,9 @@ TEST(JetWriter, TheSameTablesGiveTheSameBytes) {
 }
 
 TEST(JetWriter, RefusesWhatItCannotStore) {
-  const auto one = [](Kind kind, Cell cell) { return TableData{QStringLiteral("t"), {{QStringLiteral("c"), kind}}, {{cell}}}; };
+  const auto one = [](Kind kind, Cell cell) {
+    return TableData{QStringLiteral("t"), {{QStringLiteral("c"), kind}}, {{cell}}};
+  };
   TableData wideText{QStringLiteral("t"), {}, {std::vector<Cell>(8, Cell(repeat(kBasmala, 255)))}};
   for (char name = 'a'; name < 'a' + 8; ++name) wideText.columns.push_back({QString(QLatin1Char(name)), Kind::Text});
   struct Case {
@@ -262,9 +289,14 @@ TEST(JetWriter, RefusesWhatItCannotStore) {
       {"a decimal in an int column", {one(Kind::Int, 1.5)}},
       {"a number in a text column", {one(Kind::Text, qint64(1))}},
       {"a whole number that is no double", {one(Kind::Double, qint64(9007199254740993))}},
-      {"a row with too few cells", {TableData{QStringLiteral("t"), {{QStringLiteral("a"), Kind::Long}, {QStringLiteral("b"), Kind::Long}}, {{qint64(1)}}}}},
+      {"a row with too few cells",
+       {TableData{QStringLiteral("t"),
+                  {{QStringLiteral("a"), Kind::Long}, {QStringLiteral("b"), Kind::Long}},
+                  {{qint64(1)}}}}},
       {"a row longer than a page", {wideText}},
-      {"two columns of one name", {TableData{QStringLiteral("t"), {{QStringLiteral("aya"), Kind::Long}, {QStringLiteral("AYA"), Kind::Long}}, {}}}},
+      {"two columns of one name",
+       {TableData{
+           QStringLiteral("t"), {{QStringLiteral("aya"), Kind::Long}, {QStringLiteral("AYA"), Kind::Long}}, {}}}},
       {"two tables of one name", {one(Kind::Long, qint64(1)), one(Kind::Long, qint64(2))}},
       {"a table without columns", {TableData{QStringLiteral("t"), {}, {}}}},
       {"an empty table name", {TableData{QString(), {{QStringLiteral("c"), Kind::Long}}, {}}}},

@@ -1,5 +1,5 @@
-#include "lessons/letters/letters_lesson.h"
 #include "lesson_fixture.h"
+#include "lessons/letters/letters_lesson.h"
 
 #include <QTest>
 
@@ -11,9 +11,7 @@ class LettersTest : public LessonTest {
     LessonTest::SetUp();
     makeContent(LettersLesson::contentFiles(), [](const QString& f) { return f.count('/') == 3 ? 2.0 : 0.4; });
   }
-  QString played(const LettersLesson& s) const {
-    return s.effects.fileName().mid(folders.data.size());
-  }
+  QString played(const LettersLesson& s) const { return s.effects.fileName().mid(folders.data.size()); }
 };
 
 TEST_F(LettersTest, OpensOnLetterOneSilently) {
@@ -85,7 +83,7 @@ TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
   testing_support::pump(100);
   EXPECT_LT(s.effects.position(), 0.3);  // the letter from its start, not the word going on
   testing_support::pump(600);
-  EXPECT_TRUE(s.effects.isFinished());   // the 0.4 s letter has ended; nothing of the word is left
+  EXPECT_TRUE(s.effects.isFinished());  // the 0.4 s letter has ended; nothing of the word is left
 }
 
 TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
@@ -98,7 +96,7 @@ TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_TRUE(boxes.shown()[0].text.contains("chars_large/3.bmp"));
   EXPECT_FALSE(s.largeLetter->hasPicture());  // empty, not the letter before
-  EXPECT_TRUE(s.effects.isFinished());                 // the missing sound: silence, no message
+  EXPECT_TRUE(s.effects.isFinished());        // the missing sound: silence, no message
   QTest::mouseClick(s.letterButtons[3], Qt::LeftButton);
   EXPECT_TRUE(s.largeLetter->hasPicture());
 }

@@ -1,5 +1,5 @@
-#include "lessons/numbers/numbers_lesson.h"
 #include "lesson_fixture.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "shell/main_menu.h"
 #include "shell/skins.h"
 
@@ -73,15 +73,18 @@ TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
   std::vector<int> order;
   bool shownOverSound = false;
   int lastCount = 0;
-  runUntil(12000, [&] { return s.countShown == 10; }, [&] {
-    const auto shown = visibleApples(s);
-    if (int(shown.size()) > lastCount) {
-      order.push_back(shown.back());
-      lastCount = int(shown.size());
-    }
-    // while the spoken number plays no apple may be up
-    if (s.effects.fileName().endsWith("snd/tavesh/10.wav") && !s.effects.isFinished() && !shown.empty()) shownOverSound = true;
-  });
+  runUntil(
+      12000, [&] { return s.countShown == 10; },
+      [&] {
+        const auto shown = visibleApples(s);
+        if (int(shown.size()) > lastCount) {
+          order.push_back(shown.back());
+          lastCount = int(shown.size());
+        }
+        // while the spoken number plays no apple may be up
+        if (s.effects.fileName().endsWith("snd/tavesh/10.wav") && !s.effects.isFinished() && !shown.empty())
+          shownOverSound = true;
+      });
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_FALSE(shownOverSound);
   EXPECT_EQ(visibleNumerals(s), 10);

@@ -48,8 +48,8 @@ TEST(ImageControl, ClickIsPressAndReleaseOfLeftOrRightOverTheControl) {
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), c.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                   Qt::LeftButton, {});
   QApplication::sendEvent(&c, &dbl);
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), c.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                 Qt::NoButton, {});
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), c.mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
+                 {});
   QApplication::sendEvent(&c, &up);
   EXPECT_EQ(clicks.count(), 4);
 }
@@ -61,7 +61,7 @@ TEST(ControlArray, CopiesMemberZeroHiddenAndWiresEachMember) {
   first->setGeometry(5, 6, 60, 60);
   std::vector<int> wired;
   zumirel::platform::ControlArray<ImageControl> array(first, zumirel::platform::copyImageControl,
-                                             [&](ImageControl*, int index) { wired.push_back(index); });
+                                                      [&](ImageControl*, int index) { wired.push_back(index); });
   ImageControl* third = array.load(2);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(array.upperBound(), 2);

@@ -1,4 +1,5 @@
 #include "platform/ini.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,21 +28,22 @@ TEST(profileString, FollowsTheWindowsProfileRules) {
     const char* key;
     const char* expected;
   } cases[] = {
-      {"xy", "1l", "120"},            // names match without regard to case; blanks trimmed
-      {"Xy", "1L", "120"},            // the first matching key wins
-      {"xy", "2l", "  quoted  "},     // a pair of double quotes is removed
-      {"xy", "3l", "single"},         // and a pair of single quotes
-      {"xy", "4l", "\"unbalanced"},   // a lone quote stays
-      {"xy", "5l", ""},               // comment lines are not keys
-      {"xy", "6l", ""},               // empty value
-      {"xy", "7l", "a=b"},            // the value runs from the first '='
-      {"xy", "8l", ""},               // only the first matching section is searched
+      {"xy", "1l", "120"},           // names match without regard to case; blanks trimmed
+      {"Xy", "1L", "120"},           // the first matching key wins
+      {"xy", "2l", "  quoted  "},    // a pair of double quotes is removed
+      {"xy", "3l", "single"},        // and a pair of single quotes
+      {"xy", "4l", "\"unbalanced"},  // a lone quote stays
+      {"xy", "5l", ""},              // comment lines are not keys
+      {"xy", "6l", ""},              // empty value
+      {"xy", "7l", "a=b"},           // the value runs from the first '='
+      {"xy", "8l", ""},              // only the first matching section is searched
       {"other", "1l", "999"},
-      {"xy", "9l", ""},               // missing key
-      {"none", "1l", ""},             // missing section
+      {"xy", "9l", ""},    // missing key
+      {"none", "1l", ""},  // missing section
   };
   for (const Case& c : cases)
-    EXPECT_EQ(zumirel::platform::profileString(c.section, c.key, ini), QString(c.expected)) << c.section << "/" << c.key;
+    EXPECT_EQ(zumirel::platform::profileString(c.section, c.key, ini), QString(c.expected))
+        << c.section << "/" << c.key;
   EXPECT_EQ(zumirel::platform::profileString("xy", "1l", dir.path() + "missing.ini"), QString());
   EXPECT_EQ(zumirel::platform::profileString("xy", "9l", ini, "fallback"), QString("fallback"));
 }
@@ -63,9 +65,8 @@ TEST(leadingNumber, TakesTheLongestLeadingDecimalNumber) {
     const char* text;
     double expected;
   } cases[] = {
-      {"120", 120},  {"12.5", 12.5}, {"120abc", 120}, {"abc", 0},     {"", 0},
-      {"  42", 42},  {"-3", -3},     {"+7", 7},       {".5", 0.5},    {"3.", 3},
-      {"1e2", 100},  {"1e", 1},      {"-", 0},        {"1e999", 0},   {"0.02x", 0.02},
+      {"120", 120}, {"12.5", 12.5}, {"120abc", 120}, {"abc", 0}, {"", 0},  {"  42", 42}, {"-3", -3},      {"+7", 7},
+      {".5", 0.5},  {"3.", 3},      {"1e2", 100},    {"1e", 1},  {"-", 0}, {"1e999", 0}, {"0.02x", 0.02},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(zumirel::platform::leadingNumber(c.text), c.expected) << c.text;
 }

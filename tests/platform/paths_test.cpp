@@ -1,13 +1,15 @@
 #include "platform/paths.h"
+
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 using testing_support::ScratchFolder;
 
@@ -50,7 +52,8 @@ TEST(plainFileExists, CountsFilesNotFolders) {
 }
 
 TEST(isPlainFileName, RefusesAnythingThatIsNotOneName) {
-  for (const char* good : {"582.jpg", "page.jpg", "a b.txt"}) EXPECT_TRUE(zumirel::platform::isPlainFileName(good)) << good;
+  for (const char* good : {"582.jpg", "page.jpg", "a b.txt"})
+    EXPECT_TRUE(zumirel::platform::isPlainFileName(good)) << good;
   for (const char* bad : {"", ".", "..", "../x", "/tmp/x", "a\\b", "a/b"})
     EXPECT_FALSE(zumirel::platform::isPlainFileName(bad)) << bad;
   EXPECT_FALSE(zumirel::platform::isPlainFileName(QString("a") + QChar(1)));

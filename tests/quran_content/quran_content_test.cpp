@@ -2,9 +2,10 @@
 // as the reader reads it: the Jet database through the project's loader, the page packs
 // through the pack index reader, the pictures decoded, the timing tracks decoded by
 // GStreamer (as the recitation player plays them), and the skin's files and places.
+#include "quran_content.h"
+
 #include "mushaf_page.h"
 #include "platform/jet/jet_reader.h"
-#include "quran_content.h"
 #include "quran_text.h"
 #include "reader/pack/pack.h"
 #include "shell/skins.h"
@@ -19,11 +20,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <map>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,11 +51,11 @@ std::vector<qint16> decode(const QString& file) {
   const ScratchFolder scratch;
   const QString raw = scratch.path() + QStringLiteral("decoded.raw");
   QProcess p;
-  p.start(gst, {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file,
-                QStringLiteral("!"), QStringLiteral("decodebin"), QStringLiteral("!"),
-                QStringLiteral("audioconvert"), QStringLiteral("!"),
-                QStringLiteral("audio/x-raw,format=S16LE,channels=1,rate=%1").arg(zumirel::content::quran::kToneRate),
-                QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + raw});
+  p.start(gst,
+          {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + file, QStringLiteral("!"),
+           QStringLiteral("decodebin"), QStringLiteral("!"), QStringLiteral("audioconvert"), QStringLiteral("!"),
+           QStringLiteral("audio/x-raw,format=S16LE,channels=1,rate=%1").arg(zumirel::content::quran::kToneRate),
+           QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + raw});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "GStreamer did not decode " << file << ": " << QString::fromLocal8Bit(p.readAllStandardError());
     return {};
@@ -84,10 +85,13 @@ std::vector<std::pair<double, double>> tonesIn(const std::vector<qint16>& sample
       last = i;
     } else if (inTone && i - last > kQuiet) {
       inTone = false;
-      tones.push_back({double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
+      tones.push_back(
+          {double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
     }
   }
-  if (inTone) tones.push_back({double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
+  if (inTone)
+    tones.push_back(
+        {double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
   return tones;
 }
 
@@ -186,8 +190,8 @@ class QuranContent : public ::testing::Test {
     zumirel::content::writeQuranContent(out);
     zumirel::content::writeReaderSkin(out);
     failed_ = out.failed();
-    const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(folder_->path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
-                                                           {QStringLiteral("qrn"), QStringLiteral("ayas")});
+    const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(
+        folder_->path() + QStringLiteral("txt/dbqrn.mdb"), kPassword, {QStringLiteral("qrn"), QStringLiteral("ayas")});
     loadError_ = db.detail;
     if (db.error == zumirel::platform::JetError::None) {
       qrn_ = new zumirel::platform::Table(db.tables[0]);
@@ -225,7 +229,8 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
   ASSERT_EQ(rows.size(), 564u);
   zumirel::content::quran::PartText part;
   QString error;
-  ASSERT_TRUE(zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &part, &error)) << error;
+  ASSERT_TRUE(zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &part, &error))
+      << error;
   const QStringList& names = zumirel::content::quran::selectorNames();
   for (size_t i = 0; i < rows.size(); ++i) {
     const zumirel::content::quran::Aya& a = part.ayas[i];
@@ -240,8 +245,8 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
   EXPECT_EQ(rows.back().aya, 6);
   // The open fathatan of 78:14 is kept as the source has it.
   EXPECT_TRUE(rows[13].text.contains(QChar(0x0657)));
-  for (const QString& column : {QStringLiteral("rect15_top"), QStringLiteral("rect15_left"), QStringLiteral("rect15_width"),
-                                QStringLiteral("txt_tash")}) {
+  for (const QString& column : {QStringLiteral("rect15_top"), QStringLiteral("rect15_left"),
+                                QStringLiteral("rect15_width"), QStringLiteral("txt_tash")}) {
     EXPECT_GE(qrn_->column(column), 0) << column;
   }
 }
@@ -255,22 +260,23 @@ TEST_F(QuranContent, AyaCountsAgreeWithTheAyas) {
     const QString name = ayas_->value(i, QStringLiteral("soura")).text();
     EXPECT_EQ(name, zumirel::content::quran::selectorNames().at(int(i)));
     EXPECT_EQ(int(ayas_->value(i, QStringLiteral("aya_count")).number()), counted[name]) << name;
-    EXPECT_EQ(int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.soura == name; })), counted[name]);
+    EXPECT_EQ(int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.soura == name; })),
+              counted[name]);
   }
 }
 
 TEST_F(QuranContent, DatabaseKeepsItsPassword) {
-  const zumirel::platform::JetResult wrong =
-      zumirel::platform::loadJetTables(data() + QStringLiteral("txt/dbqrn.mdb"), QStringLiteral("QLV_5814"), {QStringLiteral("qrn")});
+  const zumirel::platform::JetResult wrong = zumirel::platform::loadJetTables(
+      data() + QStringLiteral("txt/dbqrn.mdb"), QStringLiteral("QLV_5814"), {QStringLiteral("qrn")});
   EXPECT_EQ(wrong.error, zumirel::platform::JetError::WrongPassword);
 }
 
 TEST_F(QuranContent, PagesStartWhereTheMushafsPagesStart) {
   const std::vector<Row> rows = rowsOf(*qrn_);
   const std::vector<std::pair<QString, int>> starts = {
-      {"النبإ", 1},     {"النبإ", 31},    {"النازعات", 16}, {"عبس", 1},      {"التكوير", 1},   {"الانفطار", 1},
-      {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلي", 16},  {"الفجر", 1},
-      {"الفجر", 24},    {"الشمس", 1},     {"الليل", 15},    {"التين", 1},    {"القدر", 1},    {"البينة", 8},
+      {"النبإ", 1},     {"النبإ", 31},    {"النازعات", 16}, {"عبس", 1},      {"التكوير", 1}, {"الانفطار", 1},
+      {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلي", 16}, {"الفجر", 1},
+      {"الفجر", 24},    {"الشمس", 1},     {"الليل", 15},    {"التين", 1},    {"القدر", 1},   {"البينة", 8},
       {"العاديات", 10}, {"العصر", 1},     {"قريش", 1},      {"الكافرون", 1}, {"الإخلاص", 1},
   };
   int page = 581;
@@ -397,7 +403,8 @@ std::vector<QRect> skinButtons(const QString& skin) {
       const auto m = QRegularExpression(QStringLiteral("(?m)^%1=(\\d+)").arg(key)).match(ini);
       return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
-    buttons.push_back(QRect(number(QStringLiteral("%1l").arg(n)), number(QStringLiteral("%1t").arg(n)), u.width(), u.height()));
+    buttons.push_back(
+        QRect(number(QStringLiteral("%1l").arg(n)), number(QStringLiteral("%1t").arg(n)), u.width(), u.height()));
   }
   return buttons;
 }
@@ -443,8 +450,8 @@ TEST(ReaderTestContent, MakesASmallConsistentPart) {
   const std::vector<zumirel::content::ReaderTestAya> made = zumirel::content::writeReaderTestContent(out, part);
   ASSERT_EQ(out.failed(), 0);
   ASSERT_EQ(made.size(), 5u);
-  const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(folder.path() + QStringLiteral("txt/dbqrn.mdb"), kPassword,
-                                                         {QStringLiteral("qrn"), QStringLiteral("ayas")});
+  const zumirel::platform::JetResult db = zumirel::platform::loadJetTables(
+      folder.path() + QStringLiteral("txt/dbqrn.mdb"), kPassword, {QStringLiteral("qrn"), QStringLiteral("ayas")});
   ASSERT_EQ(db.error, zumirel::platform::JetError::None) << db.detail;
   const std::vector<Row> rows = rowsOf(db.tables[0]);
   ASSERT_EQ(rows.size(), made.size());

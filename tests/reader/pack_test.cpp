@@ -1,5 +1,6 @@
-#include "pack_writer.h"
 #include "reader/pack/pack.h"
+
+#include "pack_writer.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -7,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-using zumirel::reader::extractPackFile;
-using zumirel::reader::PackResult;
 using testing_support::MessageBoxes;
 using testing_support::ScratchFolder;
+using zumirel::reader::extractPackFile;
+using zumirel::reader::PackResult;
 
 namespace {
 

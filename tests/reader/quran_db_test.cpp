@@ -53,10 +53,10 @@ TEST(Cursor, FindsByValueWithoutRegardToLetterCase) {
     bool last;
     int expected;
   } cases[] = {
-      {{{"aya", Value::ofInteger(2)}, {"soura", Value::ofText("abc")}}, false, 4},     // text without case
-      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, true, 2},           // last match
-      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, false, 0},          // first match
-      {{{"pic", Value::ofText("583")}}, false, 2},                                 // a page through its text
+      {{{"aya", Value::ofInteger(2)}, {"soura", Value::ofText("abc")}}, false, 4},  // text without case
+      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, true, 2},            // last match
+      {{{"soura", Value::ofText(QString::fromUtf8("النبإ"))}}, false, 0},           // first match
+      {{{"pic", Value::ofText("583")}}, false, 2},                                  // a page through its text
       {{{"AYA", Value::ofText("2")}, {"Soura", Value::ofText("ABC")}}, false, 4},   // column names without case
   };
   for (const Case& k : cases) {

@@ -20,10 +20,10 @@
 #include <QRect>
 #include <QString>
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 struct TinyAya {
   QString soura;
@@ -62,10 +62,13 @@ inline std::vector<TinyAya> buildAyas() {
       a.start = t;
       a.end = t + kTone;
       t += kTone + kGap;
-      auto segment = [&](int row, int left, int width) { a.segments.push_back(QRect(left, 1200 + 900 * row, width, 0)); };
+      auto segment = [&](int row, int left, int width) {
+        a.segments.push_back(QRect(left, 1200 + 900 * row, width, 0));
+      };
       if (s.name == nabaa()) {
         a.page = i < 3 ? 582 : 583;
-        if (i == 1) for (int row = 0; row < 3; ++row) segment(row, 600, 3000);
+        if (i == 1)
+          for (int row = 0; row < 3; ++row) segment(row, 600, 3000);
         if (i == 2) segment(2, 600, 3000);
         if (i == 3) segment(0, 600, 1400);
       } else if (s.name == naziat()) {
@@ -86,10 +89,13 @@ inline std::vector<TinyAya> buildAyas() {
 // Writes `rows` as the content database of the data folder `data` (ending in "/").
 inline void writeDatabase(const QString& data, const std::vector<TinyAya>& rows, const QString& password) {
   zumirel::jet::TableData qrn{"qrn", {}, {}};
-  qrn.columns = {{"soura", zumirel::jet::Kind::Text}, {"aya", zumirel::jet::Kind::Long}, {"pic", zumirel::jet::Kind::Long},
+  qrn.columns = {{"soura", zumirel::jet::Kind::Text},
+                 {"aya", zumirel::jet::Kind::Long},
+                 {"pic", zumirel::jet::Kind::Long},
                  {"qpic_pos", zumirel::jet::Kind::Long}};
   for (const char* part : {"top", "left", "width"})
-    for (int k = 1; k <= 15; ++k) qrn.columns.push_back({QString("rect%1_%2").arg(k).arg(part), zumirel::jet::Kind::Long});
+    for (int k = 1; k <= 15; ++k)
+      qrn.columns.push_back({QString("rect%1_%2").arg(k).arg(part), zumirel::jet::Kind::Long});
   qrn.columns.push_back({"sound_ZRQ", zumirel::jet::Kind::Text});
   qrn.columns.push_back({"pos_start_ZRQ_MO", zumirel::jet::Kind::Double});
   qrn.columns.push_back({"pos_end_ZRQ_MO", zumirel::jet::Kind::Double});
@@ -116,7 +122,8 @@ inline void writeDatabase(const QString& data, const std::vector<TinyAya>& rows,
     if (!counts.count(a.soura)) order.push_back(a.soura);
     counts[a.soura] = std::max<qint64>(counts[a.soura], a.aya);
   }
-  zumirel::jet::TableData ayasTable{"ayas", {{"soura", zumirel::jet::Kind::Text}, {"aya_count", zumirel::jet::Kind::Long}}, {}};
+  zumirel::jet::TableData ayasTable{
+      "ayas", {{"soura", zumirel::jet::Kind::Text}, {"aya_count", zumirel::jet::Kind::Long}}, {}};
   for (const QString& s : order) ayasTable.rows.push_back({s, counts[s]});
   QDir().mkpath(data + "txt");
   QString error;

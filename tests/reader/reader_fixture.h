@@ -50,7 +50,8 @@ class ReaderTest : public ShellTest {
       QBuffer buffer(&jpg);
       buffer.open(QIODevice::WriteOnly);
       img.save(&buffer, "JPG", 95);
-      dir.write(QString("data/m_pic/%1.jpg").arg(page), zumirel::content::makePack({{QString("%1.jpg").arg(page), jpg}}));
+      dir.write(QString("data/m_pic/%1.jpg").arg(page),
+                zumirel::content::makePack({{QString("%1.jpg").arg(page), jpg}}));
     }
   }
 
@@ -71,7 +72,8 @@ class ReaderTest : public ShellTest {
     return img.isNull() ? QColor() : img.pixelColor(180, 280);
   }
   static bool sameColour(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
   }
 
   // The lines (1 to 15) whose markers are visible.

@@ -1,32 +1,35 @@
 // The reader's moves on its model alone, over the tiny part of reader_content.h: where each
 // move leaves the reader and what it says it changed. The screen's drawing of them is
 // test_reader's.
-#include "reader/quran_db_open.h"
 #include "reader/reader_model.h"
+
+#include "reader/quran_db_open.h"
 #include "reader/surah_names.h"
 #include "reader_content.h"
 
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // Values in failure messages.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 namespace zumirel::reader {
-inline void PrintTo(const AyaLine& l, std::ostream* os) { *os << l.number << ": " << l.left << ", " << l.top << ", " << l.width; }
+inline void PrintTo(const AyaLine& l, std::ostream* os) {
+  *os << l.number << ": " << l.left << ", " << l.top << ", " << l.width;
+}
 inline void PrintTo(Changes c, std::ostream* os) { *os << "changes " << c.toInt(); }
 }  // namespace zumirel::reader
 
+using tiny_part::nabaa;
+using tiny_part::nas;
+using tiny_part::naziat;
 using zumirel::reader::AyaLine;
 using zumirel::reader::Change;
 using zumirel::reader::Changes;
 using zumirel::reader::ReaderModel;
 using zumirel::reader::Step;
-using tiny_part::nabaa;
-using tiny_part::nas;
-using tiny_part::naziat;
 
 class ReaderModelTest : public ::testing::Test {
  protected:
@@ -97,7 +100,7 @@ TEST_F(ReaderModelTest, APageClickSelectsWithinTheBandBoundsIncluded) {
 
 TEST_F(ReaderModelTest, OverlappingBandsGoToTheFirstRowInStoredOrder) {
   ReaderModel m = open();
-  m.stepAya(Step::Next);  // aya 2 current
+  m.stepAya(Step::Next);                                                 // aya 2 current
   const std::optional<Changes> hit = m.moveToAyaAt(QPoint(1000, 3000));  // aya 1's third segment and aya 2's only one
   EXPECT_EQ(current(m), nabaa() + " 1");
   ASSERT_TRUE(hit);

@@ -1,5 +1,7 @@
+#include "platform/printing.h"
 #include "reader_fixture.h"
 #include "shell/main_menu.h"
+#include "shell/skins.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,9 +12,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
-
-#include "platform/printing.h"
-#include "shell/skins.h"
 
 using zumirel::QuranReader;
 using zumirel::skins::indexOf;
@@ -39,7 +38,9 @@ void runUntil(int ms, const std::function<bool()>& done) {
 // Types `keys` as a person would, one character after another (any script).
 void Type(QWidget* w, const QString& keys) {
   for (QChar c : keys) {
-    const int code = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode() : 0;
+    const int code = c.isDigit()                         ? Qt::Key_0 + c.digitValue()
+                     : c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode()
+                                                         : 0;
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
@@ -77,7 +78,8 @@ TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
   EXPECT_EQ(q->recitation.playState(), State::Closed);
   for (Button b : {Button::Off0, Button::Off1, Button::Off6, Button::Off7})
     EXPECT_FALSE(q->skinButtons[indexOf(b)]->isEnabled()) << indexOf(b);
-  for (Button b : {Button::PreviousSurah, Button::NextAya, Button::Stop, Button::Home, Button::None16, Button::NextPage})
+  for (Button b :
+       {Button::PreviousSurah, Button::NextAya, Button::Stop, Button::Home, Button::None16, Button::NextPage})
     EXPECT_TRUE(q->skinButtons[indexOf(b)]->isEnabled()) << indexOf(b);
   EXPECT_EQ(q->partNumberLabel->text(), QString("30"));
   EXPECT_TRUE(boxes.shown().empty());
@@ -107,8 +109,8 @@ TEST_F(ReaderScreenTest, AClickOnAnAyaRecitesItAndTheMarginChangesNothing) {
   EXPECT_TRUE(q->recitation.fileName().endsWith("/a.wav"));
   EXPECT_TRUE(q->isWatchingAyaEnd());
 
-  pressPage(*q, 5000, 7500);                    // the margin
-  pressPage(*q, 1000, 3000, Qt::RightButton);   // the right button
+  pressPage(*q, 5000, 7500);                   // the margin
+  pressPage(*q, 1000, 3000, Qt::RightButton);  // the right button
   EXPECT_EQ(current(*q), nabaa() + " 1");
   EXPECT_EQ(q->recitation.playState(), State::Playing);  // the recitation goes on
   EXPECT_TRUE(q->isWatchingAyaEnd());
@@ -350,8 +352,8 @@ TEST_F(ReaderScreenTest, PrintAsksThenPrintsTheAyaText) {
 TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
   struct Case {
     const char* what;
-    int steps;                // next-aya steps before home
-    QStringList leftBehind;   // what stays in the temporary folder
+    int steps;               // next-aya steps before home
+    QStringList leftBehind;  // what stays in the temporary folder
   } cases[] = {
       {"a move within the page", 1, {}},
       // after a move onto a new page the file named is the page left, already removed

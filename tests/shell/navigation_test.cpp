@@ -14,7 +14,8 @@ class NavigationTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    writeSkin(zumirel::skins::kMainMenu.folder, std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
+    writeSkin(zumirel::skins::kMainMenu.folder,
+              std::vector<QSize>(zumirel::skins::kMainMenu.buttonCount, QSize(60, 40)));
   }
   zumirel::platform::Stage* stageOf(QWidget* w) { return zumirel::platform::stageOf(w); }
 };
@@ -29,7 +30,7 @@ TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
   QTest::mouseClick(intro, Qt::RightButton, {}, QPoint(100, 100));
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
   EXPECT_TRUE(screensOf<Intro>().empty());
-  intro->openMainMenu();   // a second click or the timer can no longer act
+  intro->openMainMenu();  // a second click or the timer can no longer act
   testing_support::pump(1300);
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
 }
@@ -55,8 +56,8 @@ TEST_F(NavigationTest, MainMenuRows) {
       {indexOf(MainMenuButton::MinimizeAndExit), true, 1, 0},
       {indexOf(MainMenuButton::Exit), true, 1, 0},  // the same
       {indexOf(MainMenuButton::Minimize), true, 0, 0},
-      {indexOf(MainMenuButton::Reader), false, 0, 1},   // a plugged-in activity
-      {indexOf(MainMenuButton::Numbers), false, 0, 0},  // nothing plugged in yet
+      {indexOf(MainMenuButton::Reader), false, 0, 1},            // a plugged-in activity
+      {indexOf(MainMenuButton::Numbers), false, 0, 0},           // nothing plugged in yet
       {zumirel::skins::kMainMenu.buttonCount + 2, false, 0, 0},  // no such button
   };
   for (const Row& row : rows) {
@@ -76,7 +77,8 @@ TEST_F(NavigationTest, MainMenuRows) {
 
 TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   struct Activity : zumirel::Screen {
-    Activity(const zumirel::Folders& folders, int* unloads) : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(const zumirel::Folders& folders, int* unloads)
+        : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
@@ -91,13 +93,15 @@ TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   testing_support::pump();
   EXPECT_EQ(unloads, 1);
   ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
-  EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton, indexOf(MainMenuButton::Exit));  // the new menu counted its skin again
+  EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton,
+            indexOf(MainMenuButton::Exit));  // the new menu counted its skin again
   EXPECT_EQ(zumirel::openScreenCount(), 1);
 }
 
 TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
   struct Activity : zumirel::Screen {
-    Activity(const zumirel::Folders& folders, int* unloads) : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(const zumirel::Folders& folders, int* unloads)
+        : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };

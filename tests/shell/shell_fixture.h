@@ -2,9 +2,9 @@
 // into it, message boxes captured and exitProgram observed instead of ending the test.
 #pragma once
 
+#include "games/games_state.h"
 #include "platform/process.h"
 #include "platform/stage.h"
-#include "games/games_state.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/screen.h"

@@ -1,4 +1,5 @@
 #include "shell/skin.h"
+
 #include "shell_fixture.h"
 
 #include <QTest>

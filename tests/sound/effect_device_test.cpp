@@ -1,6 +1,7 @@
 // Sound effects: each format ends when its sound ends, a new effect cuts off the one
 // playing, and files that cannot be played stay silent.
 #include "platform/sound/effect_device.h"
+
 #include "sound_files.h"
 #include "sound_test_support.h"
 
@@ -10,24 +11,21 @@
 
 namespace {
 
-using zumirel::platform::EffectDevice;
-using zumirel::platform::playEffect;
 using sound_files::Format;
 using sound_testing::align;
 using sound_testing::SoundTest;
 using sound_testing::waitFor;
+using zumirel::platform::EffectDevice;
+using zumirel::platform::playEffect;
 
 constexpr int kRate = 22050;
 
-QString extension(Format format) {
-  return format == Format::CbrMp3 || format == Format::VbrMp3 ? ".mp3" : ".wav";
-}
+QString extension(Format format) { return format == Format::CbrMp3 || format == Format::VbrMp3 ? ".mp3" : ".wav"; }
 
 class EffectDeviceTest : public SoundTest {
  protected:
   QString make(const QString& name, double seconds, const QStringList& synth, Format format) {
-    const QString source =
-        sound_files::makeSource(folder_.path() + name + "-source.wav", kRate, seconds, synth);
+    const QString source = sound_files::makeSource(folder_.path() + name + "-source.wav", kRate, seconds, synth);
     return sound_files::encode(source, format, folder_.path() + name + extension(format));
   }
 
@@ -61,8 +59,8 @@ TEST_P(EffectEndTest, FinishesAtTheTrueEndAndNotBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EffectEndTest,
-                         ::testing::Values(Format::Pcm8Wav, Format::Pcm16Wav, Format::ImaAdpcmWav,
-                                           Format::MsAdpcmWav, Format::CbrMp3, Format::VbrMp3),
+                         ::testing::Values(Format::Pcm8Wav, Format::Pcm16Wav, Format::ImaAdpcmWav, Format::MsAdpcmWav,
+                                           Format::CbrMp3, Format::VbrMp3),
                          [](const auto& info) { return sound_files::formatName(info.param); });
 
 TEST_F(EffectDeviceTest, NextEffectCutsOffTheOnePlaying) {
@@ -84,13 +82,11 @@ TEST_F(EffectDeviceTest, NextEffectCutsOffTheOnePlaying) {
   EXPECT_EQ(heard_.frames(), heardAtEnd) << "the cut-off sound went on";
   EXPECT_LT(heard_.seconds(), 1.5);
   // The last sound heard is the new effect, to its end.
-  const std::vector<std::int16_t> noise =
-      sound_files::readSamples(folder_.path() + "short-source.wav");
+  const std::vector<std::int16_t> noise = sound_files::readSamples(folder_.path() + "short-source.wav");
   const std::vector<std::int16_t> heard = heard_.samples();
   const std::size_t window = 2048;
   ASSERT_GE(heard.size(), window);
-  const auto tail =
-      align(heard, heard.size() - window, noise, long(noise.size() - window), 64, window);
+  const auto tail = align(heard, heard.size() - window, noise, long(noise.size() - window), 64, window);
   EXPECT_EQ(tail.lag, 0);
   EXPECT_GT(tail.correlation, 0.999);
 }
@@ -98,8 +94,8 @@ TEST_F(EffectDeviceTest, NextEffectCutsOffTheOnePlaying) {
 struct BrokenFile {
   const char* name;
   friend void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
-  std::function<QString(const testing_support::ScratchFolder&, const QString& goodWav,
-                        const QString& goodMp3, const QString& goodAdpcm)>
+  std::function<QString(const testing_support::ScratchFolder&, const QString& goodWav, const QString& goodMp3,
+                        const QString& goodAdpcm)>
       make;
 };
 
@@ -119,14 +115,12 @@ const BrokenFile kBrokenFiles[] = {
     {"Missing", [](const auto& f, auto&&...) { return f.path() + "nothing.wav"; }},
     {"Empty", [](const auto& f, auto&&...) { return f.write("empty.wav", {}); }},
     {"Garbage", [](const auto& f, auto&&...) { return f.write("garbage.wav", Garbage(8192)); }},
-    {"WavCutInItsHeader", [](const auto& f, const QString& wav,
-                             auto&&...) { return f.write("cut.wav", head(wav, 30)); }},
-    {"Mp3CutInItsFirstFrame", [](const auto& f, const QString&, const QString& mp3,
-                                 auto&&...) { return f.write("cut.mp3", head(mp3, 200)); }},
-    {"AdpcmWavCutInItsFormat",
-     [](const auto& f, const QString&, const QString&, const QString& adpcm) {
-       return f.write("cut-adpcm.wav", head(adpcm, 24));
-     }},
+    {"WavCutInItsHeader",
+     [](const auto& f, const QString& wav, auto&&...) { return f.write("cut.wav", head(wav, 30)); }},
+    {"Mp3CutInItsFirstFrame",
+     [](const auto& f, const QString&, const QString& mp3, auto&&...) { return f.write("cut.mp3", head(mp3, 200)); }},
+    {"AdpcmWavCutInItsFormat", [](const auto& f, const QString&, const QString&,
+                                  const QString& adpcm) { return f.write("cut-adpcm.wav", head(adpcm, 24)); }},
     {"AdpcmWavWithAFormatLengthPastTheEnd",
      [](const auto& f, const QString&, const QString&, const QString& adpcm) {
        QByteArray bytes = head(adpcm, 64);
@@ -135,8 +129,7 @@ const BrokenFile kBrokenFiles[] = {
      }},
 };
 
-class BrokenEffectTest : public EffectDeviceTest,
-                         public ::testing::WithParamInterface<BrokenFile> {};
+class BrokenEffectTest : public EffectDeviceTest, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(BrokenEffectTest, PlaysNothingSaysNothingAndTheNextSoundPlays) {
   const QString good = make("good", 0.4, {"sine", "440"}, Format::Pcm16Wav);

@@ -1,6 +1,7 @@
 // The recitation player: states, exact seeks checked against the samples heard, pause
 // and resume, the end of the file, and files that cannot be played.
 #include "platform/sound/recitation_player.h"
+
 #include "sound_files.h"
 #include "sound_test_support.h"
 
@@ -23,15 +24,12 @@ class RecitationPlayerTest : public SoundTest {
   // White noise matches itself only where it is: a heard window found in the source at
   // lag 0 was played from exactly that place.
   QString make(Format format, double seconds) {
-    source_ =
-        sound_files::makeSource(folder_.path() + "source.wav", kRate, seconds, {"whitenoise"});
-    return sound_files::encode(source_, format,
-                               folder_.path() + (format == Format::CbrMp3 ? "r.mp3" : "r.wav"));
+    source_ = sound_files::makeSource(folder_.path() + "source.wav", kRate, seconds, {"whitenoise"});
+    return sound_files::encode(source_, format, folder_.path() + (format == Format::CbrMp3 ? "r.mp3" : "r.wav"));
   }
   std::vector<std::int16_t> sourceSamples() const { return sound_files::readSamples(source_); }
   bool positionReaches(const RecitationPlayer& player, double seconds, int timeoutMs = 5000) {
-    return waitFor([&] { return player.currentPosition().value_or(0) >= seconds; }, timeoutMs)
-        .has_value();
+    return waitFor([&] { return player.currentPosition().value_or(0) >= seconds; }, timeoutMs).has_value();
   }
 
   QString source_;
@@ -73,13 +71,10 @@ TEST_F(RecitationPlayerTest, ClosedUntilAFileIsGivenThenFollowsPlayPauseStop) {
 struct SeekCase {
   Format format;
   double minCorrelation;  // MP3 changes the samples a little
-  friend void PrintTo(const SeekCase& c, std::ostream* out) {
-    *out << sound_files::formatName(c.format);
-  }
+  friend void PrintTo(const SeekCase& c, std::ostream* out) { *out << sound_files::formatName(c.format); }
 };
 
-class RecitationSeekTest : public RecitationPlayerTest,
-                           public ::testing::WithParamInterface<SeekCase> {};
+class RecitationSeekTest : public RecitationPlayerTest, public ::testing::WithParamInterface<SeekCase> {};
 
 // Checked on the samples heard, not the position reported: a seek that is not exact
 // still reports its target. The heard stretch must also be the source without a gap
@@ -122,11 +117,8 @@ TEST_P(RecitationSeekTest, SoundHeardAfterASeekStartsThereAndGoesOnWithoutAGap) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecitationSeekTest,
-                         ::testing::Values(SeekCase{Format::Pcm16Wav, 0.999},
-                                           SeekCase{Format::CbrMp3, 0.9}),
-                         [](const auto& info) {
-                           return sound_files::formatName(info.param.format);
-                         });
+                         ::testing::Values(SeekCase{Format::Pcm16Wav, 0.999}, SeekCase{Format::CbrMp3, 0.9}),
+                         [](const auto& info) { return sound_files::formatName(info.param.format); });
 
 TEST_F(RecitationPlayerTest, PauseKeepsThePositionAndPlayGoesOnFromIt) {
   const QString file = make(Format::Pcm16Wav, 12);
@@ -152,9 +144,8 @@ TEST_F(RecitationPlayerTest, PauseKeepsThePositionAndPlayGoesOnFromIt) {
   ASSERT_TRUE(positionReaches(player, pausedAt + 0.5));
   player.pause();
   // Across the pause the heard sound is the source without a skip or a repeat.
-  const auto across =
-      align(heard_.samples(), heardAtPause - kWindow / 2, sourceSamples(),
-            std::lround(from * kRate) + long(heardAtPause - kWindow / 2), 441, kWindow);
+  const auto across = align(heard_.samples(), heardAtPause - kWindow / 2, sourceSamples(),
+                            std::lround(from * kRate) + long(heardAtPause - kWindow / 2), 441, kWindow);
   EXPECT_EQ(across.lag, 0);
   EXPECT_GT(across.correlation, 0.999);
 }
@@ -186,14 +177,13 @@ struct BrokenRecitation {
   friend void PrintTo(const BrokenRecitation& file, std::ostream* out) { *out << file.name; }
 };
 
-class BrokenRecitationTest : public RecitationPlayerTest,
-                             public ::testing::WithParamInterface<BrokenRecitation> {};
+class BrokenRecitationTest : public RecitationPlayerTest, public ::testing::WithParamInterface<BrokenRecitation> {};
 
 TEST_P(BrokenRecitationTest, StaysSilentWithAPositionThatFailsAndTheNextFilePlays) {
   const QString good = make(Format::CbrMp3, 1);
   ASSERT_FALSE(good.isEmpty());
-  const QString broken = GetParam().exists ? folder_.write("broken.mp3", GetParam().bytes)
-                                           : folder_.path() + "missing.mp3";
+  const QString broken =
+      GetParam().exists ? folder_.write("broken.mp3", GetParam().bytes) : folder_.path() + "missing.mp3";
   testing_support::MessageBoxes boxes;
   RecitationPlayer player;
   player.setFileName(broken);
@@ -211,10 +201,9 @@ TEST_P(BrokenRecitationTest, StaysSilentWithAPositionThatFailsAndTheNextFilePlay
   EXPECT_TRUE(positionReaches(player, 0.3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenRecitationTest,
-    ::testing::Values(BrokenRecitation{"Missing", {}, false}, BrokenRecitation{"Empty", {}, true},
-                      BrokenRecitation{"Garbage", QByteArray(5000, '\x5a'), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenRecitationTest,
+                         ::testing::Values(BrokenRecitation{"Missing", {}, false}, BrokenRecitation{"Empty", {}, true},
+                                           BrokenRecitation{"Garbage", QByteArray(5000, '\x5a'), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -46,14 +46,12 @@ std::optional<double> waitFor(const std::function<bool()>& done, int timeoutMs) 
   return clock.nsecsElapsed() / 1e6;
 }
 
-Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
-                const std::vector<std::int16_t>& source, long sourceAt, long search,
-                std::size_t window) {
+Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt, const std::vector<std::int16_t>& source,
+                long sourceAt, long search, std::size_t window) {
   Alignment best{0, -1};
   if (heardAt + window > heard.size()) return best;
   double heardEnergy = 0;
-  for (std::size_t i = 0; i < window; ++i)
-    heardEnergy += double(heard[heardAt + i]) * heard[heardAt + i];
+  for (std::size_t i = 0; i < window; ++i) heardEnergy += double(heard[heardAt + i]) * heard[heardAt + i];
   for (long lag = -search; lag <= search; ++lag) {
     const long from = sourceAt + lag;
     if (from < 0 || static_cast<std::size_t>(from) + window > source.size()) continue;

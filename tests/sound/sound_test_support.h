@@ -5,13 +5,13 @@
 #include "platform/sound/audio_output.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace sound_testing {
 
@@ -41,9 +41,8 @@ struct Alignment {
 
 // Finds where `window` heard frames from `heardAt` best match `source` near `sourceAt`,
 // searching `search` frames either way.
-Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt,
-                const std::vector<std::int16_t>& source, long sourceAt, long search,
-                std::size_t window);
+Alignment align(const std::vector<std::int16_t>& heard, std::size_t heardAt, const std::vector<std::int16_t>& source,
+                long sourceAt, long search, std::size_t window);
 
 // Sounds go to the null output, and what it plays is recorded in heard_.
 class SoundTest : public ::testing::Test {

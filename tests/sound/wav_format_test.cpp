@@ -1,9 +1,9 @@
 // Reading the format tag of WAV headers, whole and damaged.
 #include "platform/sound/wav_format.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,9 +30,7 @@ QByteArray fmt(quint16 tag) {
   return chunk("fmt ", body);
 }
 
-QByteArray riff(const QByteArray& chunks) {
-  return "RIFF" + le32(4 + chunks.size()) + "WAVE" + chunks;
-}
+QByteArray riff(const QByteArray& chunks) { return "RIFF" + le32(4 + chunks.size()) + "WAVE" + chunks; }
 
 struct HeaderCase {
   const char* name;
@@ -55,8 +53,7 @@ const HeaderCase kHeaders[] = {
     {"CutInsideTheFormatChunk", riff(fmt(0x0011)).left(12 + 8 + 1), std::nullopt},
     {"FormatChunkTooShort", riff(chunk("fmt ", "\x11", 1)), std::nullopt},
     {"ChunkLengthPastTheEnd", riff(chunk("LIST", "ab", 0xffffffffu) + fmt(0x0011)), std::nullopt},
-    {"ChunkLengthThatWouldWrapAround", riff(chunk("LIST", "", 0xfffffff8u) + fmt(0x0011)),
-     std::nullopt},
+    {"ChunkLengthThatWouldWrapAround", riff(chunk("LIST", "", 0xfffffff8u) + fmt(0x0011)), std::nullopt},
 };
 
 class WavFormatTest : public ::testing::TestWithParam<HeaderCase> {};

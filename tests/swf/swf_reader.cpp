@@ -146,17 +146,31 @@ bool checkPush(const QByteArray& data, int pos, int end, QString* error) {
   while (b.ok() && b.pos() < end) {
     const int type = b.u8();
     switch (type) {
-      case 0: b.string(); break;  // fails when no zero byte ends it inside the action
-      case 1: b.skip(4); break;
+      case 0:
+        b.string();
+        break;  // fails when no zero byte ends it inside the action
+      case 1:
+        b.skip(4);
+        break;
       case 2:
-      case 3: break;
+      case 3:
+        break;
       case 4:
       case 5:
-      case 8: b.skip(1); break;
-      case 6: b.skip(8); break;
-      case 7: b.skip(4); break;
-      case 9: b.skip(2); break;
-      default: b.fail(QStringLiteral("unknown push type %1").arg(type));
+      case 8:
+        b.skip(1);
+        break;
+      case 6:
+        b.skip(8);
+        break;
+      case 7:
+        b.skip(4);
+        break;
+      case 9:
+        b.skip(2);
+        break;
+      default:
+        b.fail(QStringLiteral("unknown push type %1").arg(type));
     }
   }
   if (!b.ok()) *error = b.error();

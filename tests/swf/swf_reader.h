@@ -72,8 +72,7 @@ std::vector<Tag> readTags(const QByteArray& data, int pos, int end, QString* err
 // AVM1 bytecode from pos to end: every action inside, every jump landing on an action in
 // the same block, function bodies inside the block; with `ended`, the last action is End.
 // Counts the DefineFunction actions met into *functions when given.
-bool checkActions(const QByteArray& data, int pos, int end, bool ended, QString* error,
-                  int* functions = nullptr);
+bool checkActions(const QByteArray& data, int pos, int end, bool ended, QString* error, int* functions = nullptr);
 
 // A DefineShape/2/3 body: styles and shape records, ending exactly at the end of the tag.
 bool checkShape(const QByteArray& body, int tagCode, QString* error);

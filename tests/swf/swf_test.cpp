@@ -4,11 +4,11 @@
 #include "swf_writer.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -76,8 +76,8 @@ void walkTimeline(const QString& movie, const QByteArray& data, const std::vecto
         swftest::Placement p;
         EXPECT_TRUE(swftest::readPlacement(t.body, version, &p, &error)) << movie << ": " << error;
         if (p.character >= 0) {
-          EXPECT_TRUE(defined.count(p.character)) << movie << ": depth " << p.depth << " places undefined character "
-                                                  << p.character;
+          EXPECT_TRUE(defined.count(p.character))
+              << movie << ": depth " << p.depth << " places undefined character " << p.character;
         }
         if (!p.name.isEmpty()) w.names.insert(p.name);
         for (const QByteArray& code : p.clipActionCode) {
@@ -191,15 +191,23 @@ TEST(sampleGames, AreTheSameBytesEveryTime) {
 
 TEST(SwfWriter, ResolvesForwardJumpsOfAnIfElse) {
   zumirel::swf::Actions a;
-  a.if_(zumirel::swf::var("x") < 3, [](zumirel::swf::Actions& g) { g.stop(); }, [](zumirel::swf::Actions& g) { g.play(); });
+  a.if_(
+      zumirel::swf::var("x") < 3, [](zumirel::swf::Actions& g) { g.stop(); },
+      [](zumirel::swf::Actions& g) { g.play(); });
   const QByteArray expected = QByteArray::fromHex(
-      "960300" "007800" "1c"          // push "x"; GetVariable
-      "960500" "0703000000"           // push 3
-      "48" "12"                       // Less2; Not
-      "9d0200" "0600"                 // If over the then-branch (stop + jump)
-      "07"                            // Stop
-      "990200" "0100"                 // Jump over the else-branch
-      "06");                          // Play
+      "960300"
+      "007800"
+      "1c"  // push "x"; GetVariable
+      "960500"
+      "0703000000"  // push 3
+      "48"
+      "12"  // Less2; Not
+      "9d0200"
+      "0600"  // If over the then-branch (stop + jump)
+      "07"    // Stop
+      "990200"
+      "0100"  // Jump over the else-branch
+      "06");  // Play
   EXPECT_EQ(a.code().toHex(), expected.toHex());
 }
 
@@ -227,8 +235,10 @@ TEST(SwfWriter, RefusesAJumpToALabelNeverPlaced) {
 TEST(SwfWriter, PushesDoublesHighHalfFirstAndWholeNumbersAsIntegers) {
   zumirel::swf::Actions a;
   a.push({0.5, 7, -1});
-  EXPECT_EQ(a.code().toHex(),
-            QByteArray("961700" "060000e03f00000000" "0707000000" "060000f0bf00000000"));
+  EXPECT_EQ(a.code().toHex(), QByteArray("961700"
+                                         "060000e03f00000000"
+                                         "0707000000"
+                                         "060000f0bf00000000"));
 }
 
 TEST(SwfWriter, WritesAnUncompressedVersion6Movie) {

@@ -37,7 +37,7 @@ class LettersLesson : public Screen {
   platform::ImageControl* largeLetter;
   std::array<platform::ImageControl*, lessons::kPanelCount> panelNames;
   std::array<platform::ImageControl*, lessons::kPanelCount> panelPositions;
-  platform::OutlineShape* panelFrame;   // blue, around the panel played last
+  platform::OutlineShape* panelFrame;  // blue, around the panel played last
   platform::EffectDevice effects;
 
   // The next letter click shows the letter without speaking it (the first one, at open).

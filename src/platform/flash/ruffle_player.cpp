@@ -11,9 +11,9 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-#include <mutex>
-
 #include <unistd.h>
+
+#include <mutex>
 
 namespace {
 
@@ -56,7 +56,8 @@ class PlayerPage : public QWebEnginePage {
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString& source) override {
-    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) qWarning("flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
+    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG"))
+      qWarning("flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
   }
 };
 
@@ -111,8 +112,10 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
   static QString quoted(const QString& text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
-      if (c.isLetterOrNumber() && c.unicode() < 128) out += c;
-      else out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+      if (c.isLetterOrNumber() && c.unicode() < 128)
+        out += c;
+      else
+        out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
     }
     return out + '"';
   }
@@ -136,6 +139,6 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
 }  // namespace
 
 extern "C" Q_DECL_EXPORT zumirel::platform::FlashPlayer* zumirel_create_flash_player(QWidget* parent,
-                                                                           const QString& runtimeFolder) {
+                                                                                     const QString& runtimeFolder) {
   return new RufflePlayer(parent, runtimeFolder);
 }

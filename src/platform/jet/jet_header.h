@@ -41,8 +41,8 @@ inline constexpr int kJet3PasswordBytes = 20;
 inline constexpr int kJet4PasswordChars = 20;
 
 // The first 20 bytes of every Jet 3 and Jet 4 file.
-inline constexpr char kSignature[20] = {0, 1, 0, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ',
-                                        'J', 'e', 't', ' ', 'D', 'B', 0};
+inline constexpr char kSignature[20] = {0,   1,   0,   0,   'S', 't', 'a', 'n', 'd', 'a',
+                                        'r', 'd', ' ', 'J', 'e', 't', ' ', 'D', 'B', 0};
 
 inline int pageSize(int version) { return version == kJet3 ? kJet3PageSize : kJet4PageSize; }
 inline int obfuscatedLength(int version) { return version == kJet3 ? 126 : 128; }

@@ -11,8 +11,8 @@
 #include <iconv.h>
 #include <mdbtools.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -169,7 +169,9 @@ bool useCharset(MdbHandle* mdb, const char* charset) {
   return mdb->iconv_in != kNoIconv;
 }
 
-quint32 U32(const unsigned char* p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+quint32 U32(const unsigned char* p) {
+  return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
 
 // Whether every page that a table's usage map names lies inside the file. mdbtools
 // stops quietly at a page it cannot read, so a truncated file would otherwise read as a
@@ -203,19 +205,30 @@ enum class Read { Bool, Byte, Int16, Int32, Money, Float, Double, Date, Numeric,
 
 Read readFor(int columnType) {
   switch (columnType) {
-    case MDB_BOOL: return Read::Bool;
-    case MDB_BYTE: return Read::Byte;
-    case MDB_INT: return Read::Int16;
-    case MDB_LONGINT: return Read::Int32;
-    case MDB_MONEY: return Read::Money;
-    case MDB_FLOAT: return Read::Float;
-    case MDB_DOUBLE: return Read::Double;
-    case MDB_DATETIME: return Read::Date;
-    case MDB_NUMERIC: return Read::Numeric;
+    case MDB_BOOL:
+      return Read::Bool;
+    case MDB_BYTE:
+      return Read::Byte;
+    case MDB_INT:
+      return Read::Int16;
+    case MDB_LONGINT:
+      return Read::Int32;
+    case MDB_MONEY:
+      return Read::Money;
+    case MDB_FLOAT:
+      return Read::Float;
+    case MDB_DOUBLE:
+      return Read::Double;
+    case MDB_DATETIME:
+      return Read::Date;
+    case MDB_NUMERIC:
+      return Read::Numeric;
     case MDB_TEXT:
     case MDB_MEMO:
-    case MDB_REPID: return Read::Text;
-    default: return Read::Skip;  // binary, OLE objects, complex columns
+    case MDB_REPID:
+      return Read::Text;
+    default:
+      return Read::Skip;  // binary, OLE objects, complex columns
   }
 }
 
@@ -225,14 +238,19 @@ bool isBound(Read r) { return r == Read::Bool || r == Read::Numeric || r == Read
 
 int fixedSize(Read r) {
   switch (r) {
-    case Read::Byte: return 1;
-    case Read::Int16: return 2;
+    case Read::Byte:
+      return 1;
+    case Read::Int16:
+      return 2;
     case Read::Int32:
-    case Read::Float: return 4;
+    case Read::Float:
+      return 4;
     case Read::Money:
     case Read::Double:
-    case Read::Date: return 8;
-    default: return 0;
+    case Read::Date:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -279,24 +297,37 @@ Outcome readValue(MdbHandle* mdb, BoundColumn& c, Budget& budget, Value& v) {
   if (length < size || start < 0 || start > mdb->fmt->pg_size - size) return Outcome::OutsidePage;
   unsigned char* page = mdb->pg_buf;
   switch (c.read) {
-    case Read::Byte: v = Value::ofInteger(page[start]); break;
-    case Read::Int16: v = Value::ofInteger(int16_t(mdb_get_int16(page, start))); break;
-    case Read::Int32: v = Value::ofInteger(int32_t(mdb_get_int32(page, start))); break;
-    case Read::Float: v = Value::ofDecimal(double(mdb_get_single(page, start))); break;
+    case Read::Byte:
+      v = Value::ofInteger(page[start]);
+      break;
+    case Read::Int16:
+      v = Value::ofInteger(int16_t(mdb_get_int16(page, start)));
+      break;
+    case Read::Int32:
+      v = Value::ofInteger(int32_t(mdb_get_int32(page, start)));
+      break;
+    case Read::Float:
+      v = Value::ofDecimal(double(mdb_get_single(page, start)));
+      break;
     case Read::Double:
-    case Read::Date: v = Value::ofDecimal(mdb_get_double(page, start)); break;
+    case Read::Date:
+      v = Value::ofDecimal(mdb_get_double(page, start));
+      break;
     case Read::Money: {
       quint64 units = 0;
       for (int i = 7; i >= 0; --i) units = (units << 8) | page[start + i];
       v = Value::ofDecimal(double(qint64(units)) / 10000.0);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return Outcome::Ok;
 }
 
-QString Name(const char* stored, size_t capacity) { return QString::fromUtf8(stored, qsizetype(strnlen(stored, capacity))); }
+QString Name(const char* stored, size_t capacity) {
+  return QString::fromUtf8(stored, qsizetype(strnlen(stored, capacity)));
+}
 
 // Reads a table whole; with `only`, just the columns named there (the others read as
 // null and are never handed to mdbtools' converters).
@@ -327,7 +358,8 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     BoundColumn& c = columns[i];
     c.column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
     out.columns.append(Name(c.column->name, sizeof c.column->name));
-    c.read = !only || only->contains(out.columns.back(), Qt::CaseInsensitive) ? readFor(c.column->col_type) : Read::Skip;
+    c.read =
+        !only || only->contains(out.columns.back(), Qt::CaseInsensitive) ? readFor(c.column->col_type) : Read::Skip;
     if (isBound(c.read)) {
       c.buffer.assign(mdb->bind_size, '\0');
       mdb_bind_column(def.get(), int(i) + 1, c.buffer.data(), &c.length);
@@ -344,9 +376,11 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
     std::vector<Value> row(count);
     for (guint i = 0; i < count; ++i) {
       switch (readValue(mdb, columns[i], budget, row[i])) {
-        case Outcome::Ok: break;
+        case Outcome::Ok:
+          break;
         case Outcome::OutsidePage:
-          why = QStringLiteral("a value of column %1 of table %2 lies outside its page").arg(out.columns[int(i)], out.name);
+          why = QStringLiteral("a value of column %1 of table %2 lies outside its page")
+                    .arg(out.columns[int(i)], out.name);
           return JetError::Damaged;
         case Outcome::TooMuchText:
           why = QStringLiteral("table %1 holds more text than a database loaded here may").arg(out.name);
@@ -362,7 +396,8 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
 // names and definition pages. Read here rather than with mdb_read_catalog, which also
 // parses every object's property blob (LvProp) and can loop forever on a damaged one;
 // the loader needs no properties.
-JetError readCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables, QString& why) {
+JetError readCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables,
+                     QString& why) {
   MdbCatalogEntry system{};
   system.mdb = mdb;
   system.object_type = MDB_TABLE;
@@ -406,8 +441,7 @@ MdbCatalogEntry* findTable(std::vector<MdbCatalogEntry>& catalog, const QString&
 
 JetResult loadJetTables(const QString& path, const QString& password, const QStringList& tableNames) {
   const QFileInfo info(path);
-  if (!info.exists() || !info.isFile())
-    return failure(JetError::Missing, QStringLiteral("%1: no such file").arg(path));
+  if (!info.exists() || !info.isFile()) return failure(JetError::Missing, QStringLiteral("%1: no such file").arg(path));
   const QString file = info.absoluteFilePath();
 
   FileFacts facts;
@@ -423,7 +457,8 @@ JetResult loadJetTables(const QString& path, const QString& password, const QStr
     return failure(JetError::Damaged, QStringLiteral("%1: the database cannot be opened").arg(path));
   const QByteArray charset = facts.version == jh::kJet3 ? jet3Charset(facts.codePage) : QByteArray("UCS-2LE");
   if (!useCharset(mdb.get(), charset.constData()))
-    return failure(JetError::Damaged, QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset)));
+    return failure(JetError::Damaged,
+                   QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset)));
   mdb_set_boolean_fmt_numbers(mdb.get());
   if (mdb->bind_size < MDB_BIND_SIZE) mdb_set_bind_size(mdb.get(), MDB_BIND_SIZE);
 

@@ -93,13 +93,26 @@ Field makeField(const QString& name, quint8 type, bool compressed = false) {
   f.name = name;
   f.type = type;
   switch (type) {
-    case kInt16: f.length = 2; f.fixed = true; break;
-    case kInt32: f.length = 4; f.fixed = true; break;
+    case kInt16:
+      f.length = 2;
+      f.fixed = true;
+      break;
+    case kInt32:
+      f.length = 4;
+      f.fixed = true;
+      break;
     case kDouble:
-    case kDateTime: f.length = 8; f.fixed = true; break;
+    case kDateTime:
+      f.length = 8;
+      f.fixed = true;
+      break;
     case kText:
-    case kBinary: f.length = 2 * kMaxTextChars; break;
-    default: f.length = 0; break;  // memo and OLE objects
+    case kBinary:
+      f.length = 2 * kMaxTextChars;
+      break;
+    default:
+      f.length = 0;
+      break;  // memo and OLE objects
   }
   f.compressed = compressed && type == kText;
   return f;
@@ -131,8 +144,7 @@ bool validName(const QString& name, QString& why) {
     why = QStringLiteral("a name has 1 to %1 characters").arg(kMaxNameChars);
     return false;
   }
-  if (name.front() == QLatin1Char(' ') || !inBasicPlane(name) ||
-      std::any_of(name.begin(), name.end(), [](QChar c) {
+  if (name.front() == QLatin1Char(' ') || !inBasicPlane(name) || std::any_of(name.begin(), name.end(), [](QChar c) {
         return c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') ||
                c == QLatin1Char('[') || c == QLatin1Char(']');
       })) {
@@ -460,7 +472,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     Planned p;
     p.layout.name = t.name;
     for (const Column& c : t.columns) {
-      if (!validName(c.name, why)) return fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
+      if (!validName(c.name, why))
+        return fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
       for (const Field& f : p.layout.fields)
         if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
           return fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
@@ -502,7 +515,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
   for (Planned& p : planned) {
     p.usageMapRow = int(mapRows.size());
     const int bytes = bitmapBytes(int(p.pages.size()));
-    if (5 + bytes > kMaxRowBytes) return fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
+    if (5 + bytes > kMaxRowBytes)
+      return fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
     mapRows.push_back(QByteArray(5 + bytes, '\0'));
   }
@@ -526,7 +540,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     next += quint32(p.pages.size());
   }
   const quint32 pageCount = next;
-  if (bitmapBytes(int(pageCount)) + 5 > kMaxRowBytes) return fail(error, QStringLiteral("the database needs too many pages"));
+  if (bitmapBytes(int(pageCount)) + 5 > kMaxRowBytes)
+    return fail(error, QStringLiteral("the database needs too many pages"));
   catalog.pages = catalogRows();
   for (Planned& p : planned)
     p.definition = definition(p.layout, p.rowCount, mapRefs[size_t(p.usageMapRow)], mapRefs[size_t(p.usageMapRow) + 1]);
@@ -539,7 +554,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
 
   // The global page map marks the pages past the end of the file as unused.
   QByteArray global = mapRow(0, bitmapBytes(int(pageCount)), 0);
-  for (int i = int(pageCount); i < (global.size() - 5) * 8; ++i) global[5 + i / 8] = char(global[5 + i / 8] | (1 << (i % 8)));
+  for (int i = int(pageCount); i < (global.size() - 5) * 8; ++i)
+    global[5 + i / 8] = char(global[5 + i / 8] | (1 << (i % 8)));
   placeDataPage(page(1), {global}, 0);
 
   for (const Planned& p : planned) {
@@ -551,7 +567,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
   {
     size_t row = 0;
     for (size_t k = 0; k < mapPages.size(); ++k) {
-      std::vector<QByteArray> rows(mapRows.begin() + qsizetype(row), mapRows.begin() + qsizetype(row + mapPages[k].size()));
+      std::vector<QByteArray> rows(mapRows.begin() + qsizetype(row),
+                                   mapRows.begin() + qsizetype(row + mapPages[k].size()));
       row += mapPages[k].size();
       placeDataPage(page(3 + quint32(k)), rows, 0);
     }
@@ -559,7 +576,8 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
 
   for (const Planned& p : planned) {
     placeDefinition(pages, p.definitionPage, p.definition);
-    for (size_t k = 0; k < p.pages.size(); ++k) placeDataPage(page(p.firstDataPage + quint32(k)), p.pages[k], p.definitionPage);
+    for (size_t k = 0; k < p.pages.size(); ++k)
+      placeDataPage(page(p.firstDataPage + quint32(k)), p.pages[k], p.definitionPage);
   }
   return file;
 }

@@ -5,12 +5,13 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
-#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 namespace zumirel::reader {
 

@@ -31,9 +31,9 @@ bool readPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries);
 
 // Unpacks every entry of the pack at `packPath` into `targetFolder` + entry name
 // (`targetFolder` ends with '/'), overwriting files of the same name. A pack that is not
-// valid (or not a plain file, or larger than 64 MiB) shows "This is not a valid file format." (title "Invalid File") and writes
-// nothing; any other failure shows "Error " + number + ": " + description (title
-// "Warning", error icon), and entries already written stay. Always returns to the caller.
+// valid (or not a plain file, or larger than 64 MiB) shows "This is not a valid file format." (title "Invalid File")
+// and writes nothing; any other failure shows "Error " + number + ": " + description (title "Warning", error icon), and
+// entries already written stay. Always returns to the caller.
 PackResult extractPackFile(const QString& packPath, const QString& targetFolder);
 
 }  // namespace zumirel::reader
