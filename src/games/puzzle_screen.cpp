@@ -25,7 +25,7 @@ void PuzzleScreen::onSkinButton(int index) {
     case PuzzleButton::MinimizeAndExit:
     case PuzzleButton::Minimize:
     case PuzzleButton::Home:
-      navigateStandard(*this, index, skins::indexOf(PuzzleButton::Home));
+      navigateStandard(*this, static_cast<PuzzleButton>(index), PuzzleButton::Home);
       return;
     case PuzzleButton::ChoosePicture:
       choosePicture();

@@ -41,7 +41,7 @@ ShadowGame::ShadowGame(const Folders& folders) : Screen(folders, QSize(800, 600)
 }
 
 void ShadowGame::onSkinButton(int index) {
-  navigateStandard(*this, index, skins::indexOf(skins::ShadowGameButton::Home));
+  navigateStandard(*this, static_cast<skins::ShadowGameButton>(index), skins::ShadowGameButton::Home);
 }
 
 int ShadowGame::pictureOfShadow(int shadow) { return kShadows[shadow].picture; }

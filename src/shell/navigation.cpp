@@ -91,16 +91,6 @@ void minimizeAndExit(Screen* screen) {
   exitProgram();
 }
 
-bool navigateStandard(Screen& screen, int index, int homeIndex) {
-  // Buttons 0 and 1 are the same in every skin that has them; home comes after them.
-  enum class Button { MinimizeAndExit, Minimize, Home, Other };
-  const Button button = index == 0           ? Button::MinimizeAndExit
-                        : index == 1         ? Button::Minimize
-                        : index == homeIndex ? Button::Home
-                                             : Button::Other;
-  return navigateStandard(screen, button, Button::Home);
-}
-
 int openScreenCount() { return int(openScreens().size()); }
 
 void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
@@ -110,14 +100,6 @@ void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
 const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button) {
   auto it = mainMenuEntries().find(button);
   return it == mainMenuEntries().end() || !it->second ? nullptr : &it->second;
-}
-
-void setMainMenuEntry(int index, MainMenuEntry entry) {
-  setMainMenuEntry(static_cast<skins::MainMenuButton>(index), std::move(entry));
-}
-
-const MainMenuEntry* findMainMenuEntry(int index) {
-  return findMainMenuEntry(static_cast<skins::MainMenuButton>(index));
 }
 
 }  // namespace zumirel

@@ -65,9 +65,6 @@ bool navigateStandard(Screen& screen, Button button, Button home) {
   return false;
 }
 
-// The same by button index: 0 minimize then exit, 1 minimize, `homeIndex` home.
-bool navigateStandard(Screen& screen, int index, int homeIndex);
-
 // The number of screens that are open now.
 int openScreenCount();
 
@@ -76,8 +73,5 @@ int openScreenCount();
 using MainMenuEntry = std::function<void(MainMenu& menu)>;
 void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
 const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button);
-// The same by button index.
-void setMainMenuEntry(int index, MainMenuEntry entry);
-const MainMenuEntry* findMainMenuEntry(int index);
 
 }  // namespace zumirel
