@@ -156,7 +156,7 @@ TEST(PictureHardening, AHugePictureIsRefusedBeforeItTakesItsMemory) {
 class SkinHardening : public ShellTest {};
 
 TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay) {
-  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
   QFile::remove(dir.path() + "data/graphic/main/3u.bmp");
   zumirel::MainMenu menu(folders);
   testing_support::pump();
@@ -166,7 +166,7 @@ TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay
 }
 
 TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
-  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
   QFile::remove(dir.path() + "data/graphic/main/7u.bmp");
   zumirel::MainMenu menu(folders);
   testing_support::pump();
@@ -176,7 +176,7 @@ TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
 }
 
 TEST_F(SkinHardening, AWholeSkinSaysNothing) {
-  writeSkin("main", std::vector<QSize>(7, QSize(60, 40)));
+  writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
   zumirel::MainMenu menu(folders);
   testing_support::pump();
   EXPECT_EQ(menu.lastSkinButton, 6);

@@ -22,7 +22,7 @@ class ReaderTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     zumirel::platform::setNullAudioOutput(true);
-    writeSkin("TELAWA", std::vector<QSize>(19, QSize(30, 30)));
+    writeSkin(zumirel::skins::kReader, QSize(30, 30));
     buildAyas();
     writeDatabase(ayas, "QLV_5813");
     writePages();

@@ -8,6 +8,7 @@
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -27,6 +28,10 @@ class ShellTest : public ::testing::Test {
     zumirel::platform::setEndProcessHook({});
   }
 
+  // Writes a screen's skin with every button it uses, all of one size.
+  void writeSkin(const zumirel::skins::Skin& skin, QSize buttonSize) {
+    writeSkin(QLatin1String(skin.folder), std::vector<QSize>(size_t(skin.buttonCount), buttonSize));
+  }
   // Writes a skin folder: button n (from 1) for each given size, with places in pic.ini.
   void writeSkin(const QString& tag, const std::vector<QSize>& sizes, const QString& extraIni = {}) {
     const QString folder = "data/graphic/" + tag + "/";
