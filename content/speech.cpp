@@ -179,24 +179,16 @@ void soxToWav(Writer& out, const QString& file, const QStringList& arguments, in
   out.file(file, wavFile(samples, rate));
 }
 
+QStringList soxRawOutput(int rate) {
+  return {QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QStringLiteral("16"),
+          QStringLiteral("-c"), QStringLiteral("1"),   QStringLiteral("-e"), QStringLiteral("signed-integer"),
+          QStringLiteral("-L"), QStringLiteral("-t"),  QStringLiteral("raw")};
+}
+
 void synthesize(Writer& out, const QString& file, const QStringList& synth, const QStringList& effects) {
   // -R: the same output on every run; -D: no dither.
-  QStringList args = {QStringLiteral("-R"),
-                      QStringLiteral("-D"),
-                      QStringLiteral("-n"),
-                      QStringLiteral("-r"),
-                      QString::number(kSpeechRate),
-                      QStringLiteral("-b"),
-                      QStringLiteral("16"),
-                      QStringLiteral("-c"),
-                      QStringLiteral("1"),
-                      QStringLiteral("-e"),
-                      QStringLiteral("signed-integer"),
-                      QStringLiteral("-L"),
-                      QStringLiteral("-t"),
-                      QStringLiteral("raw"),
-                      QStringLiteral("-"),
-                      QStringLiteral("synth")};
+  QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-n")};
+  args << soxRawOutput(kSpeechRate) << QStringLiteral("-") << QStringLiteral("synth");
   args += synth;
   args += effects;
   soxToWav(out, file, args, kSpeechRate);

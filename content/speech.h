@@ -28,6 +28,10 @@ void synthesize(Writer& out, const QString& file, const QStringList& synth, cons
 
 // Runs sox (found on PATH) with `arguments`, which make it write 16-bit little-endian mono
 // raw samples at `rate` to its standard output, and writes them as the WAV file `file`.
+// sox's output options for the raw samples that soxToWav takes: `rate` Hz, 16-bit signed
+// little-endian, mono; the output file follows them.
+QStringList soxRawOutput(int rate);
+
 void soxToWav(Writer& out, const QString& file, const QStringList& arguments, int rate);
 
 // A 16-bit mono PCM WAV file of `samples` at `rate`.

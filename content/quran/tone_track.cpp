@@ -50,25 +50,9 @@ Plan planOf(const ToneTrack& track) {
 // into the file `output`: read back from a file, a track is whole however busy the machine.
 QStringList soxArguments(const ToneTrack& track, const Plan& plan, const QString& output) {
   // The null input runs at the output's rate, so that lengths in samples ("Ns") are exact.
-  QStringList args = {QStringLiteral("-R"),
-                      QStringLiteral("-D"),
-                      QStringLiteral("-r"),
-                      QString::number(kToneRate),
-                      QStringLiteral("-c"),
-                      QStringLiteral("1"),
-                      QStringLiteral("-n"),
-                      QStringLiteral("-r"),
-                      QString::number(kToneRate),
-                      QStringLiteral("-b"),
-                      QStringLiteral("16"),
-                      QStringLiteral("-c"),
-                      QStringLiteral("1"),
-                      QStringLiteral("-e"),
-                      QStringLiteral("signed-integer"),
-                      QStringLiteral("-L"),
-                      QStringLiteral("-t"),
-                      QStringLiteral("raw"),
-                      output};
+  QStringList args = {QStringLiteral("-R"), QStringLiteral("-D"), QStringLiteral("-r"), QString::number(kToneRate),
+                      QStringLiteral("-c"), QStringLiteral("1"),  QStringLiteral("-n")};
+  args << soxRawOutput(kToneRate) << output;
   for (size_t k = 0; k < plan.starts.size(); ++k) {
     if (k > 0) args << QStringLiteral(":");
     const qint64 n = plan.lengths[k];
