@@ -137,6 +137,7 @@ QStringList runtimePackages() {
       QStringLiteral("fonts-noto-core"),
       QStringLiteral("fonts-noto-color-emoji"),
       QStringLiteral("fonts-dejavu-core"),
+      QStringLiteral("qt6-translations-l10n"),  // the message boxes' buttons in Arabic
   };
 }
 

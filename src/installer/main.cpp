@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QApplication app(appArgc, appArgv);
+    zumirel::platform::loadArabicStandardButtons();  // in English when they are missing
     zumirel::platform::msgBox(outcome.text, QStringLiteral("تثبيت زميرل"), zumirel::platform::MsgButtons::Ok,
                               outcome.ok ? zumirel::platform::MsgIcon::Information : zumirel::platform::MsgIcon::Error);
   }

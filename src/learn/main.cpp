@@ -2,6 +2,7 @@
 #include "games/games_menu.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   // The Flash player's web engine, loaded when a Flash game first opens, shares contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
+  zumirel::platform::loadArabicStandardButtons();
   QApplication::setApplicationName(QStringLiteral("zumirel"));
   QApplication::setApplicationDisplayName(zumirel::kProductTitle);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,10 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTranslator>
 
 namespace zumirel::platform {
 
@@ -10,6 +13,12 @@ namespace {
 MsgBoxHandler& installedHandler() {
   static MsgBoxHandler handler;
   return handler;
+}
+
+// Owned by the application, so that it goes with it.
+QPointer<QTranslator>& arabicButtons() {
+  static QPointer<QTranslator> translator;
+  return translator;
 }
 
 bool hasRightToLeftText(const QString& text) {
@@ -23,38 +32,72 @@ bool hasRightToLeftText(const QString& text) {
 
 void setMsgBoxHandler(MsgBoxHandler handler) { installedHandler() = std::move(handler); }
 
-MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
-  if (installedHandler()) return installedHandler()(MsgBoxRequest{text, title, buttons, icon});
+bool loadArabicStandardButtons(const QString& folder) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_ar"), from)) return false;
+  unloadArabicStandardButtons();
+  // The translation says Arabic is written right to left, which would turn every screen
+  // over; setting the application's direction explicitly keeps them as they are.
+  QGuiApplication::setLayoutDirection(QGuiApplication::layoutDirection());
+  if (!QCoreApplication::installTranslator(translator.get())) return false;
+  translator->setParent(app);
+  arabicButtons() = translator.release();
+  return true;
+}
 
-  QMessageBox box;
-  box.setWindowTitle(title);
-  box.setText(text);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  if (hasRightToLeftText(text) || hasRightToLeftText(title)) box.setLayoutDirection(Qt::RightToLeft);
-  switch (icon) {
+bool standardButtonsSpeakArabic() { return !arabicButtons().isNull(); }
+
+void unloadArabicStandardButtons() {
+  if (QTranslator* translator = arabicButtons().data()) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  arabicButtons() = nullptr;
+}
+
+std::unique_ptr<QMessageBox> makeMsgBox(const MsgBoxRequest& request) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setWindowTitle(request.title);
+  box->setText(request.text);
+  box->setWindowFlag(Qt::WindowStaysOnTopHint);
+  if (hasRightToLeftText(request.text) || hasRightToLeftText(request.title) || standardButtonsSpeakArabic())
+    box->setLayoutDirection(Qt::RightToLeft);
+  switch (request.icon) {
     case MsgIcon::None:
-      box.setIcon(QMessageBox::NoIcon);
+      box->setIcon(QMessageBox::NoIcon);
       break;
     case MsgIcon::Error:
-      box.setIcon(QMessageBox::Critical);
+      box->setIcon(QMessageBox::Critical);
       break;
     case MsgIcon::Question:
-      box.setIcon(QMessageBox::Question);
+      box->setIcon(QMessageBox::Question);
       break;
     case MsgIcon::Warning:
-      box.setIcon(QMessageBox::Warning);
+      box->setIcon(QMessageBox::Warning);
       break;
     case MsgIcon::Information:
-      box.setIcon(QMessageBox::Information);
+      box->setIcon(QMessageBox::Information);
       break;
   }
-  if (buttons == MsgButtons::YesNo) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+  if (request.buttons == MsgButtons::YesNo) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+  } else {
+    box->setStandardButtons(QMessageBox::Ok);
   }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  return box;
+}
+
+MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) {
+  const MsgBoxRequest request{text, title, buttons, icon};
+  if (installedHandler()) return installedHandler()(request);
+
+  const std::unique_ptr<QMessageBox> box = makeMsgBox(request);
+  const int pressed = box->exec();
+  if (buttons == MsgButtons::YesNo) return pressed == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
   return MsgAnswer::Ok;
 }
 

@@ -1,4 +1,4 @@
-// Printing lines of text on the default printer with its defaults.
+// Printing lines of text on the default printer with its defaults, or into a PDF file.
 #pragma once
 
 #include <QString>
@@ -11,10 +11,21 @@ class QPrinter;
 
 namespace zumirel::platform {
 
-// Prints `lines` on one page of the default printer, right to left, and ends the document
-// so that it prints at once. Returns false, silently, when there is no printer or it
-// refuses the job.
-bool printLines(const QStringList& lines);
+enum class PrintOutcome {
+  Printed,
+  NoPrinter,  // the system knows no printer
+  Failed,     // the printer refused the job or the printing failed
+};
+
+// Prints `lines` on one page of the default printer (the first printer when none is the
+// default), right to left, and ends the document so that it prints at once.
+PrintOutcome printLines(const QStringList& lines);
+
+// Writes `lines` as printLines lays them out into a new PDF file in `folder` (made when
+// missing): `baseName`.pdf, or `baseName` (2).pdf, (3)... when that name is taken; a file
+// that is there is never replaced. Returns the full path of the file written, or an empty
+// string when the folder or the file cannot be written (nothing is left behind then).
+QString savePdfIn(const QString& folder, const QString& baseName, const QStringList& lines);
 
 // Tests print into a file: the factory gives the printer to use (null: none).
 void setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> factory);

@@ -20,6 +20,7 @@ int report(char* programName, const QString& text) {
     int argc = 1;
     char* argv[] = {programName, nullptr};
     QApplication app(argc, argv);
+    zumirel::platform::loadArabicStandardButtons();  // in English when they are missing
     zumirel::platform::msgBox(text, QStringLiteral("Zumirel"), zumirel::platform::MsgButtons::Ok,
                               zumirel::platform::MsgIcon::Error);
   }

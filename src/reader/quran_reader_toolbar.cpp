@@ -2,14 +2,35 @@
 #include "platform/msgbox.h"
 #include "platform/printing.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/skins.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 namespace zumirel {
+
+namespace {
+
+// The surah of the part the reader holds is numbered from An-Naba, 78.
+constexpr int kFirstSurahNumber = 78;
+
+// The name of the PDF file of an aya: "Zumirel aya 78-1", by the surah's number (by its
+// name when the part does not list it).
+QString ayaFileName(const QString& surah, int aya) {
+  const qsizetype index = reader::surahNames().indexOf(surah.trimmed());
+  QString name = index >= 0 ? QString::number(kFirstSurahNumber + index) : surah.trimmed();
+  name.replace(QLatin1Char('/'), QLatin1Char('-'));
+  return QStringLiteral("Zumirel aya %1-%2").arg(name).arg(aya);
+}
+
+// A path shown in an Arabic message keeps its own left-to-right order.
+QString leftToRight(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
+}  // namespace
 
 void QuranReader::onSkinButton(int index) {
   using skins::ReaderButton;
@@ -70,7 +91,31 @@ void QuranReader::printAya() {
   if (platform::msgBox(QStringLiteral("هل تريد طباعة الآية ؟"), kProductTitle, platform::MsgButtons::YesNo,
                        platform::MsgIcon::Question) != platform::MsgAnswer::Yes)
     return;
-  platform::printLines({QString(), QString(), model_.ayaText()});
+  const QStringList lines{QString(), QString(), model_.ayaText()};
+  const platform::PrintOutcome printed = platform::printLines(lines);
+  if (printed == platform::PrintOutcome::Printed) return;
+
+  const QString offer =
+      printed == platform::PrintOutcome::NoPrinter
+          ? QStringLiteral("لا توجد طابعة على هذا الجهاز.\nهل تريد حفظ الآية ملفَّ PDF في مجلد المستندات؟")
+          : QStringLiteral("تعذّرت طباعة الآية.\nهل تريد حفظها ملفَّ PDF في مجلد المستندات؟");
+  if (platform::msgBox(offer, kProductTitle, platform::MsgButtons::YesNo, platform::MsgIcon::Warning) !=
+      platform::MsgAnswer::Yes)
+    return;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) {
+    platform::msgBox(QStringLiteral("تعذّر حفظ الآية: لا يوجد مجلد للمستندات على هذا الجهاز."), kProductTitle,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return;
+  }
+  const QString saved = platform::savePdfIn(documents, ayaFileName(model_.surah(), model_.aya()), lines);
+  if (saved.isEmpty()) {
+    platform::msgBox(QStringLiteral("تعذّر حفظ الآية في مجلد المستندات:\n%1").arg(leftToRight(documents)), kProductTitle,
+                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    return;
+  }
+  platform::msgBox(QStringLiteral("حُفظت الآية في الملف:\n%1").arg(leftToRight(saved)), kProductTitle,
+                   platform::MsgButtons::Ok, platform::MsgIcon::Information);
 }
 
 void QuranReader::copyAya() {

@@ -1,4 +1,5 @@
 // setup: the installer front. It reads no command line.
+#include "platform/msgbox.h"
 #include "platform/process_start.h"
 #include "setup/setup_lock.h"
 #include "setup/setup_window.h"
@@ -15,6 +16,8 @@ int main(int, char** argv) {
   int argc = 1;
   char* args[] = {argv[0], nullptr};
   QApplication app(argc, args);
+  // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
+  zumirel::platform::loadArabicStandardButtons();
   QApplication::setQuitOnLastWindowClosed(false);
   if (!zumirel::startSetup(QCoreApplication::applicationDirPath())) return 1;
   return app.exec();

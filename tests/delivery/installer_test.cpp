@@ -49,7 +49,7 @@ TEST(Installer, KnowsWhichPackagesAreMissing) {
   for (const char* p :
        {"libqt6widgets6", "libqt6printsupport6", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good",
         "gstreamer1.0-plugins-bad", "gstreamer1.0-plugins-ugly", "gstreamer1.0-libav", "libmdb3", "fonts-hosny-amiri",
-        "fonts-noto-core", "fonts-noto-color-emoji"})
+        "fonts-noto-core", "fonts-noto-color-emoji", "qt6-translations-l10n"})
     EXPECT_TRUE(installer::runtimePackages().contains(p)) << p;
 }
 

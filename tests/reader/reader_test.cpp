@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using zumirel::QuranReader;
@@ -342,10 +344,115 @@ TEST_F(ReaderScreenTest, PrintAsksThenPrintsTheAyaText) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
   for (const QString& word : QString::fromUtf8("آية 1 من النبإ").split(' '))
     EXPECT_TRUE(printed.contains(word)) << printed;
-  // no printer at all: after the question nothing is printed and nothing is said
+  EXPECT_EQ(boxes.shown().size(), 2u);  // printed: nothing more is said
+  zumirel::platform::setPrinterFactory({});
+}
+
+// The documents folder of a home made by the test: HOME points at a scratch folder while
+// alive, with Qt's test mode so that no real setting of the user is read.
+class ScratchHome {
+ public:
+  ScratchHome() : oldHome_(qgetenv("HOME")) {
+    qputenv("HOME", QDir::cleanPath(home_.path()).toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+  }
+  ~ScratchHome() {
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("HOME", oldHome_);
+  }
+  QString documents() const { return QDir::cleanPath(home_.path()) + "/Documents/"; }
+  const testing_support::ScratchFolder& folder() const { return home_; }
+
+ private:
+  testing_support::ScratchFolder home_;
+  QByteArray oldHome_;
+};
+
+TEST_F(ReaderScreenTest, WithoutAPrinterOffersTheAyaAsAPdfInTheDocumentsFolder) {
+  const QString noPrinter =
+      QString::fromUtf8("لا توجد طابعة على هذا الجهاز.\nهل تريد حفظ الآية ملفَّ PDF في مجلد المستندات؟");
+  const QString failed = QString::fromUtf8("تعذّرت طباعة الآية.\nهل تريد حفظها ملفَّ PDF في مجلد المستندات؟");
+  const QString blocker = dir.write("not a folder", "x");
+  const auto none = [] { return std::unique_ptr<QPrinter>(); };
+  const auto refusing = [blocker] {  // a printer whose output cannot be opened
+    auto printer = std::make_unique<QPrinter>();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(blocker + "/aya.pdf");
+    return printer;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<QPrinter>()> printer;
+    QStringList there;  // in the documents folder before
+    QString offer;
+    QString saved;  // the file written, by name
+  } cases[] = {
+      {"no printer", none, {}, noPrinter, "Zumirel aya 78-1.pdf"},
+      {"no printer, the name taken", none, {"Zumirel aya 78-1.pdf"}, noPrinter, "Zumirel aya 78-1 (2).pdf"},
+      {"a printer that fails", refusing, {}, failed, "Zumirel aya 78-1.pdf"},
+  };
+  for (const Case& c : cases) {
+    ScratchHome home;
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/", home.documents());
+    for (const QString& name : c.there) home.folder().write("Documents/" + name, "the user's own file");
+    zumirel::platform::setPrinterFactory(c.printer);
+    auto q = open();
+    boxes.clear();
+    boxes.setAnswer(zumirel::platform::MsgAnswer::Yes);
+    clickButton(*q, Button::Print);
+    const QString pdf = home.documents() + c.saved;
+    ASSERT_EQ(boxes.shown().size(), 3u) << c.what;
+    EXPECT_EQ(boxes.shown()[1].text, c.offer) << c.what;
+    EXPECT_EQ(boxes.shown()[1].buttons, zumirel::platform::MsgButtons::YesNo) << c.what;
+    EXPECT_EQ(boxes.shown()[2].text, QString::fromUtf8("حُفظت الآية في الملف:\n") + QChar(0x2066) + pdf + QChar(0x2069))
+        << c.what;
+    EXPECT_EQ(boxes.shown()[2].icon, zumirel::platform::MsgIcon::Information) << c.what;
+    ASSERT_TRUE(QFile::exists(pdf)) << c.what;
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const QString& word : QString::fromUtf8("آية 1 من النبإ").split(' '))
+      EXPECT_TRUE(printed.contains(word)) << c.what << ": " << printed;
+    for (const QString& name : c.there) {
+      QFile own(home.documents() + name);
+      ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+      EXPECT_EQ(own.readAll(), QByteArray("the user's own file")) << c.what;
+    }
+  }
+}
+
+TEST_F(ReaderScreenTest, APdfThatCannotBeWrittenIsSaid) {
   zumirel::platform::setPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+  ScratchHome home;
+  home.folder().write("Documents", "a file where the documents folder should be");
+  auto q = open();
+  boxes.setAnswer(zumirel::platform::MsgAnswer::Yes);
   clickButton(*q, Button::Print);
-  EXPECT_EQ(boxes.shown().size(), 3u);
+  ASSERT_EQ(boxes.shown().size(), 3u);
+  const QString folder = QDir::cleanPath(home.documents());
+  EXPECT_EQ(boxes.shown()[2].text,
+            QString::fromUtf8("تعذّر حفظ الآية في مجلد المستندات:\n") + QChar(0x2066) + folder + QChar(0x2069));
+  EXPECT_EQ(boxes.shown()[2].icon, zumirel::platform::MsgIcon::Error);
+  EXPECT_EQ(QDir(home.folder().path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Documents"});
+  zumirel::platform::setPrinterFactory({});
+}
+
+TEST_F(ReaderScreenTest, DecliningThePdfWritesNothing) {
+  zumirel::platform::setPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
+  ScratchHome home;
+  std::vector<zumirel::platform::MsgBoxRequest> asked;
+  zumirel::platform::setMsgBoxHandler([&asked](const zumirel::platform::MsgBoxRequest& r) {
+    asked.push_back(r);
+    return asked.size() == 1 ? zumirel::platform::MsgAnswer::Yes : zumirel::platform::MsgAnswer::No;
+  });
+  auto q = open();
+  clickButton(*q, Button::Print);
+  // no real dialog for the rest of the test
+  zumirel::platform::setMsgBoxHandler(
+      [](const zumirel::platform::MsgBoxRequest&) { return zumirel::platform::MsgAnswer::No; });
+  EXPECT_EQ(asked.size(), 2u);  // print? no printer, save? and no more
+  EXPECT_FALSE(QFileInfo::exists(home.documents()));
   zumirel::platform::setPrinterFactory({});
 }
 
