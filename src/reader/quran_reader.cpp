@@ -46,21 +46,30 @@ QString noTempFolderText(const QStringList& tried) {
   return text;
 }
 
-// Why the page of `pack` cannot be had, from the unpacking.
-QString unpackFailureText(const QString& pack, const QString& tempFolder, reader::PackResult result,
+// Why a page cannot be had: a line in Arabic (empty when the English names only a file)
+// and the English lines.
+struct PageFailure {
+  QString arabic;
+  QString english;
+};
+
+PageFailure unpackFailure(const QString& pack, const QString& tempFolder, reader::PackResult result,
                           const reader::PackFailure& failure) {
-  if (result == reader::PackResult::Invalid) return pack + QStringLiteral("\n(not a valid page pack)");
+  if (result == reader::PackResult::Invalid) return {{}, pack + QStringLiteral("\n(not a valid page pack)")};
   if (failure.noRoom())
-    return QStringLiteral(
-               "القرص ممتلئ: لا مكان لصورة الصفحة في المجلد المؤقت.\n"
-               "The disk is full: there is no room for the page picture in\n%1")
-        .arg(tempFolder);
+    return {QStringLiteral("القرص ممتلئ: لا مكان لصورة الصفحة في المجلد المؤقت."),
+            QStringLiteral("The disk is full: there is no room for the page picture in\n%1").arg(tempFolder)};
   if (failure.writing)
-    return QStringLiteral(
-               "تعذّرت الكتابة في المجلد المؤقت.\n"
-               "The page picture cannot be written into\n%1\n(%2)")
-        .arg(tempFolder, systemError(failure.error));
-  return pack + QStringLiteral("\n(cannot be read: %1)").arg(systemError(failure.error));
+    return {QStringLiteral("تعذّرت الكتابة في المجلد المؤقت."),
+            QStringLiteral("The page picture cannot be written into\n%1\n(%2)")
+                .arg(tempFolder, systemError(failure.error))};
+  return {{}, pack + QStringLiteral("\n(cannot be read: %1)").arg(systemError(failure.error))};
+}
+
+// The one message about a page that cannot be shown: the Arabic lines, then the English.
+QString pageMessage(const QString& arabicHeader, const QString& englishHeader, const QStringList& failure) {
+  const QString arabic = failure.value(0).isEmpty() ? arabicHeader : arabicHeader + '\n' + failure.value(0);
+  return arabic + '\n' + englishHeader + '\n' + failure.value(1);
 }
 
 }  // namespace
@@ -173,9 +182,10 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     return;
   }
   model_ = reader::ReaderModel(std::move(tables));
-  QString failure;
+  QStringList failure;
   if (!showFirstAya(&failure)) {
-    platform::msgBox(QStringLiteral("لا يمكن عرض الصفحة الأولى.\nThe first page cannot be shown:\n%1").arg(failure),
+    platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
+                                 QStringLiteral("The first page cannot be shown:"), failure),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return;
   }
@@ -221,7 +231,7 @@ void QuranReader::showCurrentAyaInSelectors() {
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
-bool QuranReader::showFirstAya(QString* failure) {
+bool QuranReader::showFirstAya(QStringList* failure) {
   const QString first = reader::surahNames().front();
   listAyas(model_.ayaCountOf(first));
   ayaSelector->selectIndex(0);
@@ -245,12 +255,12 @@ bool QuranReader::showFirstAya(QString* failure) {
 bool QuranReader::showTurnedPage() {
   if (!model_.lastChanges().testFlag(reader::Change::Page)) return true;
   QStringList written;
-  QString failure;
+  QStringList failure;
   const QPixmap page = pagePicture(model_.page(), &written, &failure);
   if (page.isNull()) {
     removeFromTemp(written);
-    stayAfterFailedTurn(
-        QStringLiteral("لا يمكن عرض الصفحة %1.\nPage %1 cannot be shown:\n%2").arg(model_.page()).arg(failure));
+    stayAfterFailedTurn(pageMessage(QStringLiteral("لا يمكن عرض الصفحة %1.").arg(model_.page()),
+                                    QStringLiteral("Page %1 cannot be shown:").arg(model_.page()), failure));
     return false;
   }
   QStringList left;
@@ -282,13 +292,14 @@ void QuranReader::removeFromTemp(const QStringList& names) const {
     if (platform::isPlainFileName(name)) QFile::remove(folders().temp + name);
 }
 
-QPixmap QuranReader::pagePicture(int page, QStringList* written, QString* failure) {
+QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* failure) {
   written->clear();
   const QString picture = QString::number(page) + QStringLiteral(".jpg");
   const QString pack = pagePackPath(QString::number(page));
   // Never anywhere but the private temporary folder.
   if (folders().temp.isEmpty()) {
-    *failure = noTempFolderText(folders().tempTried);
+    const QString text = noTempFolderText(folders().tempTried);  // an Arabic line, then the English
+    *failure = QStringList{text.section('\n', 0, 0), text.section('\n', 1)};
     return {};
   }
   // No copy left from before stands in for a pack that cannot be unpacked now.
@@ -296,12 +307,13 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, QString* failur
   reader::PackFailure unpacking;
   const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
   if (result != reader::PackResult::Extracted) {
-    *failure = unpackFailureText(pack, folders().temp, result, unpacking);
+    const PageFailure why = unpackFailure(pack, folders().temp, result, unpacking);
+    *failure = QStringList{why.arabic, why.english};
     return {};
   }
   QString why;
   QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why);
-  if (loaded.isNull()) *failure = pack + QStringLiteral("\n(") + why + ')';
+  if (loaded.isNull()) *failure = QStringList{QString(), pack + QStringLiteral("\n(") + why + ')'};
   return loaded;
 }
 

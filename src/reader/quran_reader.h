@@ -100,7 +100,7 @@ class QuranReader : public Screen {
 
  private:
   // False (with the reason in `failure`) when the first page cannot be shown.
-  bool showFirstAya(QString* failure);
+  bool showFirstAya(QStringList* failure);
   void stepAya(reader::Step step);
   void stepSurah(reader::Step step);
   void turnPage(reader::Step step);
@@ -134,8 +134,9 @@ class QuranReader : public Screen {
   QString pagePackPath(const QString& page) const;
   // Unpacks the pack of `page` into the temporary folder and loads its picture, saying
   // nothing: the files written go to `written`, and when the page cannot be had, the
-  // reason (naming its pack, or the temporary folder when that is at fault) to `failure`.
-  QPixmap pagePicture(int page, QStringList* written, QString* failure);
+  // reason (naming its pack, or the temporary folder when that is at fault) to `failure`:
+  // a line in Arabic (or none), then the English.
+  QPixmap pagePicture(int page, QStringList* written, QStringList* failure);
   QString soundPath(const QString& name) const;
 
   reader::ReaderModel model_;
