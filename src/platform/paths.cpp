@@ -76,26 +76,57 @@ bool isPlainFileName(const QString& name) {
 
 namespace {
 
-// A folder is ours when it is a real folder (not a link), owned by us, and closed to
-// everybody else; an owned folder with wider rights is narrowed.
+// A folder is ours when it is a real folder (not a link), owned by us, closed to
+// everybody else and open to us for writing; an owned folder with wider rights is
+// narrowed.
 bool isOwnPrivateFolder(const QByteArray& path) {
   struct stat st;
   if (::lstat(path.constData(), &st) != 0) return false;
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
   if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
-  return true;
+  // A folder on a file system mounted read-only is no place for the pages.
+  return ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
-}  // namespace
-
-QString privateTempFolder() {
-  const QString base = withTrailingSeparator(QDir::tempPath());
+// The private folder inside `base` (an existing folder, ending in '/'), or empty.
+QString privateFolderIn(const QString& base) {
   const QByteArray named = QFile::encodeName(base + QStringLiteral("zumirel-%1").arg(::getuid()));
   if (::mkdir(named.constData(), 0700) == 0 || errno == EEXIST) {
     if (isOwnPrivateFolder(named)) return QFile::decodeName(named) + '/';
   }
   QByteArray pattern = named + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) != nullptr) return QFile::decodeName(pattern) + '/';
+  if (::mkdtemp(pattern.data()) != nullptr && isOwnPrivateFolder(pattern)) return QFile::decodeName(pattern) + '/';
+  return {};
+}
+
+// The folder named by the environment variable `name` when it is set to a full path,
+// else `fallback`.
+QString folderFromEnvironment(const char* name, const QString& fallback) {
+  const QString named = qEnvironmentVariable(name);
+  return named.isEmpty() ? fallback : named;
+}
+
+}  // namespace
+
+QString privateTempFolder(QStringList* tried) {
+  const QString home = qEnvironmentVariable("HOME");
+  const QString candidates[] = {
+      folderFromEnvironment("TMPDIR", QStringLiteral("/tmp")),
+      qEnvironmentVariable("XDG_RUNTIME_DIR"),
+      folderFromEnvironment("XDG_CACHE_HOME", home.startsWith('/') ? home + QStringLiteral("/.cache") : QString()),
+  };
+  if (tried) tried->clear();
+  for (const QString& named : candidates) {
+    if (named.isEmpty()) continue;
+    if (tried) tried->append(named);
+    // Only a folder named in full that is there already: a folder that is missing is
+    // never made, and never taken for the root or the current folder.
+    if (!named.startsWith('/')) continue;
+    const QString base = QFileInfo(named).canonicalFilePath();
+    if (base.isEmpty() || !QFileInfo(base).isDir()) continue;
+    const QString folder = privateFolderIn(withTrailingSeparator(base));
+    if (!folder.isEmpty()) return folder;
+  }
   return {};
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zumirel::platform {
 
@@ -28,10 +29,14 @@ bool plainFileExists(const QString& path);
 // no control character.
 bool isPlainFileName(const QString& name);
 
-// A folder private to the user inside the system's temporary folder, ending in '/'.
-// It is created owner-only; one that is a link, is not a folder or belongs to someone
-// else is refused and a fresh private folder is made instead. Empty when nothing can
-// be made.
-QString privateTempFolder();
+// A folder private to the user, ending in '/': "zumirel-<uid>" in the system's temporary
+// folder ($TMPDIR, else /tmp), or when that cannot be had, in the user's runtime folder
+// ($XDG_RUNTIME_DIR), or else in the user's cache folder ($XDG_CACHE_HOME, else
+// $HOME/.cache). Each of those must be named in full and exist already: none is ever
+// made. The private folder is created owner-only; one that is a link, is not a folder,
+// belongs to someone else or cannot be written into is refused and a fresh private folder
+// is made beside it instead. Empty when nothing can be had; `tried` (when given) receives
+// the folders looked in, in order, as they were named.
+QString privateTempFolder(QStringList* tried = nullptr);
 
 }  // namespace zumirel::platform

@@ -4,6 +4,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "platform/pointers.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace zumirel {
 
@@ -30,6 +32,45 @@ int px(double twips) { return int(std::lround(std::clamp(twips, -1.0e7, 1.0e7) /
 QRect pxRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 const QColor kDarkRed(0xC0, 0, 0);
+
+QString systemError(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
+
+// Why no page can be shown at all: no private temporary folder could be had.
+QString noTempFolderText(const QStringList& tried) {
+  QString text = QStringLiteral(
+      "لا يمكن عرض صفحات المصحف: تعذّر إنشاء مجلد مؤقت خاص.\n"
+      "The pages cannot be shown: no private temporary folder could be made");
+  if (tried.isEmpty()) return text + '.';
+  text += QStringLiteral(" in:");
+  for (const QString& folder : tried) text += QStringLiteral("\n") + folder;
+  return text;
+}
+
+// Why a page cannot be had: a line in Arabic (empty when the English names only a file)
+// and the English lines.
+struct PageFailure {
+  QString arabic;
+  QString english;
+};
+
+PageFailure unpackFailure(const QString& pack, const QString& tempFolder, reader::PackResult result,
+                          const reader::PackFailure& failure) {
+  if (result == reader::PackResult::Invalid) return {{}, pack + QStringLiteral("\n(not a valid page pack)")};
+  if (failure.noRoom())
+    return {QStringLiteral("القرص ممتلئ: لا مكان لصورة الصفحة في المجلد المؤقت."),
+            QStringLiteral("The disk is full: there is no room for the page picture in\n%1").arg(tempFolder)};
+  if (failure.writing)
+    return {QStringLiteral("تعذّرت الكتابة في المجلد المؤقت."),
+            QStringLiteral("The page picture cannot be written into\n%1\n(%2)")
+                .arg(tempFolder, systemError(failure.error))};
+  return {{}, pack + QStringLiteral("\n(cannot be read: %1)").arg(systemError(failure.error))};
+}
+
+// The one message about a page that cannot be shown: the Arabic lines, then the English.
+QString pageMessage(const QString& arabicHeader, const QString& englishHeader, const QStringList& failure) {
+  const QString arabic = failure.value(0).isEmpty() ? arabicHeader : arabicHeader + '\n' + failure.value(0);
+  return arabic + '\n' + englishHeader + '\n' + failure.value(1);
+}
 
 }  // namespace
 
@@ -124,6 +165,12 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
 
   // Load, in this order.
   loadScreenSkin(*this);
+  // Without a private temporary folder the pages are unpacked nowhere else.
+  if (folders.temp.isEmpty()) {
+    platform::msgBox(noTempFolderText(folders.tempTried), kProductTitle, platform::MsgButtons::Ok,
+                     platform::MsgIcon::Warning);
+    return;
+  }
   const QString database = folders.data + QStringLiteral("txt/dbqrn.mdb");
   QString why;
   reader::QuranTables tables = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
@@ -135,10 +182,10 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     return;
   }
   model_ = reader::ReaderModel(std::move(tables));
-  showFirstAya();
-  if (pageView->picture().isNull()) {
-    platform::msgBox(QStringLiteral("لا يمكن عرض الصفحة الأولى.\nThe first page cannot be shown:\n%1")
-                         .arg(pagePackPath(QString::number(model_.page()))),
+  QStringList failure;
+  if (!showFirstAya(&failure)) {
+    platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
+                                 QStringLiteral("The first page cannot be shown:"), failure),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return;
   }
@@ -169,10 +216,6 @@ QString QuranReader::pagePackPath(const QString& page) const {
   return folders().data + QStringLiteral("m_pic/") + page + QStringLiteral(".jpg");
 }
 
-QString QuranReader::pageFileLeft() const {
-  return model_.pageLeft() < 0 ? QString() : QString::number(model_.pageLeft()) + QStringLiteral(".jpg");
-}
-
 void QuranReader::placePageTop() { pageView->move(0, px(model_.pageTop())); }
 
 void QuranReader::listAyas(int count) {
@@ -188,45 +231,90 @@ void QuranReader::showCurrentAyaInSelectors() {
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
-void QuranReader::showFirstAya() {
+bool QuranReader::showFirstAya(QStringList* failure) {
   const QString first = reader::surahNames().front();
   listAyas(model_.ayaCountOf(first));
   ayaSelector->selectIndex(0);
   model_.moveToAya(first, 1);
   showCurrentPageInSelector();
-  pageView->setPicture(pagePicture(QString::number(model_.page())));
+  QStringList written;
+  const QPixmap page = pagePicture(model_.page(), &written, failure);
+  if (page.isNull())
+    removeFromTemp(written);
+  else
+    unpacked_ = written;
+  pageView->setPicture(page);
   placePageTop();
   takeRecitationFile();
   showLineMarkers();
   surahSelector->setText(first);
   ayaSelector->setText(QStringLiteral("1"));
+  return !page.isNull();
 }
 
-void QuranReader::showTurnedPage() {
-  if (!model_.lastChanges().testFlag(reader::Change::Page)) return;
-  const QString left = pageFileLeft();
-  if (platform::isPlainFileName(left)) QFile::remove(folders().temp + left);
-  const QPixmap page = pagePicture(QString::number(model_.page()));
-  if (!page.isNull()) pageView->setPicture(page);
+bool QuranReader::showTurnedPage() {
+  if (!model_.lastChanges().testFlag(reader::Change::Page)) return true;
+  QStringList written;
+  QStringList failure;
+  const QPixmap page = pagePicture(model_.page(), &written, &failure);
+  if (page.isNull()) {
+    removeFromTemp(written);
+    stayAfterFailedTurn(pageMessage(QStringLiteral("لا يمكن عرض الصفحة %1.").arg(model_.page()),
+                                    QStringLiteral("Page %1 cannot be shown:").arg(model_.page()), failure));
+    return false;
+  }
+  QStringList left;
+  for (const QString& name : unpacked_)
+    if (!written.contains(name)) left.append(name);
+  removeFromTemp(left);
+  unpacked_ = written;
+  pageView->setPicture(page);
+  return true;
 }
 
-QPixmap QuranReader::pagePicture(const QString& page) {
-  const QString picture = page + QStringLiteral(".jpg");
-  if (!platform::isPlainFileName(picture)) return {};
+void QuranReader::stayAfterFailedTurn(const QString& failure) {
+  stopRecitation();
+  model_.undoMove();
+  surahSelector->setText(model_.surah());
+  refillAyaSelector();
+  ayaSelector->setText(QString::number(model_.aya()));
+  showCurrentPageInSelector();
+  placePageTop();
+  hideLineMarkers();
+  showLineMarkers();
+  takeRecitationFile();
+  platform::msgBox(failure, kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+}
+
+void QuranReader::removeFromTemp(const QStringList& names) const {
+  if (folders().temp.isEmpty()) return;
+  for (const QString& name : names)
+    if (platform::isPlainFileName(name)) QFile::remove(folders().temp + name);
+}
+
+QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* failure) {
+  written->clear();
+  const QString picture = QString::number(page) + QStringLiteral(".jpg");
+  const QString pack = pagePackPath(QString::number(page));
+  // Never anywhere but the private temporary folder.
+  if (folders().temp.isEmpty()) {
+    const QString text = noTempFolderText(folders().tempTried);  // an Arabic line, then the English
+    *failure = QStringList{text.section('\n', 0, 0), text.section('\n', 1)};
+    return {};
+  }
   // No copy left from before stands in for a pack that cannot be unpacked now.
   QFile::remove(folders().temp + picture);
-  const QString pack = pagePackPath(page);
-  switch (reader::extractPackFile(pack, folders().temp)) {
-    case reader::PackResult::Extracted:
-      return loadContentPicture(folders().temp + picture, pack);
-    case reader::PackResult::Invalid:
-      reportContentFile(pack, QStringLiteral("not a valid page pack"));
-      return {};
-    case reader::PackResult::Failed:
-      reportContentFile(pack, QStringLiteral("cannot be unpacked"));
-      return {};
+  reader::PackFailure unpacking;
+  const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
+  if (result != reader::PackResult::Extracted) {
+    const PageFailure why = unpackFailure(pack, folders().temp, result, unpacking);
+    *failure = QStringList{why.arabic, why.english};
+    return {};
   }
-  return {};
+  QString why;
+  QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why);
+  if (loaded.isNull()) *failure = QStringList{QString(), pack + QStringLiteral("\n(") + why + ')'};
+  return loaded;
 }
 
 void QuranReader::showLineMarkers() {
@@ -246,8 +334,9 @@ void QuranReader::onLeave() {
   ayaEndWatch_.stop();
   watchingAyaEnd_ = false;
   recitation.stop();
-  const QString left = pageFileLeft();
-  if (platform::isPlainFileName(left)) QFile::remove(folders().temp + left);
+  // Every page picture unpacked goes; after an exit they stay for the system to clear.
+  removeFromTemp(unpacked_);
+  unpacked_.clear();
 }
 
 }  // namespace zumirel

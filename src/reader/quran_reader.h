@@ -99,7 +99,8 @@ class QuranReader : public Screen {
   platform::RecitationPlayer recitation;
 
  private:
-  void showFirstAya();
+  // False (with the reason in `failure`) when the first page cannot be shown.
+  bool showFirstAya(QStringList* failure);
   void stepAya(reader::Step step);
   void stepSurah(reader::Step step);
   void turnPage(reader::Step step);
@@ -112,11 +113,14 @@ class QuranReader : public Screen {
   void listAyas(int count);
   void showCurrentAyaInSelectors();
   void showCurrentPageInSelector();
-  // When the last move turned the page: the page left is deleted from the temporary
-  // folder and the new one shown.
-  void showTurnedPage();
+  // When the last move turned the page: the new page is shown and the page left deleted
+  // from the temporary folder. A page that cannot be shown is named in one message and
+  // the reader stays where it was (false).
+  bool showTurnedPage();
+  void stayAfterFailedTurn(const QString& failure);
   void placePageTop();
-  QString pageFileLeft() const;
+  // Removes `names` from the temporary folder.
+  void removeFromTemp(const QStringList& names) const;
 
   void takeRecitationFile();
   void recite();
@@ -128,13 +132,16 @@ class QuranReader : public Screen {
   void copyAya();
 
   QString pagePackPath(const QString& page) const;
-  // Unpacks the pack of `page` into the temporary folder and loads its picture; a page that cannot
-  // be had is named by its pack.
-  QPixmap pagePicture(const QString& page);
+  // Unpacks the pack of `page` into the temporary folder and loads its picture, saying
+  // nothing: the files written go to `written`, and when the page cannot be had, the
+  // reason (naming its pack, or the temporary folder when that is at fault) to `failure`:
+  // a line in Arabic (or none), then the English.
+  QPixmap pagePicture(int page, QStringList* written, QStringList* failure);
   QString soundPath(const QString& name) const;
 
   reader::ReaderModel model_;
   QString recitationFile_;
+  QStringList unpacked_;  // the files of the page shown, in the temporary folder
   QTimer ayaEndWatch_;
   bool watchingAyaEnd_ = false;
   bool loadedOk_ = false;

@@ -37,7 +37,7 @@ void QuranReader::chooseSurah() {
   model_.moveToSurah(surahSelector->text());
   showCurrentPageInSelector();
   hideLineMarkers();
-  showTurnedPage();
+  if (!showTurnedPage()) return;
   placePageTop();
   takeRecitationFile();
   showLineMarkers();
@@ -54,7 +54,7 @@ void QuranReader::chooseAya() {
   showCurrentPageInSelector();
   takeRecitationFile();
   hideLineMarkers();
-  showTurnedPage();
+  if (!showTurnedPage()) return;
   placePageTop();
   showLineMarkers();
 }
@@ -64,7 +64,7 @@ void QuranReader::choosePage() {
   stopRecitation();
   model_.moveToPage(pageNumber(pageSelector->text()));
   hideLineMarkers();
-  showTurnedPage();
+  if (!showTurnedPage()) return;
   placePageTop();
   showLineMarkers();
   surahSelector->setText(model_.surah());
@@ -93,7 +93,7 @@ void QuranReader::stepAya(Step step) {
     model_.soundFileTaken();
   }
   hideLineMarkers();
-  showTurnedPage();
+  if (!showTurnedPage()) return;
   placePageTop();
   showLineMarkers();
   showCurrentAyaInSelectors();
@@ -135,7 +135,7 @@ void QuranReader::stepSurah(Step step) {
     showLineMarkers();
     return;
   }
-  showTurnedPage();
+  if (!showTurnedPage()) return;
   placePageTop();
   surahSelector->setText(model_.surah());
   showCurrentPageInSelector();

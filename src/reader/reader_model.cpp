@@ -27,7 +27,12 @@ QString lineColumn(int number, const char* part) {
 ReaderModel::ReaderModel(QuranTables tables)
     : tables_(std::move(tables)), rows_(tables_.qrn), ayaCounts_(tables_.ayas) {
   readRow();
+  moveStart_ = here();
   ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
+}
+
+ReaderModel::Position ReaderModel::here() const {
+  return {rows_, surah_, aya_, page_, pageTop_, soundFile_, ayaStart_, ayaEnd_, ayaText_, soundFileChanged_};
 }
 
 void ReaderModel::readRow() {
@@ -52,6 +57,7 @@ void ReaderModel::readRow() {
 }
 
 void ReaderModel::beginMove() {
+  moveStart_ = here();
   lastChanges_ = {};
   pageLeft_ = page_;
   rowLeft_ = rows_.position();
@@ -168,6 +174,22 @@ Changes ReaderModel::followRecitation() {
   if (rows_.eof()) rows_.moveFirst();
   readRow();
   return endMove();
+}
+
+void ReaderModel::undoMove() {
+  rows_ = moveStart_.rows;
+  surah_ = moveStart_.surah;
+  aya_ = moveStart_.aya;
+  page_ = moveStart_.page;
+  pageTop_ = moveStart_.pageTop;
+  soundFile_ = moveStart_.soundFile;
+  ayaStart_ = moveStart_.ayaStart;
+  ayaEnd_ = moveStart_.ayaEnd;
+  ayaText_ = moveStart_.ayaText;
+  soundFileChanged_ = moveStart_.soundFileChanged;
+  lastChanges_ = {};
+  pageLeft_ = page_;
+  rowLeft_ = rows_.position();
 }
 
 std::optional<qint64> ReaderModel::pageBeside(double shownPage, Step step) {

@@ -104,6 +104,10 @@ class ReaderModel {
   // The recitation following: the next row, from the last round to the first.
   Changes followRecitation();
 
+  // Back to where the last move began, as if that move had changed nothing: for a move
+  // onto a page that cannot be shown.
+  void undoMove();
+
   // The page beside `shownPage` that a page step goes to; nullopt at the part's ends.
   static std::optional<qint64> pageBeside(double shownPage, Step step);
 
@@ -127,6 +131,22 @@ class ReaderModel {
   double ayaEnd_ = 0;
   QString ayaText_;
   int ayaCount_ = 0;
+
+  // Where the last move began.
+  struct Position {
+    Cursor rows;
+    QString surah;
+    int aya = 0;
+    int page = -1;
+    int pageTop = 0;
+    QString soundFile;
+    double ayaStart = 0;
+    double ayaEnd = 0;
+    QString ayaText;
+    bool soundFileChanged = false;
+  };
+  Position here() const;
+  Position moveStart_;
 
   int pageLeft_ = -1;
   int rowLeft_ = -1;

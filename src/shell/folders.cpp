@@ -15,8 +15,11 @@ Folders Folders::of(const QString& appFolder, const QString& tempFolder) {
 
 Folders Folders::ofProgram(const QString& programFolder) {
   // The temporary folder comes first, as it always has at start.
-  const QString temp = platform::privateTempFolder();
-  return of(programFolder, temp);
+  QStringList tried;
+  const QString temp = platform::privateTempFolder(&tried);
+  Folders f = of(programFolder, temp);
+  f.tempTried = tried;
+  return f;
 }
 
 }  // namespace zumirel

@@ -430,8 +430,8 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
 }
 
 // Page packs that try to write outside the temporary folder, claim more than they hold or
-// are no files, met by the reader on a page turn: the page is named as lost, nothing is
-// written outside the temporary folder, and the reader goes on.
+// are no files, met by the reader on a page turn: the page is named as lost in one message,
+// nothing is written outside the temporary folder, and the reader goes on where it was.
 TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
   const QString pack = folders.data + "m_pic/583.jpg";
   const QByteArray original = hardening::readAll(pack);
@@ -483,11 +483,11 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
     ASSERT_EQ(readers.size(), 1u);
     readers[0]->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));  // 583
     zumirel::flushContentReport();
-    EXPECT_EQ(readers[0]->pageSelector->text(), QString("583"));
+    EXPECT_EQ(readers[0]->pageSelector->text(), QString("582"));
+    EXPECT_EQ(readers[0]->model().page(), 582);
     EXPECT_EQ(hardening::screensOf<zumirel::QuranReader>().size(), 1u);  // the reader goes on
-    bool named = false;
-    for (const zumirel::platform::MsgBoxRequest& b : boxes.shown()) named = named || b.text.contains("m_pic/583.jpg");
-    EXPECT_TRUE(named);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("m_pic/583.jpg")) << boxes.shown()[0].text;
     EXPECT_EQ(hardening::differences(before, hardening::take(scratch_->path(), folders.temp)), QString());
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(outside)));
     hardening::closeAllStages();

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "mount_support.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -105,4 +106,125 @@ TEST_F(PrivateTemp, RefusesAFileInItsPlace) {
   const QString folder = zumirel::platform::privateTempFolder();
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// The private folder when the system's temporary folder cannot be had: the user's runtime
+// folder, then the cache folder; never a folder that is missing, never the root or the
+// current folder.
+class TempFallback : public ::testing::Test {
+ protected:
+  static constexpr const char* kVariables[] = {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
+  void SetUp() override {
+    for (const char* v : kVariables) saved_.push_back({v, qEnvironmentVariableIsSet(v), qgetenv(v)});
+    rootEntryBefore_ = QFileInfo::exists(rootEntry());
+  }
+  void TearDown() override {
+    for (const auto& [name, set, value] : saved_) set ? qputenv(name, value) : qunsetenv(name);
+    // However TMPDIR pointed nowhere, nothing was made at the root.
+    if (!rootEntryBefore_) {
+      EXPECT_FALSE(QFileInfo::exists(rootEntry())) << qPrintable(rootEntry());
+    }
+  }
+  void use(const QString& tmp, const QString& runtime, const QString& cache) {
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+  }
+  static QString privateName() { return QString("zumirel-%1").arg(::getuid()); }
+  static QString rootEntry() { return "/" + privateName(); }
+  // A folder of the scratch folder whose file system takes no writes; empty (with the
+  // reason in `why`) when this machine cannot make one.
+  QString readOnlyFolder(const QString& name, QString* why) {
+    const QString folder = scratch_.makeFolder(name);
+    if (::getuid() != 0) {
+      ::chmod(QFile::encodeName(folder).constData(), 0500);
+      return folder;
+    }
+    readOnly_ = testing_support::TestMount::readOnly(folder, why);
+    return readOnly_ ? folder : QString();
+  }
+  static void expectPrivate(const QString& folder) {
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0) << qPrintable(folder);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+  }
+
+  ScratchFolder scratch_;
+  std::unique_ptr<testing_support::TestMount> readOnly_;
+  std::vector<std::tuple<const char*, bool, QByteArray>> saved_;
+  bool rootEntryBefore_ = false;
+};
+
+TEST_F(TempFallback, TakesTheFirstUsableOfTheTemporaryRuntimeAndCacheFolders) {
+  const QString missing = scratch_.path() + "missing";
+  const QString runtime = scratch_.makeFolder("run");
+  const QString cache = scratch_.makeFolder("cache");
+  const QString aFile = scratch_.write("a-file", "not a folder");
+  const QString tmp = scratch_.makeFolder("tmp");
+  struct Case {
+    const char* what;
+    QString tmp, runtime, cache;
+    QString expectedBase;  // empty: none at all
+  } cases[] = {
+      {"the temporary folder when it is there", tmp, runtime, cache, tmp},
+      {"a missing temporary folder: the runtime folder", missing, runtime, cache, runtime},
+      {"a temporary folder that is a file: the runtime folder", aFile, runtime, cache, runtime},
+      {"a temporary folder named relatively: the runtime folder", "tmp", runtime, cache, runtime},
+      {"nor a runtime folder: the cache folder", missing, missing + "/run", cache, cache},
+      {"none at all", missing, aFile, missing + "/cache", {}},
+      {"the root's own name for none", "/nonexistent-" + privateName(), "run", "cache", {}},
+  };
+  const QString current = QDir::currentPath();
+  // A relative name would be taken from here: the test makes sure it is not.
+  ASSERT_TRUE(QDir::setCurrent(scratch_.path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use(c.tmp, c.runtime, c.cache);
+    QStringList tried;
+    const QString folder = zumirel::platform::privateTempFolder(&tried);
+    if (c.expectedBase.isEmpty()) {
+      EXPECT_EQ(folder, QString());
+      EXPECT_EQ(tried, (QStringList{c.tmp, c.runtime, c.cache}));
+    } else {
+      EXPECT_EQ(folder, c.expectedBase + "/" + privateName() + "/");
+      expectPrivate(folder);
+      EXPECT_EQ(tried.first(), c.tmp);
+      EXPECT_EQ(tried.last(), c.expectedBase);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(scratch_.path() + "tmp/" + privateName()) && c.expectedBase != tmp);
+    for (const QString& base : {runtime, cache, tmp}) QDir(base + "/" + privateName()).removeRecursively();
+  }
+  EXPECT_TRUE(QDir::setCurrent(current));
+}
+
+TEST_F(TempFallback, AReadOnlyTemporaryFolderGivesWayToTheRuntimeFolder) {
+  QString why;
+  const QString readOnly = readOnlyFolder("ro", &why);
+  if (readOnly.isEmpty()) GTEST_SKIP() << qPrintable(why);
+  const QString runtime = scratch_.makeFolder("run");
+  const QString missing = scratch_.path() + "missing";
+  use(readOnly, runtime, missing);
+  EXPECT_EQ(zumirel::platform::privateTempFolder(), runtime + "/" + privateName() + "/");
+  EXPECT_EQ(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+  // Read-only everywhere: nothing at all.
+  QStringList tried;
+  use(readOnly, readOnly, readOnly);
+  EXPECT_EQ(zumirel::platform::privateTempFolder(&tried), QString());
+  EXPECT_EQ(tried, (QStringList{readOnly, readOnly, readOnly}));
+}
+
+TEST_F(TempFallback, AFolderLeftFromBeforeOnAFileSystemNowReadOnlyIsRefused) {
+  QString why;
+  const QString tmp = scratch_.makeFolder("tmp");
+  ASSERT_EQ(::mkdir(QFile::encodeName(tmp + "/" + privateName()).constData(), 0700), 0);
+  if (::getuid() != 0) GTEST_SKIP() << "only a mount can make a folder read-only for its owner";
+  readOnly_ = testing_support::TestMount::readOnly(tmp, &why);
+  if (!readOnly_) GTEST_SKIP() << qPrintable(why);
+  const QString runtime = scratch_.makeFolder("run");
+  use(tmp, runtime, scratch_.path() + "missing");
+  EXPECT_EQ(zumirel::platform::privateTempFolder(), runtime + "/" + privateName() + "/");
 }

@@ -1,10 +1,16 @@
 #include "reader/pack/pack.h"
 
+#include "mount_support.h"
 #include "pack_writer.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -143,4 +149,94 @@ TEST_F(PackTest, ALinkInTheTargetFolderIsNotFollowed) {
 TEST_F(PackTest, FindsThePackWhateverItsLetterCase) {
   dir.write("M_PIC/582.JPG", zumirel::content::makePack({{"582.jpg", kPicture}}));
   EXPECT_EQ(extractPackFile(dir.path() + "m_pic/582.jpg", target()), PackResult::Extracted);
+}
+
+// An entry that finds no room in the target folder leaves nothing of itself: the entries
+// before it stay whole, the failure says there was no room and that the pack was good.
+TEST_F(PackTest, AnEntryThatFindsNoRoomLeavesNothingOfItself) {
+  const QByteArray big(64 * 1024, 'p');
+  const QString path = dir.write("p.jpg", zumirel::content::makePack({{"a.txt", "small"}, {"583.jpg", big}}));
+  const QString folder = target();
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  QString noMount;
+  std::unique_ptr<testing_support::TestMount> tmpfs;
+  struct Case {
+    const char* what;
+    int error;
+    std::function<bool()> take;
+    std::function<void()> giveBack;
+  } cases[] = {
+      {"a file size limit (file too large)", EFBIG,
+       [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit small = limit;
+         small.rlim_cur = 1024;
+         return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+       },
+       [&] {
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+      {"a small tmpfs (no space left on the device)", ENOSPC,
+       [&] {
+         tmpfs = testing_support::TestMount::tmpfs(folder, 32 * 1024, &noMount);
+         return tmpfs != nullptr;
+       },
+       [&] { tmpfs.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.take()) GTEST_SKIP() << c.what << " not injected: " << qPrintable(noMount);
+    QStringList written;
+    zumirel::reader::PackFailure failure;
+    const PackResult result = zumirel::reader::unpackPackFile(path, folder, &written, &failure);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    boxes.clear();
+    EXPECT_EQ(extractPackFile(path, folder), PackResult::Failed);  // its message as it always was
+    c.giveBack();
+    EXPECT_EQ(result, PackResult::Failed);
+    EXPECT_EQ(failure.error, c.error);
+    EXPECT_TRUE(failure.writing);
+    EXPECT_TRUE(failure.noRoom());
+    EXPECT_EQ(written, QStringList{"a.txt"});
+    EXPECT_EQ(left, QStringList{"a.txt"});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString("Error %1: ").arg(c.error))) << boxes.shown()[0].text;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden)) QFile::remove(folder + f);
+  }
+}
+
+// Only a folder named in full is a target: never the folder the program was started from.
+TEST_F(PackTest, ATargetNotNamedInFullIsRefused) {
+  const QString path = dir.write("p.jpg", zumirel::content::makePack({{"582.jpg", kPicture}}));
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(target()));
+  for (const QString& folder : {QString(), QString("tmp/"), QString("./"), QString("/no-end")}) {
+    SCOPED_TRACE(folder.toStdString());
+    QStringList written;
+    zumirel::reader::PackFailure failure;
+    EXPECT_EQ(zumirel::reader::unpackPackFile(path, folder, &written, &failure), PackResult::Failed);
+    EXPECT_EQ(failure.error, EINVAL);
+    EXPECT_FALSE(failure.noRoom());
+    EXPECT_TRUE(written.isEmpty());
+  }
+  EXPECT_TRUE(QDir::setCurrent(current));
+  EXPECT_TRUE(written().isEmpty());
+  EXPECT_FALSE(QFile::exists("/no-end582.jpg"));
+}
+
+// A good pack meets no message of its own from unpackPackFile, and overwrites a page
+// picture left from before in one piece.
+TEST_F(PackTest, UnpackingQuietlyOverwritesAnOlderPicture) {
+  dir.write("tmp/582.jpg", "an older picture, longer than the new one");
+  QStringList written;
+  zumirel::reader::PackFailure failure;
+  EXPECT_EQ(zumirel::reader::unpackPackFile(dir.write("p.jpg", zumirel::content::makePack({{"582.jpg", kPicture}})),
+                                            target(), &written, &failure),
+            PackResult::Extracted);
+  EXPECT_EQ(written, QStringList{"582.jpg"});
+  EXPECT_EQ(Read(target() + "582.jpg"), kPicture);
+  EXPECT_EQ(QDir(target()).entryList(QDir::Files | QDir::Hidden), QStringList{"582.jpg"});
+  EXPECT_TRUE(boxes.shown().empty());
 }

@@ -231,3 +231,41 @@ TEST_F(ReaderModelTest, TypedSurahAndAyaAreFoundAsTheyAreWritten) {
   EXPECT_EQ(m.moveToPage(585), Changes());
   EXPECT_EQ(current(m), naziat() + " 12");
 }
+
+// A move undone (its page could not be shown) leaves the reader as before the move, and
+// the next move starts from there.
+TEST_F(ReaderModelTest, AMoveUndoneLeavesTheReaderAsBefore) {
+  struct Case {
+    const char* what;
+    std::function<void(ReaderModel&)> move;
+  } cases[] = {
+      {"a step onto the next page and surah", [](ReaderModel& m) { m.stepAya(Step::Next); }},
+      {"the page chosen", [](ReaderModel& m) { m.moveToPage(584); }},
+      {"the next surah", [](ReaderModel& m) { m.stepSurah(nabaa(), Step::Next); }},
+      {"the recitation following", [](ReaderModel& m) { m.followRecitation(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderModel m = open();
+    m.stepAya(Step::Next);  // aya 2, the last of page 582
+    m.soundFileTaken();
+    const ReaderModel before = m;
+    c.move(m);
+    ASSERT_NE(m.page(), 582);
+    m.undoMove();
+    EXPECT_EQ(current(m), nabaa() + " 2");
+    EXPECT_EQ(m.page(), before.page());
+    EXPECT_EQ(m.pageTop(), before.pageTop());
+    EXPECT_EQ(m.soundFile(), before.soundFile());
+    EXPECT_EQ(m.ayaStart(), before.ayaStart());
+    EXPECT_EQ(m.ayaEnd(), before.ayaEnd());
+    EXPECT_EQ(m.ayaText(), before.ayaText());
+    EXPECT_EQ(m.ayaLines(), before.ayaLines());
+    EXPECT_FALSE(m.soundFileChanged());
+    EXPECT_EQ(m.lastChanges(), Changes());
+    EXPECT_EQ(m.pageLeft(), 582);
+    // On from here: the row after aya 2 is aya 3 of the same surah.
+    EXPECT_EQ(m.stepAya(Step::Next), Changes(Change::Aya | Change::Page));
+    EXPECT_EQ(current(m), nabaa() + " 3");
+  }
+}

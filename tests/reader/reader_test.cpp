@@ -1,3 +1,4 @@
+#include "mount_support.h"
 #include "platform/printing.h"
 #include "reader_fixture.h"
 #include "shell/main_menu.h"
@@ -14,6 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using zumirel::QuranReader;
 using zumirel::skins::indexOf;
@@ -456,25 +461,39 @@ TEST_F(ReaderScreenTest, DecliningThePdfWritesNothing) {
   zumirel::platform::setPrinterFactory({});
 }
 
-TEST_F(ReaderScreenTest, HomeRemovesThePageExtractedForTheLastMove) {
+TEST_F(ReaderScreenTest, HomeRemovesEveryPageItUnpacked) {
   struct Case {
     const char* what;
-    int steps;               // next-aya steps before home
-    QStringList leftBehind;  // what stays in the temporary folder
+    std::function<void(QuranReader&)> moves;
   } cases[] = {
-      {"a move within the page", 1, {}},
-      // after a move onto a new page the file named is the page left, already removed
-      {"a move onto another page", 2, {"583.jpg"}},
+      {"a move within the page", [](QuranReader& q) { clickButton(q, Button::NextAya); }},
+      {"a move onto another page",
+       [](QuranReader& q) {
+         clickButton(q, Button::NextAya);
+         clickButton(q, Button::NextAya);
+       }},
+      {"two pages on and one back",
+       [](QuranReader& q) {
+         clickButton(q, Button::NextPage);
+         clickButton(q, Button::NextPage);
+         clickButton(q, Button::PreviousPage);
+       }},
+      {"a page that could not be had",
+       [this](QuranReader& q) {
+         QFile::remove(dir.path() + "data/m_pic/583.jpg");
+         clickButton(q, Button::NextPage);
+       }},
   };
   for (const Case& c : cases) {
+    writePages();
     for (const QString& f : tempFiles()) QFile::remove(folders.temp + f);
     auto* q = new QuranReader(folders);
     zumirel::showScreen(q);
-    for (int i = 0; i < c.steps; ++i) clickButton(*q, Button::NextAya);
+    c.moves(*q);
     clickButton(*q, Button::Recite);
     clickButton(*q, Button::Home);  // home
     testing_support::pump();
-    EXPECT_EQ(tempFiles(), c.leftBehind) << c.what;
+    EXPECT_EQ(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden), QStringList()) << c.what;
     EXPECT_TRUE(screensOf<QuranReader>().empty()) << c.what;
     ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u) << c.what;
     zumirel::closeScreen(screensOf<zumirel::MainMenu>()[0]);
@@ -524,5 +543,281 @@ TEST_F(ReaderScreenTest, AMissingOrRefusedDatabaseKeepsTheMainMenu) {
     ASSERT_FALSE(boxes.shown().empty()) << damage;
     EXPECT_TRUE(boxes.shown()[0].text.contains("txt/dbqrn.mdb")) << damage;
     zumirel::closeScreen(menu);
+  }
+}
+
+namespace {
+
+// Environment variables pointed elsewhere for a test, put back afterwards.
+class ScopedEnvironment {
+ public:
+  void set(const char* name, const QString& value) {
+    if (std::none_of(saved_.begin(), saved_.end(), [&](const auto& v) { return std::get<0>(v) == name; }))
+      saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qputenv(name, QFile::encodeName(value));
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, set, value] : saved_) set ? qputenv(name, value) : qunsetenv(name);
+  }
+
+ private:
+  std::vector<std::tuple<const char*, bool, QByteArray>> saved_;
+};
+
+// Every file in `folder`, hidden ones too.
+QStringList filesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace
+
+// With no private temporary folder to be had, nothing is unpacked anywhere: the reader
+// says so once, naming where it looked, and the main menu stays.
+TEST_F(ReaderScreenTest, WithoutAPrivateTemporaryFolderNoPageIsUnpackedAnywhere) {
+  writeSkin(zumirel::skins::kMainMenu, QSize(30, 30));
+  // The folder learn was started from holds a picture of the user's own of a page's name.
+  const QString work = dir.makeFolder("work") + "/";
+  dir.write("work/582.jpg", "the user's own picture");
+  const QString missing = dir.path() + "missing";
+  QString why;
+  const QString readOnly = dir.makeFolder("ro");
+  std::unique_ptr<testing_support::TestMount> mount;
+  if (::getuid() == 0)
+    mount = testing_support::TestMount::readOnly(readOnly, &why);
+  else
+    ::chmod(QFile::encodeName(readOnly).constData(), 0500);
+  struct Case {
+    const char* what;
+    QString tmp;
+  };
+  std::vector<Case> cases = {{"a missing temporary folder", missing}};
+  if (::getuid() != 0 || mount) cases.push_back({"a read-only temporary folder", readOnly});
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnvironment env;
+    env.set("TMPDIR", c.tmp);
+    env.set("XDG_RUNTIME_DIR", missing + "/run");
+    env.set("XDG_CACHE_HOME", dir.path() + "work/582.jpg");  // a file, no folder
+    const zumirel::Folders noTemp = zumirel::Folders::ofProgram(dir.path());
+    ASSERT_EQ(noTemp.temp, QString());
+    auto* menu = new zumirel::MainMenu(noTemp);
+    zumirel::showScreen(menu);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      boxes.clear();
+      QuranReader::openFrom(*menu);
+      testing_support::pump();
+      EXPECT_TRUE(screensOf<QuranReader>().empty());
+      EXPECT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
+      ASSERT_EQ(boxes.shown().size(), 1u);  // once each time the reader is asked for
+      EXPECT_TRUE(boxes.shown()[0].text.contains(c.tmp)) << boxes.shown()[0].text;
+      EXPECT_TRUE(boxes.shown()[0].text.contains("The pages cannot be shown")) << boxes.shown()[0].text;
+    }
+    zumirel::closeScreen(menu);
+    testing_support::pump();
+    EXPECT_EQ(filesIn(work), QStringList{"582.jpg"});
+    QFile own(work + "582.jpg");
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the user's own picture"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  }
+  if (cases.size() == 1) std::printf("read-only case not run: %s\n", qPrintable(why));
+
+  // A usable runtime folder stands in for the missing temporary folder.
+  ScopedEnvironment env;
+  env.set("TMPDIR", missing);
+  const QString runtime = dir.makeFolder("run");
+  env.set("XDG_RUNTIME_DIR", runtime);
+  const zumirel::Folders fallback = zumirel::Folders::ofProgram(dir.path());
+  EXPECT_EQ(fallback.temp, runtime + QString("/zumirel-%1/").arg(::getuid()));
+  boxes.clear();
+  {
+    auto q = std::make_unique<QuranReader>(fallback);
+    EXPECT_TRUE(q->loadedOk());
+    EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+    EXPECT_EQ(filesIn(fallback.temp), QStringList{"582.jpg"});
+  }
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(filesIn(work), QStringList{"582.jpg"});
+  EXPECT_TRUE(QDir::setCurrent(current));
+}
+
+// A temporary folder with no room left: one message that says so and names the folder,
+// nothing half written left, and the pack not blamed.
+TEST_F(ReaderScreenTest, AFullTemporaryFolderIsOneMessageNamingTheFolder) {
+  ASSERT_GT(QFileInfo(dir.path() + "data/m_pic/583.jpg").size(), 1024);
+  writeSkin(zumirel::skins::kMainMenu, QSize(30, 30));
+  QString noMount;
+  const std::unique_ptr<testing_support::TestMount> tmpfs =
+      testing_support::TestMount::tmpfs(folders.temp, 256 * 1024, &noMount);
+  struct Injection {
+    const char* what;
+    // Takes the room away; false (with the reason) when this machine cannot.
+    std::function<bool(QString* why)> fill;
+    std::function<void()> undo;
+    QStringList filler;  // what the injection itself leaves in the folder
+  };
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const Injection injections[] = {
+      // Writes cut short by a file size limit (file too large), through the same path as
+      // a full disk; runs where no file system can be mounted too.
+      {"a file size limit (file too large)",
+       [&](QString*) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit small = limit;
+         small.rlim_cur = 1024;
+         return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+       },
+       [&] {
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+       },
+       QStringList()},
+      {"a full tmpfs (no space left on the device)",
+       [&](QString* why) {
+         *why = noMount;
+         return tmpfs && testing_support::fillUp(folders.temp, "filler");
+       },
+       [] {}, QStringList{"filler"}},
+  };
+  const auto expectOneNoRoomMessage = [&] {
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.contains("The disk is full")) << text;
+    EXPECT_TRUE(text.contains(folders.temp)) << text;
+    EXPECT_FALSE(text.contains("m_pic")) << text;
+    EXPECT_FALSE(text.contains("valid")) << text;
+  };
+  for (const Injection& i : injections) {
+    SCOPED_TRACE(i.what);
+    // On a page turn.
+    {
+      boxes.clear();
+      auto q = open();
+      ASSERT_TRUE(q->loadedOk());
+      QString why;
+      if (!i.fill(&why)) GTEST_SKIP() << i.what << " not injected: " << qPrintable(why);
+      clickButton(*q, Button::NextPage);
+      i.undo();
+      expectOneNoRoomMessage();
+      EXPECT_EQ(q->model().page(), 582);
+      EXPECT_EQ(q->pageSelector->text(), QString("582"));
+      EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+      EXPECT_EQ(filesIn(folders.temp), QStringList{"582.jpg"} + i.filler);
+      // With room again, the page turns.
+      QFile::remove(folders.temp + "filler");
+      clickButton(*q, Button::NextPage);
+      EXPECT_EQ(q->model().page(), 583);
+      EXPECT_EQ(filesIn(folders.temp), QStringList{"583.jpg"});
+      q->onLeave();
+    }
+    // On the first page, from the main menu.
+    {
+      boxes.clear();
+      QString why;
+      auto* menu = new zumirel::MainMenu(folders);
+      zumirel::showScreen(menu);
+      ASSERT_TRUE(i.fill(&why));
+      QuranReader::openFrom(*menu);
+      i.undo();
+      testing_support::pump();
+      expectOneNoRoomMessage();
+      EXPECT_TRUE(boxes.shown()[0].text.contains("The first page cannot be shown")) << boxes.shown()[0].text;
+      EXPECT_TRUE(screensOf<QuranReader>().empty());
+      EXPECT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
+      EXPECT_EQ(filesIn(folders.temp), i.filler);
+      QFile::remove(folders.temp + "filler");
+      zumirel::closeScreen(menu);
+      testing_support::pump();
+    }
+  }
+}
+
+// A page whose pack is lost or damaged while the reader runs: whatever move asked for
+// it, the reader stays where it was (position, selectors, markers and picture agree) and
+// one message names the pack.
+TEST_F(ReaderScreenTest, APageThatCannotBeHadLeavesTheReaderWhereItWas) {
+  const QString pack = dir.path() + "data/m_pic/583.jpg";
+  struct Damage {
+    const char* what;
+    std::function<void()> make;
+  } damages[] = {
+      {"removed", [&] { QFile::remove(pack); }},
+      {"truncated", [&] { QFile::resize(pack, QFileInfo(pack).size() / 2); }},
+      {"no picture inside",
+       [&] {
+         dir.write("data/m_pic/583.jpg", zumirel::content::makePack({{"583.jpg", "no"}}));
+       }},
+  };
+  struct Move {
+    const char* what;
+    bool fromSecondAya;  // starts on aya 2 of the first surah, the last of page 582
+    std::function<void(QuranReader&)> make;
+  } moves[] = {
+      {"next page", false, [](QuranReader& q) { clickButton(q, Button::NextPage); }},
+      {"next aya onto the page", true, [](QuranReader& q) { clickButton(q, Button::NextAya); }},
+      {"the page chosen", false,
+       [](QuranReader& q) {
+         q.pageSelector->setText("583");
+         q.choosePage();
+       }},
+      {"a surah of the page chosen", false,
+       [](QuranReader& q) {
+         q.surahSelector->setText(naziat());
+         q.chooseSurah();
+       }},
+      {"the aya chosen", false,
+       [](QuranReader& q) {
+         q.ayaSelector->setText("3");
+         q.chooseAya();
+       }},
+      {"next surah", true, [](QuranReader& q) { clickButton(q, Button::NextSurah); }},
+      {"the recitation following", true,
+       [this](QuranReader& q) {
+         clickButton(q, Button::Recite);
+         runUntil(5000, [&] { return !boxes.shown().empty(); });
+       }},
+  };
+  for (const Damage& d : damages) {
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(d.what) + ", " + m.what);
+      writePages();
+      auto q = open();
+      ASSERT_TRUE(q->loadedOk());
+      if (m.fromSecondAya) clickButton(*q, Button::NextAya);
+      const QString before = current(*q);
+      const std::vector<int> markers = visibleMarkers(*q);
+      const int top = q->pageView->y();
+      boxes.clear();
+      d.make();
+      m.make(*q);
+
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_TRUE(boxes.shown()[0].text.contains("m_pic/583.jpg")) << boxes.shown()[0].text;
+      EXPECT_EQ(current(*q), before);
+      EXPECT_EQ(q->model().page(), 582);
+      EXPECT_EQ(q->surahSelector->text(), q->model().surah());
+      EXPECT_EQ(q->ayaSelector->text(), QString::number(q->model().aya()));
+      EXPECT_EQ(q->ayaSelector->listCount(), 3);
+      EXPECT_EQ(q->pageSelector->text(), QString("582"));
+      EXPECT_EQ(visibleMarkers(*q), markers);
+      EXPECT_EQ(q->pageView->y(), top);
+      EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+      EXPECT_FALSE(q->isWatchingAyaEnd());
+      EXPECT_EQ(filesIn(folders.temp), QStringList{"582.jpg"});
+      // The picture and the rows agree: the first line of the page is aya 1.
+      pressPage(*q, 1000, 1200);
+      EXPECT_EQ(current(*q), nabaa() + " 1");
+      EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+      // With the pack back, the reader goes on.
+      writePages();
+      clickButton(*q, Button::NextPage);
+      EXPECT_EQ(q->model().page(), 583);
+      EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(583)));
+      EXPECT_EQ(boxes.shown().size(), 1u);
+    }
   }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -84,24 +85,38 @@ int readWhole(const QString& path, QByteArray* bytes, bool* regular) {
   return 0;
 }
 
-int writeWhole(const QString& path, const char* data, qsizetype size) {
-  // Never follow a link planted in the folder: the entry lands in the folder or nowhere.
-  // Nor wait on a pipe planted there.
-  const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
+int writeAll(int fd, const char* data, qsizetype size) {
   qsizetype done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size_t(size - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return e;
-    }
+    if (n < 0) return errno;
     done += n;
   }
-  return ::close(fd) == 0 ? 0 : errno;
+  return 0;
+}
+
+// Writes `data` as the file `name` of `folder`: under a temporary name first, renamed into
+// place once whole. Never through a link planted in the folder, nor into a pipe or a
+// folder of that name: those stay as they are and the entry is not written.
+int writeWhole(const QString& folder, const QString& name, const char* data, qsizetype size) {
+  const QByteArray path = QFile::encodeName(folder + name);
+  struct stat st;
+  if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return ENXIO;
+  }
+  QByteArray temporary = QFile::encodeName(folder) + '.' + QFile::encodeName(name) + ".XXXXXX";
+  // mkostemp creates the file afresh (O_EXCL), owner-only, and follows no link.
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = writeAll(fd, data, size);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  // rename replaces a plain file of the name, or a link planted there since, never its target.
+  if (error == 0 && ::rename(temporary.constData(), path.constData()) != 0) error = errno;
+  if (error != 0) ::unlink(temporary.constData());
+  return error;
 }
 
 }  // namespace
@@ -135,20 +150,44 @@ bool readPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries) {
   return true;
 }
 
-PackResult extractPackFile(const QString& packPath, const QString& targetFolder) {
+bool PackFailure::noRoom() const { return writing && (error == ENOSPC || error == EDQUOT || error == EFBIG); }
+
+PackResult unpackPackFile(const QString& packPath, const QString& targetFolder, QStringList* written,
+                          PackFailure* failure) {
+  written->clear();
+  *failure = {};
+  // Only into a folder named in full: never into the folder the program was started from.
+  if (!targetFolder.startsWith('/') || !targetFolder.endsWith('/')) {
+    failure->error = EINVAL;
+    failure->writing = true;
+    return PackResult::Failed;
+  }
   QByteArray bytes;
   bool regular = true;
-  if (const int error = readWhole(packPath, &bytes, &regular)) return showFailure(error);
-  std::vector<PackEntry> entries;
-  if (!regular || !readPackIndex(bytes, &entries)) {
-    showInvalid();
-    return PackResult::Invalid;
+  if (const int error = readWhole(packPath, &bytes, &regular)) {
+    failure->error = error;
+    return PackResult::Failed;
   }
+  std::vector<PackEntry> entries;
+  if (!regular || !readPackIndex(bytes, &entries)) return PackResult::Invalid;
   for (const PackEntry& e : entries) {
-    if (const int error = writeWhole(targetFolder + e.name, bytes.constData() + e.position - 1, e.size))
-      return showFailure(error);
+    if (const int error = writeWhole(targetFolder, e.name, bytes.constData() + e.position - 1, e.size)) {
+      failure->error = error;
+      failure->writing = true;
+      return PackResult::Failed;
+    }
+    if (!written->contains(e.name)) written->append(e.name);
   }
   return PackResult::Extracted;
+}
+
+PackResult extractPackFile(const QString& packPath, const QString& targetFolder) {
+  QStringList written;
+  PackFailure failure;
+  const PackResult result = unpackPackFile(packPath, targetFolder, &written, &failure);
+  if (result == PackResult::Invalid) showInvalid();
+  if (result == PackResult::Failed) showFailure(failure.error);
+  return result;
 }
 
 }  // namespace zumirel::reader

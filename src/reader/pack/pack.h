@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -30,10 +31,27 @@ enum class PackResult { Extracted, Invalid, Failed };
 bool readPackIndex(const QByteArray& bytes, std::vector<PackEntry>* entries);
 
 // Unpacks every entry of the pack at `packPath` into `targetFolder` + entry name
-// (`targetFolder` ends with '/'), overwriting files of the same name. A pack that is not
-// valid (or not a plain file, or larger than 64 MiB) shows "This is not a valid file format." (title "Invalid File")
-// and writes nothing; any other failure shows "Error " + number + ": " + description (title "Warning", error icon), and
-// entries already written stay. Always returns to the caller.
+// (`targetFolder` is absolute and ends with '/'; any other target is refused), overwriting
+// plain files of the same name. Each entry is written under a temporary name in the target
+// folder and renamed into place once whole, so an entry that cannot be written leaves
+// nothing of itself behind; a link, pipe or folder of the entry's name is never written
+// through or replaced. A pack that is not valid (or not a plain file, or larger than
+// 64 MiB) shows "This is not a valid file format." (title "Invalid File") and writes
+// nothing; any other failure shows "Error " + number + ": " + description (title
+// "Warning", error icon), and entries already written stay. Always returns to the caller.
 PackResult extractPackFile(const QString& packPath, const QString& targetFolder);
+
+// Why a pack could not be unpacked.
+struct PackFailure {
+  int error = 0;         // the system's error number; 0 for a pack that is not valid
+  bool writing = false;  // the pack was read and is valid: writing into the target failed
+  // The target folder has no room left (full, over quota, or over the file size allowed).
+  bool noRoom() const;
+};
+
+// extractPackFile without any message: the names of the entries written whole go to
+// `written` (also when a later one fails), and the reason of a failure to `failure`.
+PackResult unpackPackFile(const QString& packPath, const QString& targetFolder, QStringList* written,
+                          PackFailure* failure);
 
 }  // namespace zumirel::reader
