@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 namespace zumirel {
 
@@ -124,6 +125,8 @@ class QuranReader : public Screen {
   void stopRecitation();
   void pauseOrResume();
   void scheduleAyaEndCheck();
+  bool recitationStopsShort();
+  void tellOnce(const QString& key, const std::function<void()>& tell);
   void printAya();
   void copyAya();
 
@@ -137,6 +140,7 @@ class QuranReader : public Screen {
   QString recitationFile_;
   QTimer ayaEndWatch_;
   bool watchingAyaEnd_ = false;
+  std::set<QString> recitationTold_;  // what the recitation has said this visit
   bool loadedOk_ = false;
 };
 
