@@ -91,7 +91,7 @@ bool QuranReader::recitationStopsShort() {
   const double at = recitation.currentPosition().value_or(0);
   if (model_.ayaEnd() - kEndTolerance <= at) return false;
   tellOnce(QStringLiteral("short:") + file, [&] {
-    reportContentFailure(file, QStringLiteral("cut short: it ends at %1 s, before the aya's end at %2 s")
+    reportContentFailure(file, QStringLiteral("cut short: it ends at %1\u00a0s, before the aya's end at %2\u00a0s")
                                    .arg(at, 0, 'f', 1)
                                    .arg(model_.ayaEnd(), 0, 'f', 1));
   });
