@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <set>
 
 namespace zumirel {
 
@@ -128,6 +129,8 @@ class QuranReader : public Screen {
   void stopRecitation();
   void pauseOrResume();
   void scheduleAyaEndCheck();
+  bool recitationStopsShort();
+  void tellOnce(const QString& key, const std::function<void()>& tell);
   void printAya();
   void copyAya();
 
@@ -144,6 +147,7 @@ class QuranReader : public Screen {
   QStringList unpacked_;  // the files of the page shown, in the temporary folder
   QTimer ayaEndWatch_;
   bool watchingAyaEnd_ = false;
+  std::set<QString> recitationTold_;  // what the recitation has said this visit
   bool loadedOk_ = false;
 };
 

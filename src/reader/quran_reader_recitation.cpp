@@ -1,8 +1,12 @@
 // The reader's recitation: the current aya's stretch of its sound file, and the watch for
 // the aya's end that follows the ayas while the player plays on.
 #include "platform/ini.h"
+#include "platform/msgbox.h"
 #include "reader/quran_reader.h"
+#include "shell/content_report.h"
 #include "shell/folders.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -36,13 +40,62 @@ void QuranReader::reciteChosenAya() {
 void QuranReader::recite() {
   watchAyaEnd(true);
   model_.soundFileTaken();
+  // A file that could not be played is opened afresh: it may be back, or whole, by now.
   if (recitation.fileName() != recitationFile_ ||
-      recitation.playState() == platform::RecitationPlayer::PlayState::Closed)
+      recitation.playState() == platform::RecitationPlayer::PlayState::Closed ||
+      recitation.trouble() != platform::SoundTrouble::None)
     recitation.setFileName(recitationFile_);
   recitation.stop();
   recitation.setCurrentPosition(model_.ayaStart());
   recitation.play();
+  if (recitationStopsShort()) {
+    watchAyaEnd(false);
+    return;
+  }
   scheduleAyaEndCheck();
+}
+
+void QuranReader::tellOnce(const QString& key, const std::function<void()>& tell) {
+  if (recitationTold_.insert(key).second) tell();
+}
+
+bool QuranReader::recitationStopsShort() {
+  using platform::SoundTrouble;
+  const QString file = recitation.fileName();
+  switch (recitation.trouble()) {
+    case SoundTrouble::None:
+      break;
+    case SoundTrouble::CannotOpen:
+      tellOnce(QStringLiteral("open:") + file, [&] { reportContentFailure(file, QStringLiteral("cannot be opened")); });
+      return true;
+    case SoundTrouble::CannotPlay:
+      tellOnce(QStringLiteral("play:") + file,
+               [&] { reportContentFailure(file, QStringLiteral("damaged: it cannot be played")); });
+      return true;
+    case SoundTrouble::NoDecoder: {
+      const QString missing = recitation.missingPlugin();
+      tellOnce(QStringLiteral("decoder:") + missing, [&] {
+        // Shown from the event loop: the watch that found it is done by then.
+        QTimer::singleShot(0, this, [missing, file] {
+          platform::msgBox(QStringLiteral("لا يمكن تشغيل التلاوة: ينقص أحد مكوّنات GStreamer.\n"
+                                          "The recitation cannot be played: GStreamer has no %1 installed.\n%2")
+                               .arg(missing, file),
+                           kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        });
+      });
+      return true;
+    }
+  }
+  if (!recitation.endOfStream()) return false;
+  // The file ended before the aya did: it was cut short.
+  const double at = recitation.currentPosition().value_or(0);
+  if (model_.ayaEnd() - kEndTolerance <= at) return false;
+  tellOnce(QStringLiteral("short:") + file, [&] {
+    reportContentFailure(file, QStringLiteral("cut short: it ends at %1\u00a0s, before the aya's end at %2\u00a0s")
+                                   .arg(at, 0, 'f', 1)
+                                   .arg(model_.ayaEnd(), 0, 'f', 1));
+  });
+  return true;
 }
 
 void QuranReader::stopRecitation() {
@@ -74,6 +127,11 @@ void QuranReader::scheduleAyaEndCheck() {
 
 void QuranReader::checkAyaEnd() {
   if (!watchingAyaEnd_) return;
+  // Nothing more will be heard of this aya: the watch ends, and the next recite tries again.
+  if (recitationStopsShort()) {
+    watchAyaEnd(false);
+    return;
+  }
   const std::optional<double> position = recitation.currentPosition();
   if (!position || model_.ayaEnd() - kEndTolerance > *position) {
     recitation.setEnabled(false);

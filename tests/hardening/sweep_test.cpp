@@ -406,6 +406,16 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
         named += names() ? 1 : 0;
         break;
       case Kind::Sound:
+        if (group == Group::Reader) {
+          // The recitation names its file: lost or garbage at once, cut short when the cut
+          // is reached (it may not be in the drive's short recitation).
+          if (damage != hardening::Damage::Truncate) EXPECT_TRUE(names()) << "no message names the lost recitation";
+          EXPECT_LE(boxes.shown().size(), 1u);
+          if (!boxes.shown().empty()) EXPECT_TRUE(names()) << boxes.shown()[0].text;
+          named += names() ? 1 : 0;
+          silent += boxes.shown().empty() ? 1 : 0;
+          break;
+        }
         EXPECT_TRUE(boxes.shown().empty()) << "a lost sound is not silent: " << boxes.shown()[0].text;
         silent += boxes.shown().empty() ? 1 : 0;
         break;
@@ -417,7 +427,7 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
     for (const QString& f : QDir(folders.temp).entryList(QDir::Files | QDir::Hidden)) QFile::remove(folders.temp + f);
   }
   const QString summary = QStringLiteral(
-                              "sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases named, "
+                              "sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases/recitations named, "
                               "%6 lost sounds silent, 0 crashes")
                               .arg(groupName(group), hardening::damageName(damage))
                               .arg(files.size())

@@ -5,6 +5,8 @@
 #include "sound_files.h"
 #include "sound_test_support.h"
 
+#include <QFile>
+
 #include <cmath>
 
 namespace {
@@ -15,6 +17,7 @@ using sound_files::Format;
 using sound_testing::align;
 using sound_testing::SoundTest;
 using sound_testing::waitFor;
+using zumirel::platform::SoundTrouble;
 
 constexpr int kRate = 44100;
 constexpr std::size_t kWindow = 4096;
@@ -174,6 +177,7 @@ struct BrokenRecitation {
   const char* name;
   QByteArray bytes;  // what the file holds
   bool exists;
+  zumirel::platform::SoundTrouble trouble;  // what the player says of it
   friend void PrintTo(const BrokenRecitation& file, std::ostream* out) { *out << file.name; }
 };
 
@@ -195,15 +199,33 @@ TEST_P(BrokenRecitationTest, StaysSilentWithAPositionThatFailsAndTheNextFilePlay
   EXPECT_EQ(player.playState(), PlayState::Stopped);
   EXPECT_EQ(heard_.frames(), 0u);
   EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_EQ(player.trouble(), GetParam().trouble);
 
   player.setFileName(good);
+  player.play();
+  EXPECT_TRUE(positionReaches(player, 0.3));
+  EXPECT_EQ(player.trouble(), zumirel::platform::SoundTrouble::None);
+}
+
+TEST_F(RecitationPlayerTest, AFileThatAppearsUnderTheSameNamePlaysWhenGivenAgain) {
+  const QString good = make(Format::CbrMp3, 1);
+  ASSERT_FALSE(good.isEmpty());
+  const QString later = folder_.path() + "later.mp3";
+  RecitationPlayer player;
+  player.setFileName(later);
+  EXPECT_EQ(player.trouble(), zumirel::platform::SoundTrouble::CannotOpen);
+  ASSERT_TRUE(QFile::copy(good, later));
+  player.setFileName(later);
+  EXPECT_EQ(player.trouble(), zumirel::platform::SoundTrouble::None);
   player.play();
   EXPECT_TRUE(positionReaches(player, 0.3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenRecitationTest,
-                         ::testing::Values(BrokenRecitation{"Missing", {}, false}, BrokenRecitation{"Empty", {}, true},
-                                           BrokenRecitation{"Garbage", QByteArray(5000, '\x5a'), true}),
+                         ::testing::Values(BrokenRecitation{"Missing", {}, false, SoundTrouble::CannotOpen},
+                                           BrokenRecitation{"Empty", {}, true, SoundTrouble::CannotPlay},
+                                           BrokenRecitation{"Garbage", QByteArray(5000, '\x5a'), true,
+                                                            SoundTrouble::CannotPlay}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

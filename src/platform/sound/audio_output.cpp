@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <gst/audio/audio.h>
+#include <gst/pbutils/pbutils.h>
 
 #include <atomic>
 #include <mutex>
@@ -57,7 +58,9 @@ void onNullOutputPlays(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer) {
   GstAudioInfo info;
   const bool known = caps != nullptr && gst_audio_info_from_caps(&info, caps);
   if (caps != nullptr) gst_caps_unref(caps);
-  if (!known || GST_AUDIO_INFO_BPF(&info) <= 0) return;
+  if (!known || GST_AUDIO_INFO_BPF(&info) <= 0 || GST_AUDIO_INFO_FORMAT(&info) != GST_AUDIO_FORMAT_S16LE ||
+      GST_AUDIO_INFO_LAYOUT(&info) != GST_AUDIO_LAYOUT_INTERLEAVED)
+    return;
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
   PlayedBlock block;
@@ -69,14 +72,25 @@ void onNullOutputPlays(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer) {
   gst_buffer_unmap(buffer, &map);
 }
 
+bool hasElement(const char* factory) {
+  GstElementFactory* found = gst_element_factory_find(factory);
+  if (found == nullptr) return false;
+  gst_object_unref(found);
+  return true;
+}
+
 // Plays in real time against the pipeline clock and throws the sound away. The fixed
-// sample format lets a listener see exactly what would be heard.
+// sample format lets a listener see exactly what would be heard. Without audioconvert,
+// which turns the decoder's samples into that format, it takes the samples as they come:
+// the clock still runs, and a listener hears only what comes as 16-bit samples.
 GstElement* makeNullSink() {
+  const bool converts = hasElement("audioconvert");
   GError* error = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(
-      "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved"
-      " ! fakesink name=out sync=true signal-handoffs=true",
-      TRUE, &error);
+  GstElement* bin =
+      gst_parse_bin_from_description(converts ? "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved"
+                                                " ! fakesink name=out sync=true signal-handoffs=true"
+                                              : "fakesink name=out sync=true signal-handoffs=true",
+                                     TRUE, &error);
   if (bin == nullptr) {
     g_clear_error(&error);
     return nullptr;
@@ -103,6 +117,7 @@ namespace sound {
 void ensureEngine() {
   static const bool started = [] {
     gst_init(nullptr, nullptr);
+    gst_pb_utils_init();  // describes missing plugins
     return true;
   }();
   (void)started;

@@ -53,4 +53,8 @@ void RecitationPlayer::stop() {
 
 bool RecitationPlayer::endOfStream() const { return stream_->ended(); }
 
+SoundTrouble RecitationPlayer::trouble() const { return stream_->trouble(); }
+
+QString RecitationPlayer::missingPlugin() const { return stream_->missingPlugin(); }
+
 }  // namespace zumirel::platform

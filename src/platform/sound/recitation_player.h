@@ -2,6 +2,8 @@
 // seconds, play, pause and stop.
 #pragma once
 
+#include "platform/sound/sound_trouble.h"
+
 #include <QString>
 
 #include <memory>
@@ -23,7 +25,8 @@ class RecitationPlayer {
   RecitationPlayer& operator=(const RecitationPlayer&) = delete;
 
   // Opens the file, stopped at its start (it does not start playing). An empty name closes.
-  // A missing or broken file leaves the player silent, with no message.
+  // A missing or broken file leaves the player silent, with no message: trouble() says
+  // why. Each call opens the file afresh, even under the same name.
   void setFileName(const QString& path);
   QString fileName() const;
 
@@ -42,6 +45,14 @@ class RecitationPlayer {
   void stop();
   // True once the file has played to its end (until the next seek, play or file).
   bool endOfStream() const;
+
+  // Why the file given is not heard (None while it plays or could play). A file that
+  // cannot be opened is known at once, a damaged one or a missing decoder once GStreamer
+  // has tried it.
+  SoundTrouble trouble() const;
+  // With SoundTrouble::NoDecoder, the missing plugin as GStreamer describes it
+  // ("MPEG-1 Layer 3 (MP3) decoder").
+  QString missingPlugin() const;
 
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool enabled() const { return enabled_; }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "platform/sound/pcm_copy.h"
+#include "platform/sound/sound_trouble.h"
 
 #include <QString>
 
 #include <gst/gst.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace zumirel::platform::sound {
@@ -37,6 +39,13 @@ class Stream {
   // Seconds; 0 while unknown.
   double length();
 
+  // Why nothing (more) is heard of the file last given to open: set by open, and by
+  // GStreamer's errors while the file plays. None when nothing is wrong.
+  SoundTrouble trouble() const;
+  // With SoundTrouble::NoDecoder: what is missing, as GStreamer describes it ("MPEG-1 Layer 3
+  // (MP3) decoder").
+  QString missingPlugin() const;
+
   bool isOpen() const { return playbin_ != nullptr && open_; }
   bool ended() const { return ended_; }
   bool failed() const { return failed_; }
@@ -46,6 +55,8 @@ class Stream {
  private:
   static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer stream);
   bool ensurePlaybin();
+  void noteError(GstMessage* message);
+  void setTrouble(SoundTrouble trouble, const QString& missingPlugin = {});
   void setState(GstState state);
 
   GstElement* playbin_ = nullptr;
@@ -56,6 +67,11 @@ class Stream {
   // Set on the streaming threads by the bus, read here.
   std::atomic<bool> ended_{false};
   std::atomic<bool> failed_{false};
+  QString path_;  // the file last given to open, as found
+  mutable std::mutex troubleMutex_;
+  SoundTrouble trouble_ = SoundTrouble::None;  // guarded by troubleMutex_, as are the two below
+  QString missingPlugin_;
+  bool pluginMissed_ = false;  // a missing-plugin message came before the error
 };
 
 }  // namespace zumirel::platform::sound
