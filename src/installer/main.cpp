@@ -5,6 +5,7 @@
 // and, for its own use, --as-administrator for the step it runs through pkexec or sudo.
 #include "installer/installer.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/process_start.h"
 #include "pradel/visible_display.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   if (!args.contains(QStringLiteral("--no-dialog")) && zumirel::hasVisibleDisplay()) {
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
+    zumirel::platform::forgetTempPathThatNamesNoFolder();
     QApplication app(appArgc, appArgv);
     zumirel::platform::loadArabicStandardButtons();  // in English when they are missing
     zumirel::platform::msgBox(outcome.text, QStringLiteral("تثبيت زميرل"), zumirel::platform::MsgButtons::Ok,

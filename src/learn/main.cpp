@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   qtDefault = qInstallMessageHandler(filterMessages);
   // The Flash player's web engine, loaded when a Flash game first opens, shares contexts.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  zumirel::platform::forgetTempPathThatNamesNoFolder();
   QApplication app(argc, argv);
   // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
   zumirel::platform::loadArabicStandardButtons();

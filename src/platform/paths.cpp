@@ -130,4 +130,11 @@ QString privateTempFolder(QStringList* tried) {
   return {};
 }
 
+void forgetTempPathThatNamesNoFolder() {
+  if (!qEnvironmentVariableIsSet("TMPDIR")) return;
+  const QString named = qEnvironmentVariable("TMPDIR");
+  const QFileInfo folder(named);
+  if (named.isEmpty() || folder.isRelative() || !folder.isDir()) qunsetenv("TMPDIR");
+}
+
 }  // namespace zumirel::platform

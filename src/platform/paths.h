@@ -39,4 +39,9 @@ bool isPlainFileName(const QString& name);
 // the folders looked in, in order, as they were named.
 QString privateTempFolder(QStringList* tried = nullptr);
 
+// A TMPDIR that names no folder (missing, relative, a file) is taken out of the
+// environment before the toolkit starts, so that the system's temporary folder stands for
+// it: Qt would otherwise make its runtime folder at the root of the file system.
+void forgetTempPathThatNamesNoFolder();
+
 }  // namespace zumirel::platform

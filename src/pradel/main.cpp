@@ -2,6 +2,7 @@
 // only a program that cannot be started is reported (a message box where there is a
 // display, and always on the error output).
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/process_start.h"
 #include "pradel/pradel.h"
 #include "pradel/visible_display.h"
@@ -19,6 +20,7 @@ int report(char* programName, const QString& text) {
     // Only the program's name is handed on: the command line is not read.
     int argc = 1;
     char* argv[] = {programName, nullptr};
+    zumirel::platform::forgetTempPathThatNamesNoFolder();
     QApplication app(argc, argv);
     zumirel::platform::loadArabicStandardButtons();  // in English when they are missing
     zumirel::platform::msgBox(text, QStringLiteral("Zumirel"), zumirel::platform::MsgButtons::Ok,

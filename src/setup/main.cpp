@@ -1,5 +1,6 @@
 // setup: the installer front. It reads no command line.
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/process_start.h"
 #include "setup/setup_lock.h"
 #include "setup/setup_window.h"
@@ -15,6 +16,7 @@ int main(int, char** argv) {
   // Only the program's name is handed on: the command line is not read.
   int argc = 1;
   char* args[] = {argv[0], nullptr};
+  zumirel::platform::forgetTempPathThatNamesNoFolder();
   QApplication app(argc, args);
   // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
   zumirel::platform::loadArabicStandardButtons();

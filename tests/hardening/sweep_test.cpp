@@ -409,9 +409,13 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
         if (group == Group::Reader) {
           // The recitation names its file: lost or garbage at once, cut short when the cut
           // is reached (it may not be in the drive's short recitation).
-          if (damage != hardening::Damage::Truncate) EXPECT_TRUE(names()) << "no message names the lost recitation";
+          if (damage != hardening::Damage::Truncate) {
+            EXPECT_TRUE(names()) << "no message names the lost recitation";
+          }
           EXPECT_LE(boxes.shown().size(), 1u);
-          if (!boxes.shown().empty()) EXPECT_TRUE(names()) << boxes.shown()[0].text;
+          if (!boxes.shown().empty()) {
+            EXPECT_TRUE(names()) << boxes.shown()[0].text;
+          }
           named += names() ? 1 : 0;
           silent += boxes.shown().empty() ? 1 : 0;
           break;

@@ -228,3 +228,23 @@ TEST_F(TempFallback, AFolderLeftFromBeforeOnAFileSystemNowReadOnlyIsRefused) {
   use(tmp, runtime, scratch_.path() + "missing");
   EXPECT_EQ(zumirel::platform::privateTempFolder(), runtime + "/" + privateName() + "/");
 }
+
+TEST_F(PrivateTemp, ATemporaryPathThatNamesNoFolderIsForgottenBeforeTheToolkitStarts) {
+  const QString file = scratch_.write("a-file", "x");
+  const struct {
+    QString tmpdir;
+    bool kept;
+  } cases[] = {{scratch_.path(), true},
+               {scratch_.path() + "missing", false},
+               {"relative/tmp", false},
+               {file, false},
+               {"", false}};
+  for (const auto& c : cases) {
+    qputenv("TMPDIR", QFile::encodeName(c.tmpdir));
+    zumirel::platform::forgetTempPathThatNamesNoFolder();
+    EXPECT_EQ(qEnvironmentVariableIsSet("TMPDIR"), c.kept) << c.tmpdir;
+    if (c.kept) {
+      EXPECT_EQ(qEnvironmentVariable("TMPDIR"), c.tmpdir);
+    }
+  }
+}
