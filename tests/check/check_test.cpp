@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -348,3 +352,169 @@ TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: zumirel-check"))) << run.err;
   }
 }
+
+// ---- Odd trees: links that loop, files and folders without permission, odd names -------
+
+namespace {
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Runs the check with `arguments`; `unprivileged` runs it as user nobody when the tests
+// run as root (root reads every file whatever its permissions).
+CheckRun runCheckAs(const QStringList& arguments, bool unprivileged, const QString& cache) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+  environment.insert(QStringLiteral("HOME"), cache);
+  process.setProcessEnvironment(environment);
+  if (unprivileged && runningAsRoot())
+    process.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    });
+  process.start(binDir() + QStringLiteral("/zumirel-check"), arguments);
+  CheckRun run;
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
+  run.exitCode = process.exitCode();
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+bool makeLink(const QString& target, const QString& link) {
+  QFile::remove(link);
+  return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+bool setMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
+
+struct OddTree {
+  const char* name;
+  std::function<bool(const QString&)> make;  // changes the copy at the given folder
+  bool unprivileged;                         // run the check as a user the permissions hold for
+  std::optional<Reported> expected;          // screen, problem and file (as JSON gives it); none: all is well
+  QStringList detailHas;
+  QString textFile = {};    // the file as the text report prints it, when it differs
+  QStringList closed = {};  // paths whose permission is taken away, given back afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const OddTree& t) { return os << t.name; }
+
+const QString kOddPackName = QStringLiteral("m_pic/x\n  missing fake.jpg");
+
+std::vector<OddTree> oddTrees() {
+  return {
+      {"FileThatIsALinkToItself",
+       [](const QString& data) { return makeLink("MAIN.jpg", data + "graphic/main/MAIN.jpg"); },
+       false,
+       Reported{"Main menu", "link_loop", "graphic/main/MAIN.jpg", {}},
+       {"link that leads round in a loop"}},
+      {"FolderThatIsALinkLoopThroughAnother",
+       [](const QString& data) {
+         return QDir(data + "names_2").removeRecursively() && makeLink("names_2b", data + "names_2") &&
+                makeLink("names_2", data + "names_2b");
+       },
+       false,
+       Reported{"Letters lesson", "link_loop", "names_2", {}},
+       {"folder is a link that leads round in a loop", "the 28 files", "\"names_2/1.bmp\""}},
+      {"ButtonPictureThatIsALinkToItself",
+       [](const QString& data) { return makeLink("2u.bmp", data + "graphic/learn/2u.bmp"); },
+       false,
+       Reported{"Letters lesson", "link_loop", "graphic/learn/2u.bmp", {}},
+       {"link that leads round in a loop", "counts only 1 button", "hides button 3"}},
+      {"FolderWithoutPermission",
+       [](const QString& data) { return setMode(data + "chars", 0); },
+       true,
+       Reported{"Letters lesson", "no_permission", "chars", {}},
+       {"no permission to look into this folder", "the 28 files", "\"chars/1.JPG\""},
+       {},
+       {"chars"}},
+      {"FolderThatCanBeGoneThroughButNotListed",
+       [](const QString& data) {
+         return QFile::rename(data + "tavesh/4.bmp", data + "tavesh/4.BMP") && setMode(data + "tavesh", 0311);
+       },
+       true,
+       Reported{"Numbers lesson", "no_permission", "tavesh", {}},
+       {"no permission to look into this folder", "\"tavesh/4.bmp\""},
+       {},
+       {"tavesh"}},
+      {"DatabaseWithoutReadPermission",
+       [](const QString& data) { return setMode(data + kDatabase, 0); },
+       true,
+       Reported{"Quran reader", "no_permission", kDatabase, {}},
+       {"no permission to read the file"}},
+      {"PictureWithoutReadPermission",
+       [](const QString& data) { return setMode(data + "tavesh/3.bmp", 0200); },
+       true,
+       Reported{"Numbers lesson", "no_permission", "tavesh/3.bmp", {}},
+       {"no permission to read the file"}},
+      {"ButtonPictureNamedExactly",
+       [](const QString& data) { return QFile::copy(data + "graphic/main/1u.bmp", data + "graphic/main/9u.bmp"); },
+       false,
+       Reported{"Main menu", "missing", "graphic/main/8u.bmp", {}},
+       {"hides button 9"}},
+      {"ButtonPictureNameWithALineBreakAfterIt",
+       [](const QString& data) { return QFile::copy(data + "graphic/main/1u.bmp", data + "graphic/main/9u.bmp\n"); },
+       false,
+       std::nullopt,
+       {}},
+      {"NameWithALineBreakThatLooksLikeAFinding",
+       [](const QString& data) { return writeBytes(data + kOddPackName, QByteArray(100, 'x')); },
+       false,
+       Reported{"Quran reader", "damaged", kOddPackName, {}},
+       {"not a page pack"},
+       QStringLiteral("m_pic/x\\n  missing fake.jpg")},
+  };
+}
+
+}  // namespace
+
+class OddTreeCopy : public ::testing::TestWithParam<OddTree> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(copyFolder(binDir() + "/data/", data()));
+    // Open to every user along the way, for the runs as another user.
+    ASSERT_TRUE(setMode(copy_.path(), 0755));
+    ASSERT_TRUE(setMode(cache_.path(), 0777));
+  }
+  void TearDown() override {
+    for (const QString& path : GetParam().closed) setMode(data() + path, 0755);
+  }
+  QString data() const { return copy_.path() + "data/"; }
+
+  ScratchFolder copy_;
+  ScratchFolder cache_;
+};
+
+TEST_P(OddTreeCopy, IsToldAsWhatIsReallyWrongOnOneLine) {
+  const OddTree& tree = GetParam();
+  ASSERT_TRUE(tree.make(data()));
+
+  const CheckRun text = runCheckAs({data()}, tree.unprivileged, cache_.path());
+  const CheckRun json = runCheckAs({QStringLiteral("--json"), data()}, tree.unprivileged, cache_.path());
+  bool ok = false;
+  const std::vector<Reported> fromJson = jsonFindings(json.out, &ok);
+  const std::vector<Reported> fromText = textFindings(text.out);
+  if (!tree.expected) {
+    EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+    EXPECT_TRUE(fromText.empty()) << text.out;
+    EXPECT_TRUE(ok) << json.out;
+    return;
+  }
+  EXPECT_EQ(text.exitCode, 1) << text.out << text.err;
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(fromJson.size(), 1u) << json.out;
+  EXPECT_EQ(fromJson[0].screen, tree.expected->screen);
+  EXPECT_EQ(fromJson[0].problem, tree.expected->problem);
+  EXPECT_EQ(fromJson[0].file, tree.expected->file);
+  for (const QString& words : tree.detailHas) EXPECT_TRUE(fromJson[0].detail.contains(words)) << fromJson[0].detail;
+
+  // The text report tells the same, one finding a line, the name escaped.
+  ASSERT_EQ(fromText.size(), 1u) << text.out;
+  Reported expectedText = fromJson[0];
+  if (!tree.textFile.isEmpty()) expectedText.file = tree.textFile;
+  EXPECT_EQ(fromText[0], expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOddity, OddTreeCopy, ::testing::ValuesIn(oddTrees()),
+                         [](const ::testing::TestParamInfo<OddTree>& info) { return std::string(info.param.name); });
