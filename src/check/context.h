@@ -6,9 +6,12 @@
 #include "check/findings.h"
 #include "check/progress.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <mutex>
 #include <optional>
 
 namespace zumirel::check {
@@ -22,15 +25,35 @@ class Context {
   Findings& findings() { return findings_; }
   Progress& progress() { return progress_; }
 
-  // The file as it is on disk (letter case aside), or empty when there is none.
+  // The file as it is on disk (letter case aside), or empty when there is none: the same
+  // answer as the programs' resolver (platform::resolvePath), with each folder listed
+  // once per run.
   QString resolve(const QString& relative) const;
   // True when `relative` names a folder of the content folder (letter case aside).
   bool folderExists(const QString& relative) const;
+  // True when `relative` names a plain file (letter case aside), as the programs count
+  // it (platform::plainFileExists).
+  bool plainFileExists(const QString& relative) const;
+
+  // What looking up the file `relative` gives: the file on disk when it can be read, or
+  // what is wrong with it.
+  struct Lookup {
+    QString found;  // on disk, when the file is there, readable and not empty
+    Problem problem = Problem::Missing;
+    QString entry;        // what is wrong, relative to the content folder as spelt on disk
+    bool folder = false;  // `entry` is a folder on the way to the file
+    QString why;          // in plain words; empty for a file that is simply not there
+  };
+  Lookup lookUp(const QString& relative) const;
+  // Adds the finding for a lookup that found nothing usable: `relative` is the name the
+  // screen asked for, `detail` what the file's absence does to the screen.
+  static void tell(Findings& findings, Screen screen, const QString& relative, const Lookup& lookup,
+                   const QString& detail);
   // The name of an existing path relative to the content folder, as spelt on disk.
   QString relativeOf(const QString& path) const;
 
-  // Finds the file `relative` as the screens do and tells when it is missing or is not a
-  // plain file. Returns its path on disk, or empty.
+  // Finds the file `relative` as the screens do and tells when it is missing, is not a
+  // plain file, cannot be read or is empty. Returns its path on disk, or empty.
   QString requireFile(Screen screen, const QString& relative, const QString& missingDetail);
 
   // Checks that the picture `relative` is there and decodes with the programs' own
@@ -42,9 +65,24 @@ class Context {
   static std::optional<QSize> decodePicture(const QString& path, QString* why);
 
  private:
+  // A folder's entries, listed once: each name's letters with their case folded, to the
+  // first name in the order the programs' resolver goes through them.
+  struct Listing {
+    QHash<QString, QString> byFolded;
+    int error = 0;  // errno of listing the folder, 0 when it could be listed
+  };
+  const Listing& listing(const QString& folder) const;
+  // The name in `folder` (ending in '/') that equals `name` letter case aside, or empty.
+  QString entryOf(const QString& folder, const QString& name) const;
+  // errno of listing `folder`, 0 when it could be listed.
+  int listingError(const QString& folder) const;
+  QString relativeEntry(const QString& path) const;
+
   QString root_;
   Findings findings_;
   Progress& progress_;
+  mutable std::mutex listingsLock_;
+  mutable QHash<QString, Listing> listings_;
 };
 
 }  // namespace zumirel::check

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace zumirel::check {
@@ -47,11 +48,91 @@ QString screenTitle(Screen screen) {
 }
 
 QString problemId(Problem problem) {
-  return problem == Problem::Missing ? QStringLiteral("missing") : QStringLiteral("damaged");
+  switch (problem) {
+    case Problem::Missing:
+      return QStringLiteral("missing");
+    case Problem::Damaged:
+      return QStringLiteral("damaged");
+    case Problem::LinkLoop:
+      return QStringLiteral("link_loop");
+    case Problem::NoPermission:
+      return QStringLiteral("no_permission");
+  }
+  return {};
+}
+
+QString printable(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    switch (u) {
+      case '\\':
+        out += QStringLiteral("\\\\");
+        continue;
+      case '\n':
+        out += QStringLiteral("\\n");
+        continue;
+      case '\r':
+        out += QStringLiteral("\\r");
+        continue;
+      case '\t':
+        out += QStringLiteral("\\t");
+        continue;
+      default:
+        break;
+    }
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+      out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar('0'));
+    else if (u == 0x2028 || u == 0x2029)  // the line and paragraph separators
+      out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar('0'));
+    else
+      out += c;
+  }
+  return out;
 }
 
 void Findings::add(Screen screen, Problem problem, const QString& file, const QString& detail) {
   all_.push_back({screen, problem, file, detail});
+}
+
+void Findings::blockedBy(Screen screen, Problem problem, const QString& folder, const QString& below,
+                         const QString& detail) {
+  all_.push_back({screen, problem, folder, detail, below});
+}
+
+void Findings::gatherBlockedFolders() {
+  std::map<std::tuple<Screen, Problem, QString>, int> filesBelow;
+  for (const Finding& f : all_)
+    if (!f.below.isEmpty()) ++filesBelow[{f.screen, f.problem, f.file}];
+
+  std::vector<Finding> kept;
+  std::map<std::tuple<Screen, Problem, QString>, bool> told;
+  for (Finding& f : all_) {
+    if (f.below.isEmpty()) {
+      kept.push_back(std::move(f));
+      continue;
+    }
+    const auto key = std::make_tuple(f.screen, f.problem, f.file);
+    if (told[key]) continue;
+    told[key] = true;
+    const int n = filesBelow[key];
+    const QString why = f.problem == Problem::LinkLoop
+                            ? QStringLiteral(
+                                  "This folder is a link that leads round in a loop (to itself or through "
+                                  "other links), so it holds nothing")
+                            : QStringLiteral("There is no permission to look into this folder");
+    const QString what = f.problem == Problem::LinkLoop ? QStringLiteral("reached") : QStringLiteral("read");
+    QString detail;
+    if (n == 1)
+      detail = QStringLiteral("%1: the file \"%2\" the screen takes from it cannot be %3.").arg(why, f.below, what) +
+               (f.detail.isEmpty() ? QString() : ' ' + f.detail);
+    else
+      detail = QStringLiteral("%1: the %2 files the screen takes from it cannot be %3 (the first is \"%4\").")
+                   .arg(why, QString::number(n), what, f.below);
+    kept.push_back({f.screen, f.problem, f.file, detail});
+  }
+  all_ = std::move(kept);
 }
 
 void Findings::replaceMissing(const std::vector<QString>& folderOf) {

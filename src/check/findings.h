@@ -18,7 +18,9 @@ inline constexpr Screen kAllScreens[] = {Screen::MainMenu, Screen::Letters,    S
 QString screenId(Screen screen);
 QString screenTitle(Screen screen);
 
-enum class Problem { Missing, Damaged };
+// What is wrong with a file: it is not there, it is there but damaged, it is a link that
+// leads round in a loop, or there is no permission to read it (or to look into its folder).
+enum class Problem { Missing, Damaged, LinkLoop, NoPermission };
 QString problemId(Problem problem);
 
 struct Finding {
@@ -26,7 +28,14 @@ struct Finding {
   Problem problem;
   QString file;    // relative to the content folder, '/' between folders
   QString detail;  // what is wrong and what it does to the screen, in plain words
+  // When `file` is a folder that cannot be looked into: the file below it that the screen
+  // wanted (relative to the content folder); empty otherwise.
+  QString below = {};
 };
+
+// `text` with backslashes and control characters (line breaks above all) written as C
+// escapes ("\\", "\n", "\x1b"), so that a name prints on one line as what it is.
+QString printable(const QString& text);
 
 class Findings {
  public:
@@ -37,12 +46,20 @@ class Findings {
   void damaged(Screen screen, const QString& file, const QString& detail) {
     add(screen, Problem::Damaged, file, detail);
   }
+  // The file `below` cannot be reached because of its folder `folder` (a link loop, or no
+  // permission to look into it); `detail` says what the file's absence does.
+  void blockedBy(Screen screen, Problem problem, const QString& folder, const QString& below, const QString& detail);
+  void add(const Finding& finding) { all_.push_back(finding); }
 
   // Missing files whose folder is missing as well are told as one missing folder when
   // there are several of them; a single one says that its folder is missing.
   // `folderExists(relative)` tells whether a folder of the content folder is there.
   template <typename Exists>
   void gatherMissingFolders(Exists folderExists);
+
+  // The files a screen cannot reach because of one folder are told as one finding about
+  // that folder, with their number.
+  void gatherBlockedFolders();
 
   // In screen order, and within a screen in the order they were found.
   std::vector<Finding> sorted() const;

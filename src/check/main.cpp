@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
   progress.finish();
 
   context.findings().gatherMissingFolders([&](const QString& relative) { return context.folderExists(relative); });
+  context.findings().gatherBlockedFolders();
   zumirel::check::Report report;
   report.folder = QDir::cleanPath(root);
   report.checked = progress.done();

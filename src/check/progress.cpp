@@ -1,5 +1,7 @@
 #include "check/progress.h"
 
+#include "check/findings.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +37,7 @@ void Progress::draw(const QString& what, bool force) {
   const int total = std::max(1, int(total_));
   const int done = std::min(int(done_), total);
   const int filled = done * kBarWidth / total;
-  QString name = what;
+  QString name = printable(what);
   if (name.size() > kNameWidth) name = QStringLiteral("…") + name.right(kNameWidth - 1);
   const QString line = QStringLiteral("\r\033[K[%1%2] %3% %4")
                            .arg(QString(filled, QChar('#')), QString(kBarWidth - filled, QChar('.')))

@@ -121,11 +121,15 @@ QString QuranCheck::rowsName(const std::vector<size_t>& rows) const {
 }
 
 bool QuranCheck::openTables() {
-  const QString found =
-      context_.requireFile(Screen::Reader, kDatabase,
-                           QStringLiteral("The reader's content database is not there: the Quran reader "
-                                          "cannot open."));
-  if (found.isEmpty()) return false;
+  const Context::Lookup lookup = context_.lookUp(kDatabase);
+  const QString found = lookup.found;
+  if (found.isEmpty()) {
+    const bool absent = lookup.problem == Problem::Missing && lookup.why.isEmpty();
+    Context::tell(context_.findings(), Screen::Reader, kDatabase, lookup,
+                  absent ? QStringLiteral("The reader's content database is not there: the Quran reader cannot open.")
+                         : QStringLiteral("It is the reader's content database: the Quran reader cannot open."));
+    return false;
+  }
   database_ = context_.relativeOf(found);
   const QString password = reader::contentDatabasePassword();
   platform::JetResult result =
@@ -423,10 +427,19 @@ void QuranCheck::checkPack(Page& page) {
                                                    " No aya of the database lies on this page, so the reader never "
                                                    "opens this pack.")
                                              : QString();
-  for (const Finding& f : damages.sorted()) context_.findings().add(f.screen, f.problem, f.file, f.detail + unused);
+  for (Finding f : damages.sorted()) {
+    if (f.below.isEmpty()) f.detail += unused;
+    context_.findings().add(f);
+  }
 }
 
 void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& findings) {
+  const Context::Lookup lookup = context_.lookUp(relative);
+  if (lookup.problem == Problem::LinkLoop || lookup.problem == Problem::NoPermission) {
+    Context::tell(findings, Screen::Reader, relative, lookup,
+                  QStringLiteral("The reader cannot show the page of %1.").arg(rowsName(page.rows)));
+    return;
+  }
   const QString found = context_.resolve(relative);
   if (found.isEmpty() || !QFileInfo(found).isFile()) {
     findings.missing(Screen::Reader, relative,

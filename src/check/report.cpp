@@ -4,15 +4,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
 namespace zumirel::check {
 
+// Names and details are printed escaped: a line break in a name cannot start a line of
+// its own, so every finding is one line.
 QString reportText(const Report& report) {
   if (report.findings.empty())
     return QStringLiteral("%1: all is well. Every file the programs name is there and sound (%2 checks).\n")
-        .arg(report.folder)
+        .arg(printable(report.folder))
         .arg(report.checked);
-  QString text = QStringLiteral("%1: problems found.\n").arg(report.folder);
-  int missing = 0;
+  QString text = QStringLiteral("%1: problems found.\n").arg(printable(report.folder));
+  std::map<Problem, int> counts;
   bool first = true;
   Screen screen{};
   for (const Finding& f : report.findings) {
@@ -21,15 +25,19 @@ QString reportText(const Report& report) {
       screen = f.screen;
       first = false;
     }
-    if (f.problem == Problem::Missing) ++missing;
-    text += QStringLiteral("  %1 %2: %3\n").arg(problemId(f.problem), -8).arg(f.file, f.detail);
+    ++counts[f.problem];
+    text += QStringLiteral("  %1 %2: %3\n").arg(problemId(f.problem), -8).arg(printable(f.file), printable(f.detail));
   }
-  const int damaged = int(report.findings.size()) - missing;
-  text += QStringLiteral("\n%1 problem%2: %3 missing, %4 damaged.\n")
+  QString more;
+  if (const int loops = counts[Problem::LinkLoop])
+    more += QStringLiteral(", %1 link loop%2").arg(loops).arg(loops == 1 ? QString() : QStringLiteral("s"));
+  if (const int denied = counts[Problem::NoPermission]) more += QStringLiteral(", %1 without permission").arg(denied);
+  text += QStringLiteral("\n%1 problem%2: %3 missing, %4 damaged%5.\n")
               .arg(report.findings.size())
               .arg(report.findings.size() == 1 ? QString() : QStringLiteral("s"))
-              .arg(missing)
-              .arg(damaged);
+              .arg(counts[Problem::Missing])
+              .arg(counts[Problem::Damaged])
+              .arg(more);
   return text;
 }
 

@@ -51,10 +51,10 @@ QString skinFolder(const Skin& skin) { return QStringLiteral("graphic/") + skin.
 // The buttons the screen counts: 1u.bmp, 2u.bmp, ... up to the first one missing, as
 // the skin loader counts them.
 int countedButtons(const Context& context, const Skin& skin) {
-  const QString folder = context.root() + skinFolder(skin);
+  const QString folder = skinFolder(skin);
   int n = 1;
   while (n <= std::numeric_limits<int16_t>::max() &&
-         platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
+         context.plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
     ++n;
   return n - 1;
 }
@@ -64,7 +64,8 @@ std::vector<int> buttonPicturesAfter(const Context& context, const Skin& skin, i
   std::vector<int> numbers;
   const QString folder = context.resolve(skinFolder(skin));
   if (folder.isEmpty()) return numbers;
-  static const QRegularExpression name(QStringLiteral("^([0-9]{1,5})u\\.bmp$"),
+  // The whole name, and nothing after it: "$" would let a line break follow.
+  static const QRegularExpression name(QStringLiteral("\\A([0-9]{1,5})u\\.bmp\\z"),
                                        QRegularExpression::CaseInsensitiveOption);
   for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
     const QRegularExpressionMatch m = name.match(entry.fileName());
@@ -91,10 +92,16 @@ void checkButtonCount(Context& context, const Skin& skin, int counted) {
   const int firstMissing = counted + 1;
   std::vector<int> hidden = buttonPicturesAfter(context, skin, firstMissing);
   if (hidden.empty() && counted >= skin.buttons) return;
+  const QString picture = skinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp");
+  // Not counted, but perhaps there: a link loop, or a folder that cannot be looked into.
+  const Context::Lookup lookup = context.lookUp(picture);
+  const bool absent = lookup.problem == Problem::Missing && lookup.why.isEmpty();
+  const QString notThere = absent ? QStringLiteral("is not there") : QStringLiteral("cannot be used");
   QString detail = counted == 0
-                       ? QStringLiteral("Button 1's picture is not there, so the screen has no buttons at all")
-                       : QStringLiteral("Button %1's picture is not there, so the screen counts only %2 button%3")
+                       ? QStringLiteral("Button 1's picture %1, so the screen has no buttons at all").arg(notThere)
+                       : QStringLiteral("Button %1's picture %2, so the screen counts only %3 button%4")
                              .arg(firstMissing)
+                             .arg(notThere)
                              .arg(counted)
                              .arg(counted == 1 ? QString() : QStringLiteral("s"));
   if (!hidden.empty())
@@ -108,8 +115,10 @@ void checkButtonCount(Context& context, const Skin& skin, int counted) {
     detail += QStringLiteral(" %1 %2 %3 buttons.")
                   .arg(sentence(skin.who), skin.plural ? QStringLiteral("use") : QStringLiteral("uses"))
                   .arg(skin.buttons);
-  context.findings().missing(skin.screen, skinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp"),
-                             detail);
+  if (absent || (lookup.problem != Problem::LinkLoop && lookup.problem != Problem::NoPermission))
+    context.findings().missing(skin.screen, picture, detail);
+  else
+    Context::tell(context.findings(), skin.screen, picture, lookup, detail);
 }
 
 bool beginsWithNumber(const QString& text) {

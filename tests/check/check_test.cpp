@@ -1,8 +1,11 @@
 // zumirel-check run as a program on the sample content and on copies of it with one
 // thing damaged: each damage gives exactly its own finding, in the text report and in
 // the JSON report alike.
+#include "check/context.h"
+#include "check/progress.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/jet/jet_writer.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -14,10 +17,19 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -347,4 +359,310 @@ TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
     EXPECT_TRUE(run.out.isEmpty()) << run.out;
     EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: zumirel-check"))) << run.err;
   }
+}
+
+// ---- Odd trees: links that loop, files and folders without permission, odd names -------
+
+namespace {
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Runs the check with `arguments`; `unprivileged` runs it as user nobody when the tests
+// run as root (root reads every file whatever its permissions).
+CheckRun runCheckAs(const QStringList& arguments, bool unprivileged, const QString& cache) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+  environment.insert(QStringLiteral("HOME"), cache);
+  process.setProcessEnvironment(environment);
+  if (unprivileged && runningAsRoot())
+    process.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    });
+  process.start(binDir() + QStringLiteral("/zumirel-check"), arguments);
+  CheckRun run;
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
+  run.exitCode = process.exitCode();
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+bool makeLink(const QString& target, const QString& link) {
+  QFile::remove(link);
+  return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+bool setMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
+
+struct OddTree {
+  const char* name;
+  std::function<bool(const QString&)> make;  // changes the copy at the given folder
+  bool unprivileged;                         // run the check as a user the permissions hold for
+  std::optional<Reported> expected;          // screen, problem and file (as JSON gives it); none: all is well
+  QStringList detailHas;
+  QString textFile = {};    // the file as the text report prints it, when it differs
+  QStringList closed = {};  // paths whose permission is taken away, given back afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const OddTree& t) { return os << t.name; }
+
+const QString kOddPackName = QStringLiteral("m_pic/x\n  missing fake.jpg");
+
+std::vector<OddTree> oddTrees() {
+  return {
+      {"FileThatIsALinkToItself",
+       [](const QString& data) { return makeLink("MAIN.jpg", data + "graphic/main/MAIN.jpg"); },
+       false,
+       Reported{"Main menu", "link_loop", "graphic/main/MAIN.jpg", {}},
+       {"link that leads round in a loop"}},
+      {"FolderThatIsALinkLoopThroughAnother",
+       [](const QString& data) {
+         return QDir(data + "names_2").removeRecursively() && makeLink("names_2b", data + "names_2") &&
+                makeLink("names_2", data + "names_2b");
+       },
+       false,
+       Reported{"Letters lesson", "link_loop", "names_2", {}},
+       {"folder is a link that leads round in a loop", "the 28 files", "\"names_2/1.bmp\""}},
+      {"ButtonPictureThatIsALinkToItself",
+       [](const QString& data) { return makeLink("2u.bmp", data + "graphic/learn/2u.bmp"); },
+       false,
+       Reported{"Letters lesson", "link_loop", "graphic/learn/2u.bmp", {}},
+       {"link that leads round in a loop", "counts only 1 button", "hides button 3"}},
+      {"FolderWithoutPermission",
+       [](const QString& data) { return setMode(data + "chars", 0); },
+       true,
+       Reported{"Letters lesson", "no_permission", "chars", {}},
+       {"no permission to look into this folder", "the 28 files", "\"chars/1.JPG\""},
+       {},
+       {"chars"}},
+      {"FolderThatCanBeGoneThroughButNotListed",
+       [](const QString& data) {
+         return QFile::rename(data + "tavesh/4.bmp", data + "tavesh/4.BMP") && setMode(data + "tavesh", 0311);
+       },
+       true,
+       Reported{"Numbers lesson", "no_permission", "tavesh", {}},
+       {"no permission to look into this folder", "\"tavesh/4.bmp\""},
+       {},
+       {"tavesh"}},
+      {"DatabaseWithoutReadPermission",
+       [](const QString& data) { return setMode(data + kDatabase, 0); },
+       true,
+       Reported{"Quran reader", "no_permission", kDatabase, {}},
+       {"no permission to read the file"}},
+      {"PictureWithoutReadPermission",
+       [](const QString& data) { return setMode(data + "tavesh/3.bmp", 0200); },
+       true,
+       Reported{"Numbers lesson", "no_permission", "tavesh/3.bmp", {}},
+       {"no permission to read the file"}},
+      {"ButtonPictureNamedExactly",
+       [](const QString& data) { return QFile::copy(data + "graphic/main/1u.bmp", data + "graphic/main/9u.bmp"); },
+       false,
+       Reported{"Main menu", "missing", "graphic/main/8u.bmp", {}},
+       {"hides button 9"}},
+      {"ButtonPictureNameWithALineBreakAfterIt",
+       [](const QString& data) { return QFile::copy(data + "graphic/main/1u.bmp", data + "graphic/main/9u.bmp\n"); },
+       false,
+       std::nullopt,
+       {}},
+      {"NameWithALineBreakThatLooksLikeAFinding",
+       [](const QString& data) { return writeBytes(data + kOddPackName, QByteArray(100, 'x')); },
+       false,
+       Reported{"Quran reader", "damaged", kOddPackName, {}},
+       {"not a page pack"},
+       QStringLiteral("m_pic/x\\n  missing fake.jpg")},
+  };
+}
+
+}  // namespace
+
+class OddTreeCopy : public ::testing::TestWithParam<OddTree> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(copyFolder(binDir() + "/data/", data()));
+    // Open to every user along the way, for the runs as another user.
+    ASSERT_TRUE(setMode(copy_.path(), 0755));
+    ASSERT_TRUE(setMode(cache_.path(), 0777));
+  }
+  void TearDown() override {
+    for (const QString& path : GetParam().closed) setMode(data() + path, 0755);
+  }
+  QString data() const { return copy_.path() + "data/"; }
+
+  ScratchFolder copy_;
+  ScratchFolder cache_;
+};
+
+TEST_P(OddTreeCopy, IsToldAsWhatIsReallyWrongOnOneLine) {
+  const OddTree& tree = GetParam();
+  ASSERT_TRUE(tree.make(data()));
+
+  const CheckRun text = runCheckAs({data()}, tree.unprivileged, cache_.path());
+  const CheckRun json = runCheckAs({QStringLiteral("--json"), data()}, tree.unprivileged, cache_.path());
+  bool ok = false;
+  const std::vector<Reported> fromJson = jsonFindings(json.out, &ok);
+  const std::vector<Reported> fromText = textFindings(text.out);
+  if (!tree.expected) {
+    EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+    EXPECT_TRUE(fromText.empty()) << text.out;
+    EXPECT_TRUE(ok) << json.out;
+    return;
+  }
+  EXPECT_EQ(text.exitCode, 1) << text.out << text.err;
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(fromJson.size(), 1u) << json.out;
+  EXPECT_EQ(fromJson[0].screen, tree.expected->screen);
+  EXPECT_EQ(fromJson[0].problem, tree.expected->problem);
+  EXPECT_EQ(fromJson[0].file, tree.expected->file);
+  for (const QString& words : tree.detailHas) EXPECT_TRUE(fromJson[0].detail.contains(words)) << fromJson[0].detail;
+
+  // The text report tells the same, one finding a line, the name escaped.
+  ASSERT_EQ(fromText.size(), 1u) << text.out;
+  Reported expectedText = fromJson[0];
+  if (!tree.textFile.isEmpty()) expectedText.file = tree.textFile;
+  EXPECT_EQ(fromText[0], expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOddity, OddTreeCopy, ::testing::ValuesIn(oddTrees()),
+                         [](const ::testing::TestParamInfo<OddTree>& info) { return std::string(info.param.name); });
+
+// ---- Trees with many files and folders spelt in another letter case -----------------
+
+TEST(CaseBlindLookup, FindsWhatTheProgramsResolverFinds) {
+  const ScratchFolder tree;
+  for (const char* file : {"Snd/a.wav", "SND/b.wav", "snd2/C.wav", "Graphic/Main/1U.BMP", "graphic2/x.bmp",
+                           "كتب/ملف.txt", "ÄRGER/Ö.bmp", "line\nbreak/9u.bmp", "dots.d/.hidden", "plain"})
+    ASSERT_FALSE(tree.write(QString::fromUtf8(file), "x").isEmpty()) << file;
+  ASSERT_TRUE(makeLink("Loop", tree.path() + "Loop"));
+  ASSERT_TRUE(makeLink("Snd", tree.path() + "Linked"));
+  zumirel::check::Progress progress(false);
+  const zumirel::check::Context context(tree.path(), progress);
+  const QStringList names = {"snd/a.wav",
+                             "snd/b.wav",
+                             "SND/A.WAV",
+                             "sNd/b.wav",
+                             "snd2/c.wav",
+                             "graphic/main/1u.bmp",
+                             "GRAPHIC/",
+                             "graphic",
+                             "graphic/main/",
+                             "Graphic/Main/2u.bmp",
+                             "كتب/ملف.txt",
+                             "ärger/ö.bmp",
+                             "ÄRGER/Ö.BMP",
+                             "Line\nBreak/9U.bmp",
+                             "line\nbreak/9u.bmp\n",
+                             "DOTS.D/.HIDDEN",
+                             "plain/x",
+                             "PLAIN",
+                             "loop",
+                             "loop/x",
+                             "linked/A.WAV",
+                             "./snd/a.wav",
+                             "snd/../plain",
+                             "",
+                             "nothing",
+                             "snd/nothing"};
+  for (const QString& name : names) {
+    // Twice: the second answer comes from the folders' listings kept by the first.
+    EXPECT_EQ(context.resolve(name), zumirel::platform::resolvePath(tree.path() + name)) << name.toStdString();
+    EXPECT_EQ(context.resolve(name), zumirel::platform::resolvePath(tree.path() + name)) << name.toStdString();
+  }
+  // The tree does call for looking past the spelling.
+  EXPECT_EQ(context.resolve("graphic/main/1u.bmp"), tree.path() + "Graphic/Main/1U.BMP");
+  EXPECT_EQ(context.resolve("ärger/ö.bmp"), tree.path() + "ÄRGER/Ö.bmp");
+}
+
+namespace {
+
+// Every folder of `data` renamed to capitals, deepest first; "sNd" stays as it is, beside
+// "snd" (now "SND").
+bool capitaliseFolders(const QString& data) {
+  QStringList folders;
+  QDirIterator it(data, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) folders << it.next();
+  std::sort(folders.begin(), folders.end(),
+            [](const QString& a, const QString& b) { return a.count('/') > b.count('/'); });
+  for (const QString& folder : folders) {
+    const QFileInfo info(folder);
+    if (info.fileName() == QLatin1String("sNd") || info.fileName() == info.fileName().toUpper()) continue;
+    if (!QDir().rename(folder, info.path() + '/' + info.fileName().toUpper())) return false;
+  }
+  return true;
+}
+
+// Runs the check with stdout and stderr on a terminal of its own; gives all it wrote.
+std::optional<QByteArray> runCheckOnTerminal(const QString& data, int* exitCode) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return std::nullopt;
+  const QString slaveName = QString::fromLocal8Bit(::ptsname(master));
+  const int slave = ::open(QFile::encodeName(slaveName).constData(), O_RDWR | O_NOCTTY);
+  termios raw{};
+  if (slave < 0 || ::tcgetattr(slave, &raw) != 0) return std::nullopt;
+  ::cfmakeraw(&raw);  // bytes as written, no line ends made "\r\n"
+  ::tcsetattr(slave, TCSANOW, &raw);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
+  process.setProcessEnvironment(environment);
+  process.setStandardOutputFile(slaveName);
+  process.setStandardErrorFile(slaveName);
+  process.start(binDir() + QStringLiteral("/zumirel-check"), {data});
+  QByteArray written;
+  auto drain = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) written.append(buffer, n);
+  };
+  bool finished = false;
+  for (int waited = 0; !finished && waited < 600000; waited += 20) {
+    finished = process.waitForFinished(20);
+    drain();
+  }
+  drain();
+  ::close(slave);
+  ::close(master);
+  if (!finished || process.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  *exitCode = process.exitCode();
+  return written;
+}
+
+}  // namespace
+
+TEST(CaseBlindTree, TheProgressBarShowsAndMovesBeforeTheReport) {
+  const ScratchFolder copy;
+  const QString data = copy.path() + "data/";
+  ASSERT_TRUE(copyFolder(binDir() + "/data/", data));
+  ASSERT_TRUE(capitaliseFolders(data));
+  // 20 000 more files, in the content folder itself and in the lessons' folders, each
+  // listed for every name spelt otherwise than on disk.
+  for (const QString& folder : {QString(), QStringLiteral("CHARS/"), QStringLiteral("SND/CHARS/")})
+    for (int i = 0; i < (folder.isEmpty() ? 16000 : 2000); ++i)
+      ASSERT_TRUE(writeBytes(data + folder + QStringLiteral("other%1.dat").arg(i), {}));
+
+  int exitCode = -1;
+  const std::optional<QByteArray> written = runCheckOnTerminal(data, &exitCode);
+  ASSERT_TRUE(written);
+  const QString all = QString::fromUtf8(*written);
+  // The bar is redrawn in place ("\r\033[K" before each drawing) and wiped before the
+  // report.
+  const QStringList drawings = all.split(QStringLiteral("\r\033[K"));
+  const QString report = drawings.last();
+  EXPECT_EQ(exitCode, 0) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("all is well"))) << report.toStdString();
+
+  static const QRegularExpression bar(QStringLiteral("^\\[[#.]{30}\\] +([0-9]+)% (.+)$"));
+  std::vector<int> percents;
+  for (qsizetype i = 1; i + 1 < drawings.size(); ++i) {
+    const QRegularExpressionMatch m = bar.match(drawings[i]);
+    ASSERT_TRUE(m.hasMatch()) << drawings[i].toStdString();
+    percents.push_back(m.captured(1).toInt());
+  }
+  ASSERT_GE(percents.size(), 3u) << all.toStdString();
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  EXPECT_LT(percents.front(), 50);
+  EXPECT_GE(percents.back(), 90);
+  EXPECT_GE(std::set<int>(percents.begin(), percents.end()).size(), 3u);
 }
