@@ -167,11 +167,10 @@ void checkPlaces(Context& context, const Skin& skin, int counted) {
 
 void checkSkin(Context& context, const Skin& skin) {
   const QString folder = skinFolder(skin);
-  context.checkPicture(
-      skin.screen, folder + QStringLiteral("MAIN.jpg"),
-      QStringLiteral("The background picture of %1 is not there: %2 no background, and none of the buttons "
-                     "can be seen.")
-          .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
+  context.checkPicture(skin.screen, folder + QStringLiteral("MAIN.jpg"),
+                       QStringLiteral("Without the background picture of %1, %2 no background, and none of the buttons "
+                                      "can be seen.")
+                           .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
   const int counted = countedButtons(context, skin);
   checkButtonCount(context, skin, counted);
   for (int n = 1; n <= counted; ++n) {
@@ -179,7 +178,7 @@ void checkSkin(Context& context, const Skin& skin) {
     context.checkPicture(skin.screen, folder + number + QStringLiteral("u.bmp"), QString());
     context.checkPicture(
         skin.screen, folder + number + QStringLiteral("f.bmp"),
-        QStringLiteral("Button %1's highlight picture is not there: pointing at the button shows nothing.").arg(n));
+        QStringLiteral("Without button %1's highlight picture, pointing at the button shows nothing.").arg(n));
   }
   checkPlaces(context, skin, counted);
 }
@@ -245,7 +244,7 @@ void checkMovies(Context& context) {
     context.progress().step(name);
     const QString found = context.requireFile(
         Screen::GamesMenu, name,
-        QStringLiteral("Flash game %1 of the games menu cannot start: its movie is not there.").arg(game));
+        QStringLiteral("Flash game %1 of the games menu cannot start without its movie.").arg(game));
     if (found.isEmpty()) continue;
     QFile file(found);
     if (!file.open(QIODevice::ReadOnly)) {
