@@ -1,5 +1,6 @@
 #include "check/context.h"
 
+#include "platform/paths.h"
 #include "platform/picture.h"
 
 #include <QDir>
@@ -72,30 +73,10 @@ int Context::listingError(const QString& folder) const {
   return listings_.value(folder).error;
 }
 
-// As platform::resolvePath, step by step, with the listings kept.
+// As platform::resolvePath, with the listings kept.
 QString Context::resolve(const QString& relative) const {
-  const QString path = root_ + relative;
-  if (path.isEmpty()) return {};
-  if (entryExists(path)) return path;
-
-  const bool absolute = path.startsWith('/');
-  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
-  QString current = absolute ? QStringLiteral("/") : QString();
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    const QString exact = current + part;
-    QString next;
-    if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
-      next = exact;
-    } else {
-      const QString name = entryOf(current, part);
-      if (name.isEmpty()) return {};
-      next = current + name;
-    }
-    current = (i + 1 < parts.size()) ? next + '/' : next;
-  }
-  if (path.endsWith('/') && !current.endsWith('/')) current += '/';
-  return current;
+  return platform::resolvePath(root_ + relative,
+                               [this](const QString& folder, const QString& name) { return entryOf(folder, name); });
 }
 
 bool Context::folderExists(const QString& relative) const {

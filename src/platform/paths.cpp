@@ -27,9 +27,21 @@ bool entryExists(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// The first entry of `folder`, in name order, whose name equals `name` letter case aside.
+QString listedEntry(const QString& folder, const QString& name) {
+  const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+  const QStringList names =
+      dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& entry : names)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+  return {};
+}
+
 }  // namespace
 
-QString resolvePath(const QString& path) {
+QString resolvePath(const QString& path) { return resolvePath(path, listedEntry); }
+
+QString resolvePath(const QString& path, const FindEntry& findEntry) {
   if (path.isEmpty()) return {};
   if (entryExists(path)) return path;
 
@@ -43,16 +55,9 @@ QString resolvePath(const QString& path) {
     if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact)) {
       next = exact;
     } else {
-      QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-      QStringList names =
-          dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-      for (const QString& name : names) {
-        if (name.compare(part, Qt::CaseInsensitive) == 0) {
-          next = current + name;
-          break;
-        }
-      }
-      if (next.isEmpty()) return {};
+      const QString name = findEntry(current, part);
+      if (name.isEmpty()) return {};
+      next = current + name;
     }
     current = (i + 1 < parts.size()) ? next + '/' : next;
   }

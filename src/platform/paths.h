@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zumirel::platform {
 
 // The folder as the system reports it, with exactly one '/' at the end: a folder that
@@ -21,6 +23,11 @@ QString programFolder();
 // wins when it exists), or an empty string when there is none. `path` is absolute or
 // relative to the current folder.
 QString resolvePath(const QString& path);
+
+// The same with the entry of a folder whose name equals `name` letter case aside found by
+// `findEntry(folder, name)` (empty: none), for a caller that keeps the folders' listings.
+using FindEntry = std::function<QString(const QString& folder, const QString& name)>;
+QString resolvePath(const QString& path, const FindEntry& findEntry);
 
 // True when `path` (letter-case aside) names a plain file; a folder does not count.
 bool plainFileExists(const QString& path);
