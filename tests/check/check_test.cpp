@@ -54,11 +54,24 @@ const ScratchFolder& settingsFolder() {
   return folder;
 }
 
-CheckRun runCheck(const QStringList& arguments) {
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Runs the check with `arguments`. `cache` (when given) is its home and cache folder;
+// `unprivileged` runs it as user nobody when the tests run as root (root reads every file
+// whatever its permissions).
+CheckRun runCheck(const QStringList& arguments, bool unprivileged = false, const QString& cache = {}) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
+  if (!cache.isEmpty()) {
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    environment.insert(QStringLiteral("HOME"), cache);
+  }
   process.setProcessEnvironment(environment);
+  if (unprivileged && runningAsRoot())
+    process.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    });
   process.start(binDir() + QStringLiteral("/zumirel-check"), arguments);
   CheckRun run;
   if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -365,30 +378,6 @@ TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
 
 namespace {
 
-bool runningAsRoot() { return ::geteuid() == 0; }
-
-// Runs the check with `arguments`; `unprivileged` runs it as user nobody when the tests
-// run as root (root reads every file whatever its permissions).
-CheckRun runCheckAs(const QStringList& arguments, bool unprivileged, const QString& cache) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder().path());
-  environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-  environment.insert(QStringLiteral("HOME"), cache);
-  process.setProcessEnvironment(environment);
-  if (unprivileged && runningAsRoot())
-    process.setChildProcessModifier([] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
-    });
-  process.start(binDir() + QStringLiteral("/zumirel-check"), arguments);
-  CheckRun run;
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
 bool makeLink(const QString& target, const QString& link) {
   QFile::remove(link);
   return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
@@ -498,8 +487,8 @@ TEST_P(OddTreeCopy, IsToldAsWhatIsReallyWrongOnOneLine) {
   const OddTree& tree = GetParam();
   ASSERT_TRUE(tree.make(data()));
 
-  const CheckRun text = runCheckAs({data()}, tree.unprivileged, cache_.path());
-  const CheckRun json = runCheckAs({QStringLiteral("--json"), data()}, tree.unprivileged, cache_.path());
+  const CheckRun text = runCheck({data()}, tree.unprivileged, cache_.path());
+  const CheckRun json = runCheck({QStringLiteral("--json"), data()}, tree.unprivileged, cache_.path());
   bool ok = false;
   const std::vector<Reported> fromJson = jsonFindings(json.out, &ok);
   const std::vector<Reported> fromText = textFindings(text.out);

@@ -9,9 +9,11 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -72,5 +74,31 @@ inline bool fillUp(const QString& folder, const QString& name) {
   ::close(fd);
   return full;
 }
+
+// A limit on the size of the files this process writes: a write past it fails with
+// EFBIG (the signal it would raise is ignored), through the same path as a full disk, and
+// on any machine. Lifted by lift() or with the object.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() { ::getrlimit(RLIMIT_FSIZE, &before_); }
+  ~FileSizeLimit() { lift(); }
+  bool set(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before_;
+    small.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    return set_;
+  }
+  void lift() {
+    if (!set_) return;
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, SIG_DFL);
+    set_ = false;
+  }
+
+ private:
+  struct rlimit before_ {};
+  bool set_ = false;
+};
 
 }  // namespace testing_support

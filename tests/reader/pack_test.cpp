@@ -7,9 +7,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -157,8 +154,7 @@ TEST_F(PackTest, AnEntryThatFindsNoRoomLeavesNothingOfItself) {
   const QByteArray big(64 * 1024, 'p');
   const QString path = dir.write("p.jpg", zumirel::content::makePack({{"a.txt", "small"}, {"583.jpg", big}}));
   const QString folder = target();
-  struct rlimit limit {};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
+  testing_support::FileSizeLimit sizeLimit;
   QString noMount;
   std::unique_ptr<testing_support::TestMount> tmpfs;
   struct Case {
@@ -167,17 +163,7 @@ TEST_F(PackTest, AnEntryThatFindsNoRoomLeavesNothingOfItself) {
     std::function<bool()> take;
     std::function<void()> giveBack;
   } cases[] = {
-      {"a file size limit (file too large)", EFBIG,
-       [&] {
-         std::signal(SIGXFSZ, SIG_IGN);
-         struct rlimit small = limit;
-         small.rlim_cur = 1024;
-         return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-       },
-       [&] {
-         ::setrlimit(RLIMIT_FSIZE, &limit);
-         std::signal(SIGXFSZ, SIG_DFL);
-       }},
+      {"a file size limit (file too large)", EFBIG, [&] { return sizeLimit.set(1024); }, [&] { sizeLimit.lift(); }},
       {"a small tmpfs (no space left on the device)", ENOSPC,
        [&] {
          tmpfs = testing_support::TestMount::tmpfs(folder, 32 * 1024, &noMount);

@@ -84,6 +84,17 @@ class ReaderTest : public ShellTest {
     return shown;
   }
 
+  // A reader on the test's content, shown.
+  std::unique_ptr<zumirel::QuranReader> open() {
+    auto q = std::make_unique<zumirel::QuranReader>(folders);
+    q->show();
+    return q;
+  }
+  // Where the reader stands: "surah aya".
+  static QString current(const zumirel::QuranReader& q) {
+    return q.model().surah() + " " + QString::number(q.model().aya());
+  }
+
   QStringList tempFiles() const { return QDir(folders.temp).entryList(QDir::Files); }
 
   std::vector<TinyAya> ayas;

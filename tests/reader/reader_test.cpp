@@ -16,10 +16,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 using zumirel::QuranReader;
 using zumirel::skins::indexOf;
 using Button = zumirel::skins::ReaderButton;
@@ -57,15 +53,7 @@ void Type(QWidget* w, const QString& keys) {
 
 }  // namespace
 
-class ReaderScreenTest : public ReaderTest {
- protected:
-  std::unique_ptr<QuranReader> open() {
-    auto q = std::make_unique<QuranReader>(folders);
-    q->show();
-    return q;
-  }
-  QString current(const QuranReader& q) const { return q.model().surah() + " " + QString::number(q.model().aya()); }
-};
+using ReaderScreenTest = ReaderTest;
 
 TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
   auto q = open();
@@ -659,22 +647,11 @@ TEST_F(ReaderScreenTest, AFullTemporaryFolderIsOneMessageNamingTheFolder) {
     std::function<void()> undo;
     QStringList filler;  // what the injection itself leaves in the folder
   };
-  struct rlimit limit {};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
+  testing_support::FileSizeLimit sizeLimit;
   const Injection injections[] = {
       // Writes cut short by a file size limit (file too large), through the same path as
       // a full disk; runs where no file system can be mounted too.
-      {"a file size limit (file too large)",
-       [&](QString*) {
-         std::signal(SIGXFSZ, SIG_IGN);
-         struct rlimit small = limit;
-         small.rlim_cur = 1024;
-         return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-       },
-       [&] {
-         ::setrlimit(RLIMIT_FSIZE, &limit);
-         std::signal(SIGXFSZ, SIG_DFL);
-       },
+      {"a file size limit (file too large)", [&](QString*) { return sizeLimit.set(1024); }, [&] { sizeLimit.lift(); },
        QStringList()},
       {"a full tmpfs (no space left on the device)",
        [&](QString* why) {

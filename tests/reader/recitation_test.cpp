@@ -30,12 +30,6 @@ void runUntil(int ms, const std::function<bool()>& done) {
 
 class RecitationTroubleTest : public ReaderTest {
  protected:
-  std::unique_ptr<QuranReader> open() {
-    auto q = std::make_unique<QuranReader>(folders);
-    q->show();
-    return q;
-  }
-  QString current(const QuranReader& q) const { return q.model().surah() + " " + QString::number(q.model().aya()); }
   QString soundFile(const QString& name) const { return dir.path() + "data/SND/" + name; }
   // The messages shown so far that name `file`.
   int messagesNaming(const QString& file) const {
