@@ -3,6 +3,7 @@
 // 3 x 3, so every picture is a scene with one main emoji in each ninth, on a background
 // whose hills, waves, rails or roads run across the cells.
 #include "art.h"
+#include "games/games_content.h"
 #include "writer.h"
 
 #include <QLinearGradient>
@@ -485,7 +486,8 @@ void writePuzzleSkin(Writer& out) {
 void writePuzzlePictures(Writer& out) {
   const std::vector<Scene> scenes = puzzleScenes();
   for (size_t i = 0; i < scenes.size(); ++i)
-    out.picture(QStringLiteral("pic_puzzle/%1.JPG").arg(i), scenePicture(scenes[i], quint32(7001 + 97 * i)));
+    out.picture(games::puzzlePictureFile(games::puzzlePictureName(int(i))),
+                scenePicture(scenes[i], quint32(7001 + 97 * i)));
 }
 
 }  // namespace zumirel::content

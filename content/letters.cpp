@@ -3,6 +3,7 @@
 // voices of the letter's name and of the words.
 #include "art.h"
 #include "lesson_data.h"
+#include "lessons/lesson_content.h"
 #include "sections.h"
 #include "speech.h"
 #include "writer.h"
@@ -30,8 +31,6 @@ QColor panelColor(int k) {
   static const QColor colors[] = {QColor(67, 160, 71), QColor(30, 136, 229), QColor(245, 124, 0)};
   return colors[k];
 }
-
-QString fileName(const QString& folder, int n, const QString& ext) { return folder + '/' + QString::number(n) + ext; }
 
 // The outline of a letter at its usual size among the others: every letter is drawn at
 // the same scale (fitted into the box only when it would not fit), centred by its ink.
@@ -125,14 +124,12 @@ void writeLetterPictures(Writer& out) {
     return;
   }
   for (const Letter& l : letters) {
-    out.picture(fileName(QStringLiteral("chars"), l.number, QStringLiteral(".JPG")), gridPicture(l));
-    out.picture(fileName(QStringLiteral("chars_large"), l.number, QStringLiteral(".bmp")), largePicture(l));
+    out.picture(lessons::letterPicture(l.number), gridPicture(l));
+    out.picture(lessons::largeLetterPicture(l.number), largePicture(l));
     for (int k = 0; k < 3; ++k) {
       const ExampleWord& w = l.words[size_t(k)];
-      const QString panel = QString::number(k + 1);
-      out.picture(fileName(QStringLiteral("names_") + panel, l.number, QStringLiteral(".bmp")), namePicture(w, k));
-      out.picture(fileName(QStringLiteral("Exam_") + panel, l.number, QStringLiteral(".bmp")),
-                  positionPicture(w, k, k == 0 ? 180 : 181));
+      out.picture(lessons::panelNamePicture(k + 1, l.number), namePicture(w, k));
+      out.picture(lessons::panelPositionPicture(k + 1, l.number), positionPicture(w, k, k == 0 ? 180 : 181));
     }
   }
 }
@@ -146,10 +143,9 @@ void writeLetterSounds(Writer& out) {
   }
   std::vector<SpeechJob> jobs;
   for (const Letter& l : letters) {
-    jobs.push_back({fileName(QStringLiteral("snd/chars"), l.number, QStringLiteral(".wav")), speechText(l.name)});
+    jobs.push_back({lessons::letterSound(l.number), speechText(l.name)});
     for (int k = 0; k < 3; ++k)
-      jobs.push_back({fileName(QStringLiteral("snd/chars/") + QString::number(k + 1), l.number, QStringLiteral(".wav")),
-                      speechText(l.words[size_t(k)].text)});
+      jobs.push_back({lessons::panelWordSound(k + 1, l.number), speechText(l.words[size_t(k)].text)});
   }
   speak(out, jobs);
 }

@@ -2,6 +2,7 @@
 // board, the spoken numbers and the click of the count.
 #include "art.h"
 #include "lesson_data.h"
+#include "lessons/lesson_content.h"
 #include "sections.h"
 #include "speech.h"
 #include "writer.h"
@@ -94,11 +95,10 @@ void writeNumberPictures(Writer& out) {
     return;
   }
   for (const Number& n : numbers) {
-    const QString name = QString::number(n.value) + QStringLiteral(".bmp");
-    out.picture(QStringLiteral("tavesh/") + name, gridPicture(n));
-    out.picture(QStringLiteral("tavesh_large/") + name, largePicture(n));
+    out.picture(lessons::numberPicture(n.value), gridPicture(n));
+    out.picture(lessons::largeNumberPicture(n.value), largePicture(n));
   }
-  out.picture(QStringLiteral("apple.bmp"), apple());
+  out.picture(lessons::applePicture(), apple());
 }
 
 void writeNumberSounds(Writer& out) {
@@ -109,12 +109,10 @@ void writeNumberSounds(Writer& out) {
     return;
   }
   std::vector<SpeechJob> jobs;
-  for (const Number& n : numbers)
-    jobs.push_back({QStringLiteral("snd/tavesh/%1.wav").arg(n.value), speechText(n.word)});
+  for (const Number& n : numbers) jobs.push_back({lessons::numberSound(n.value), speechText(n.word)});
   speak(out, jobs);
   // A soft tick: a 70 ms tone that dies away at once (logarithmic fade), well below full scale.
-  synthesize(out, QStringLiteral("snd/tavesh/click.wav"),
-             {QStringLiteral("0.07"), QStringLiteral("sine"), QStringLiteral("1700")},
+  synthesize(out, lessons::countClickSound(), {QStringLiteral("0.07"), QStringLiteral("sine"), QStringLiteral("1700")},
              {QStringLiteral("fade"), QStringLiteral("l"), QStringLiteral("0.001"), QStringLiteral("0.07"),
               QStringLiteral("0.068"), QStringLiteral("gain"), QStringLiteral("-8")});
 }

@@ -1,14 +1,15 @@
 #include "sample_games.h"
 
+#include "games/games_content.h"
 #include "sample_games_parts.h"
 
 namespace zumirel::swf {
 
 std::vector<std::pair<QString, QByteArray>> sampleGames() {
   return {
-      {QStringLiteral("games/1.swf"), targetsGame()},
-      {QStringLiteral("games/2.swf"), fishermanGame()},
-      {QStringLiteral("games/3.swf"), shapesGame()},
+      {games::flashGameMovie(1), targetsGame()},
+      {games::flashGameMovie(2), fishermanGame()},
+      {games::flashGameMovie(3), shapesGame()},
   };
 }
 
