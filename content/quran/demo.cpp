@@ -5,6 +5,7 @@
 #include "mushaf_page.h"
 #include "quran_content.h"
 #include "quran_text.h"
+#include "reader/surah_names.h"
 #include "writer.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
       const Aya& a = part.ayas[i];
       if (pageOf(a.surah, a.number) != page) continue;
       const bool last = i + 1 == part.ayas.size() || part.ayas[i + 1].surah != a.surah;
-      ayas.push_back({a.surah, a.number, last, part.printedNames.at(a.surah - kFirstSurah), a.text});
+      ayas.push_back({a.surah, a.number, last, zumirel::reader::surahNames().at(a.surah - kFirstSurah), a.text});
     }
     const MushafPage drawn = drawMushafPage(page, ayas, part.basmala);
     drawSegmentBands(drawn).save(QString::fromLocal8Bit(argv[3]));

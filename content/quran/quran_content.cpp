@@ -4,6 +4,7 @@
 #include "pack_writer.h"
 #include "platform/jet/jet_writer.h"
 #include "quran_text.h"
+#include "reader/surah_names.h"
 #include "tone_track.h"
 #include "writer.h"
 
@@ -30,8 +31,7 @@ const QString kBasmala = QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّ�
 
 // One row of table qrn, with what the pictures and sounds need to make it.
 struct PartAya {
-  QString soura;  // the selector's name
-  QString title;  // the printed name, for the title band
+  QString soura;  // the surah's name, as the title band prints it too
   int surah = 0;  // tells surahs apart
   int aya = 0;
   int page = 0;
@@ -115,7 +115,7 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     while (last + 1 < ayas.size() && ayas[last + 1].page == ayas[first].page) ++last;
     std::vector<quran::PageAya> onPage;
     for (size_t i = first; i <= last; ++i) {
-      onPage.push_back({ayas[i].surah, ayas[i].aya, ayas[i].lastOfSurah, ayas[i].title, ayas[i].text});
+      onPage.push_back({ayas[i].surah, ayas[i].aya, ayas[i].lastOfSurah, ayas[i].soura, ayas[i].text});
     }
     const quran::MushafPage page = quran::drawMushafPage(ayas[first].page, onPage, basmala);
     for (size_t i = first; i <= last; ++i) {
@@ -200,8 +200,7 @@ void writeQuranContent(Writer& out) {
     const quran::Aya& a = part.ayas[i];
     const int index = a.surah - quran::kFirstSurah;
     PartAya row;
-    row.soura = quran::selectorNames().at(index);
-    row.title = part.printedNames.at(index);
+    row.soura = reader::surahNames().at(index);
     row.surah = a.surah;
     row.aya = a.number;
     row.page = quran::pageOf(a.surah, a.number);
@@ -246,7 +245,6 @@ std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestP
       }
       PartAya row;
       row.soura = surah.name;
-      row.title = surah.name;
       row.surah = int(s) + 1;
       row.aya = int(k) + 1;
       row.page = lastPage = surah.pages[size_t(k)];

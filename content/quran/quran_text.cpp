@@ -21,22 +21,6 @@ constexpr std::array<std::pair<int, int>, kLastPage - kFirstPage + 1> kPageStart
 
 }  // namespace
 
-const QStringList& selectorNames() {
-  static const QStringList names = {
-      QStringLiteral("النبإ"),    QStringLiteral("النازعات"), QStringLiteral("عبس"),      QStringLiteral("التكوير"),
-      QStringLiteral("الانفطار"), QStringLiteral("المطففين"), QStringLiteral("الانشقاق"), QStringLiteral("البروج"),
-      QStringLiteral("الطارق"),   QStringLiteral("الأعلي"),   QStringLiteral("الغاشية"),  QStringLiteral("الفجر"),
-      QStringLiteral("البلد"),    QStringLiteral("الشمس"),    QStringLiteral("الليل"),    QStringLiteral("الضحي"),
-      QStringLiteral("الشرح"),    QStringLiteral("التين"),    QStringLiteral("العلق"),    QStringLiteral("القدر"),
-      QStringLiteral("البينة"),   QStringLiteral("الزلزلة"),  QStringLiteral("العاديات"), QStringLiteral("القارعة"),
-      QStringLiteral("التكاثر"),  QStringLiteral("العصر"),    QStringLiteral("الهمزة"),   QStringLiteral("الفيل"),
-      QStringLiteral("قريش"),     QStringLiteral("الماعون"),  QStringLiteral("الكوثر"),   QStringLiteral("الكافرون"),
-      QStringLiteral("النصر"),    QStringLiteral("المسد"),    QStringLiteral("الإخلاص"),  QStringLiteral("الفلق"),
-      QStringLiteral("الناس"),
-  };
-  return names;
-}
-
 int pageOf(int surah, int aya) {
   int page = kFirstPage;
   for (size_t i = 0; i < kPageStarts.size(); ++i) {
@@ -68,7 +52,6 @@ bool loadPartText(const QString& jsonPath, PartText* part, QString* error) {
       *error = QStringLiteral("chapter %1 of %2 is out of place").arg(surah).arg(jsonPath);
       return false;
     }
-    out.printedNames << chapter.value(QStringLiteral("name")).toString();
     const QJsonArray verses = chapter.value(QStringLiteral("verses")).toArray();
     for (int i = 0; i < verses.size(); ++i) {
       const QJsonObject verse = verses.at(i).toObject();

@@ -1,7 +1,7 @@
 // The text of the thirtieth part of the Quran (surahs 78 to 114) as the sample content
 // uses it: the Uthmani text of the King Fahd Complex from the npm package quran-json,
-// read at build time, with the surah names of the reader's surah selector and the first
-// aya of each printed page of the Madani mushaf.
+// read at build time, with the first aya of each printed page of the Madani mushaf. The
+// surahs' names are the reader's own (reader/surah_names.h).
 #pragma once
 
 #include <QString>
@@ -25,13 +25,9 @@ struct Aya {
 };
 
 struct PartText {
-  std::vector<Aya> ayas;     // in reading order
-  QStringList printedNames;  // the surah names as the source spells them, 78 .. 114
-  QString basmala;           // the first aya of surah 1, as the source has it
+  std::vector<Aya> ayas;  // in reading order
+  QString basmala;        // the first aya of surah 1, as the source has it
 };
-
-// The names of the reader's surah selector, surahs 78 .. 114 in order.
-const QStringList& selectorNames();
 
 // The printed page of the Madani mushaf on which surah:aya stands.
 int pageOf(int surah, int aya);

@@ -47,12 +47,7 @@ const QStringList kAyasColumns = {QStringLiteral("soura"), QStringLiteral("aya_c
 
 const QStringList& surahNames() { return reader::surahNames(); }
 
-int surahIndex(const QString& name) {
-  const QStringList& surahs = surahNames();
-  for (int i = 0; i < surahs.size(); ++i)
-    if (surahs[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
+using reader::surahIndex;
 
 bool sameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -305,9 +300,11 @@ void QuranCheck::checkCounts() {
   QStringList absent;
   for (int i = 0; i < surahNames().size(); ++i) {
     const QString& surah = surahNames()[i];
+    // The row the reader takes: the first by the standard name, else by an older spelling.
     std::optional<size_t> found;
-    for (size_t row = 0; row < ayas_->rows.size() && !found; ++row)
-      if (sameText(ayas_->value(row, QStringLiteral("soura")).text(), surah)) found = row;
+    for (const QString& spelling : reader::spellingsOf(surah))
+      for (size_t row = 0; row < ayas_->rows.size() && !found; ++row)
+        if (sameText(ayas_->value(row, QStringLiteral("soura")).text(), spelling)) found = row;
     if (!found) {
       absent << surah;
       continue;

@@ -15,14 +15,11 @@ namespace zumirel {
 
 namespace {
 
-// The surah of the part the reader holds is numbered from An-Naba, 78.
-constexpr int kFirstSurahNumber = 78;
-
 // The name of the PDF file of an aya: "Zumirel aya 78-1", by the surah's number (by its
 // name when the part does not list it).
 QString ayaFileName(const QString& surah, int aya) {
-  const qsizetype index = reader::surahNames().indexOf(surah.trimmed());
-  QString name = index >= 0 ? QString::number(kFirstSurahNumber + index) : surah.trimmed();
+  const int index = reader::surahIndex(surah.trimmed());
+  QString name = index >= 0 ? QString::number(reader::kFirstSurahNumber + index) : surah.trimmed();
   name.replace(QLatin1Char('/'), QLatin1Char('-'));
   return QStringLiteral("Zumirel aya %1-%2").arg(name).arg(aya);
 }

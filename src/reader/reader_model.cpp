@@ -4,6 +4,7 @@
 #include "reader/surah_names.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zumirel::reader {
 
@@ -37,7 +38,7 @@ ReaderModel::Position ReaderModel::here() const {
 
 void ReaderModel::readRow() {
   const auto value = [this](const char* column) { return rows_.field(QLatin1String(column)); };
-  surah_ = value("soura").text();
+  surah_ = standardSurahName(value("soura").text());
   aya_ = wholeNumber(value("aya"));
   pageTop_ = wholeNumber(value("qpic_pos"));
   ayaText_ = value("txt_tash").text();
@@ -72,6 +73,19 @@ void ReaderModel::search(const Criteria& criteria, bool last) {
   if (last ? rows_.findLast(criteria) : rows_.findFirst(criteria)) readRow();
 }
 
+bool ReaderModel::findSurah(Cursor& cursor, const QString& surah, Criteria criteria, bool last) {
+  criteria.push_back({QStringLiteral("soura"), Value()});
+  for (const QString& spelling : spellingsOf(surah)) {
+    criteria.back().second = Value::ofText(spelling);
+    if (last ? cursor.findLast(criteria) : cursor.findFirst(criteria)) return true;
+  }
+  return false;
+}
+
+void ReaderModel::searchSurah(const QString& surah, const Criteria& criteria, bool last) {
+  if (findSurah(rows_, surah, criteria, last)) readRow();
+}
+
 std::vector<AyaLine> ReaderModel::ayaLines() const {
   std::vector<AyaLine> lines;
   for (int k = 1; k <= kAyaLines; ++k) {
@@ -84,9 +98,7 @@ std::vector<AyaLine> ReaderModel::ayaLines() const {
 }
 
 int ReaderModel::ayaCountOf(const QString& surah, bool last) {
-  const Criteria criteria{{QStringLiteral("soura"), Value::ofText(surah)}};
-  if (last ? ayaCounts_.findLast(criteria) : ayaCounts_.findFirst(criteria))
-    ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
+  if (findSurah(ayaCounts_, surah, {}, last)) ayaCount_ = wholeNumber(ayaCounts_.field(QStringLiteral("aya_count")));
   return ayaCount_;
 }
 
@@ -94,13 +106,13 @@ bool ReaderModel::canStep(Step step) const { return step == Step::Next ? !rows_.
 
 Changes ReaderModel::moveToSurah(const QString& name) {
   beginMove();
-  search({{QStringLiteral("soura"), Value::ofText(name.trimmed())}, {QStringLiteral("aya"), Value::ofInteger(1)}});
+  searchSurah(name.trimmed(), {{QStringLiteral("aya"), Value::ofInteger(1)}});
   return endMove();
 }
 
 Changes ReaderModel::moveToAya(const QString& surah, std::optional<int> aya) {
   beginMove();
-  if (aya) search({{QStringLiteral("aya"), Value::ofInteger(*aya)}, {QStringLiteral("soura"), Value::ofText(surah)}});
+  if (aya) searchSurah(surah, {{QStringLiteral("aya"), Value::ofInteger(*aya)}});
   return endMove();
 }
 
@@ -130,8 +142,7 @@ std::optional<Changes> ReaderModel::stepSurah(const QString& from, Step step) {
   beginMove();
   // Forward, the first row of the next surah is this surah's last row, one on; back, the
   // last row of the surah before is this surah's first row, one back.
-  const Criteria thisSurah{{QStringLiteral("soura"), Value::ofText(from.trimmed())}};
-  if (!(forward ? rows_.findLast(thisSurah) : rows_.findFirst(thisSurah))) return std::nullopt;
+  if (!findSurah(rows_, from.trimmed(), {}, forward)) return std::nullopt;
   if (forward) {
     rows_.moveNext();
     if (rows_.eof()) rows_.moveLast();
@@ -141,7 +152,7 @@ std::optional<Changes> ReaderModel::stepSurah(const QString& from, Step step) {
   }
   readRow();
   // Back, the reader goes on to the first aya of the surah before.
-  if (!forward) search({{QStringLiteral("soura"), Value::ofText(surah_)}});
+  if (!forward) searchSurah(surah_, {});
   return endMove();
 }
 
@@ -149,6 +160,13 @@ std::optional<Changes> ReaderModel::moveToAyaAt(QPoint twips) {
   if (!tables_.qrn) return std::nullopt;
   const platform::Table& qrn = *tables_.qrn;
   const double x = twips.x(), y = twips.y();
+  // Where the bands of two lines overlap (lines closer than the band is high), the point
+  // belongs to the line whose underline is nearest below it: a press on the top of a word
+  // picks the word's own line, not the one above. A point below every underline that holds
+  // it goes to the nearest of them. Equal distances go to the row stored first.
+  std::optional<size_t> hitRow;
+  double hitDistance = 0;
+  bool hitBelow = false;
   for (size_t row : pageRows(qrn, rows_.field(QStringLiteral("pic")).text())) {
     for (int k = 1; k <= kAyaLines; ++k) {
       const Value top = qrn.value(row, lineColumn(k, "top"));
@@ -157,15 +175,22 @@ std::optional<Changes> ReaderModel::moveToAyaAt(QPoint twips) {
       if (top.isNull() || left.isNull() || width.isNull() || top.text().trimmed().isEmpty()) continue;
       const double t = top.number(), l = left.number(), w = width.number();
       if (!(l <= x && l + w >= x && t - kHitAbove <= y && t + kHitBelow >= y)) continue;
-
-      // The hit decides: this aya becomes current.
-      beginMove();
-      search({{QStringLiteral("aya"), qrn.value(row, QStringLiteral("aya"))},
-              {QStringLiteral("soura"), qrn.value(row, QStringLiteral("soura"))}});
-      return endMove();
+      const bool below = t >= y;
+      const double distance = std::abs(t - y);
+      if (!hitRow || (below && !hitBelow) || (below == hitBelow && distance < hitDistance)) {
+        hitRow = row;
+        hitDistance = distance;
+        hitBelow = below;
+      }
     }
   }
-  return std::nullopt;
+  if (!hitRow) return std::nullopt;
+
+  // The hit decides: this aya becomes current.
+  beginMove();
+  search({{QStringLiteral("aya"), qrn.value(*hitRow, QStringLiteral("aya"))},
+          {QStringLiteral("soura"), qrn.value(*hitRow, QStringLiteral("soura"))}});
+  return endMove();
 }
 
 Changes ReaderModel::followRecitation() {

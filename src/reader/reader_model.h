@@ -99,7 +99,9 @@ class ReaderModel {
   // before; nullopt when `from` is not in the table.
   std::optional<Changes> stepSurah(const QString& from, Step step);
   // The aya whose underline band holds `twips` on the current page; nullopt (and no move)
-  // when the point is on none. Overlapping bands go to the row stored first.
+  // when the point is on none. Where bands overlap, the underline nearest below the point
+  // wins (the nearest above when none is below); equal distances go to the row stored
+  // first.
   std::optional<Changes> moveToAyaAt(QPoint twips);
   // The recitation following: the next row, from the last round to the first.
   Changes followRecitation();
@@ -117,6 +119,9 @@ class ReaderModel {
   // Reads the current row into the position, noting a new page or sound file.
   void readRow();
   void search(const Criteria& criteria, bool last = false);
+  // Finds the row of `surah` (by any of its spellings) that also meets `criteria`.
+  static bool findSurah(Cursor& cursor, const QString& surah, Criteria criteria, bool last);
+  void searchSurah(const QString& surah, const Criteria& criteria, bool last = false);
 
   QuranTables tables_;
   Cursor rows_;       // over qrn

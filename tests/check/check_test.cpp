@@ -356,6 +356,31 @@ TEST(SampleContent, TheBuildersOutputPassesWithAnEmptyReport) {
   EXPECT_GT(QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("checked")).toInt(), 500);
 }
 
+// Content made before two surah names were mended spells them with a final yeh; the reader
+// reads it as before, so the check finds nothing in it either.
+TEST(SampleContent, OlderSpellingsOfSurahNamesPass) {
+  ScratchFolder copy;
+  const QString data = copy.path() + "data/";
+  ASSERT_TRUE(copyFolder(binDir() + "/data/", data));
+  int renamed = 0;
+  ASSERT_TRUE(rewriteDatabase(data, kPassword, [&](std::vector<zumirel::jet::TableData>& tables) {
+    for (zumirel::jet::TableData& table : tables) {
+      const int soura = columnOf(table, "soura");
+      for (auto& row : table.rows) {
+        QString& name = std::get<QString>(row[size_t(soura)]);
+        if (name == QStringLiteral("الأعلى") || name == QStringLiteral("الضحى")) {
+          name.back() = QChar(0x064A);  // yeh for alif maksura
+          ++renamed;
+        }
+      }
+    }
+  }));
+  EXPECT_EQ(renamed, 19 + 11 + 2);  // the ayas of both surahs and their two counts
+  const CheckRun text = runCheck({data});
+  EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+  EXPECT_TRUE(textFindings(text.out).empty()) << text.out;
+}
+
 TEST(Usage, WrongArgumentsEndWithExitCodeTwoAndNoReport) {
   const QString data = binDir() + "/data";
   const std::vector<QStringList> wrong = {

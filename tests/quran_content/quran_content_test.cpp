@@ -8,6 +8,7 @@
 #include "platform/jet/jet_reader.h"
 #include "quran_text.h"
 #include "reader/pack/pack.h"
+#include "reader/surah_names.h"
 #include "shell/skins.h"
 #include "test_support.h"
 #include "tone_track.h"
@@ -16,6 +17,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -231,7 +235,7 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
   QString error;
   ASSERT_TRUE(zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &part, &error))
       << error;
-  const QStringList& names = zumirel::content::quran::selectorNames();
+  const QStringList& names = zumirel::reader::surahNames();
   for (size_t i = 0; i < rows.size(); ++i) {
     const zumirel::content::quran::Aya& a = part.ayas[i];
     EXPECT_EQ(rows[i].soura, names.at(a.surah - 78)) << i;
@@ -251,6 +255,33 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
   }
 }
 
+// The surah names against the chapter names of the Quran text the builder reads: the same
+// 37 surahs in the same order, spelt the same, except for the hamzat al-wasl of two names
+// that the source writes with a hamza below its alif.
+TEST(SurahNames, AreTheThirtiethPartsSurahsInOrder) {
+  QFile file(zumirel::content::quran::defaultQuranJsonPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QJsonArray chapters = QJsonDocument::fromJson(file.readAll()).array();
+  ASSERT_EQ(chapters.size(), 114);
+  const QStringList& names = zumirel::reader::surahNames();
+  ASSERT_EQ(names.size(), 37);
+  const std::map<int, QString> sourceSpells = {{82, QStringLiteral("الإنفطار")}, {84, QStringLiteral("الإنشقاق")}};
+  for (int surah = 78; surah <= 114; ++surah) {
+    const QString source = chapters.at(surah - 1).toObject().value(QStringLiteral("name")).toString();
+    const QString name = names.at(surah - 78);
+    const auto differs = sourceSpells.find(surah);
+    if (differs == sourceSpells.end()) {
+      EXPECT_EQ(name, source) << surah;
+    } else {
+      EXPECT_EQ(source, differs->second) << surah;
+      EXPECT_EQ(QString(name).replace(2, 1, QChar(0x0625)), source) << surah;  // the alif after the article
+    }
+    EXPECT_EQ(zumirel::reader::surahIndex(name), surah - 78) << surah;
+  }
+  EXPECT_EQ(names.at(87 - 78), QStringLiteral("الأعلى"));
+  EXPECT_EQ(names.at(93 - 78), QStringLiteral("الضحى"));
+}
+
 TEST_F(QuranContent, AyaCountsAgreeWithTheAyas) {
   const std::vector<Row> rows = rowsOf(*qrn_);
   std::map<QString, int> counted;
@@ -258,7 +289,7 @@ TEST_F(QuranContent, AyaCountsAgreeWithTheAyas) {
   ASSERT_EQ(ayas_->rows.size(), 37u);
   for (size_t i = 0; i < ayas_->rows.size(); ++i) {
     const QString name = ayas_->value(i, QStringLiteral("soura")).text();
-    EXPECT_EQ(name, zumirel::content::quran::selectorNames().at(int(i)));
+    EXPECT_EQ(name, zumirel::reader::surahNames().at(int(i)));
     EXPECT_EQ(int(ayas_->value(i, QStringLiteral("aya_count")).number()), counted[name]) << name;
     EXPECT_EQ(int(std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.soura == name; })),
               counted[name]);
@@ -275,7 +306,7 @@ TEST_F(QuranContent, PagesStartWhereTheMushafsPagesStart) {
   const std::vector<Row> rows = rowsOf(*qrn_);
   const std::vector<std::pair<QString, int>> starts = {
       {"النبإ", 1},     {"النبإ", 31},    {"النازعات", 16}, {"عبس", 1},      {"التكوير", 1}, {"الانفطار", 1},
-      {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلي", 16}, {"الفجر", 1},
+      {"المطففين", 7},  {"المطففين", 35}, {"البروج", 1},    {"الطارق", 1},   {"الأعلى", 16}, {"الفجر", 1},
       {"الفجر", 24},    {"الشمس", 1},     {"الليل", 15},    {"التين", 1},    {"القدر", 1},   {"البينة", 8},
       {"العاديات", 10}, {"العصر", 1},     {"قريش", 1},      {"الكافرون", 1}, {"الإخلاص", 1},
   };

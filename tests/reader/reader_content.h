@@ -7,8 +7,8 @@
 //
 // Segments (twips: underline top, left, width), on rows 900 twips apart from 1200:
 //   النبإ 1: rows 0, 1, 2 at left 600, width 3000 (three segments); 2: row 2 (the band it
-//   shares with aya 1's third segment goes to aya 1, the row stored first); 3: row 0 of
-//   page 583, left 600, width 1400.
+//   shares with aya 1's third segment, at the same height, goes to aya 1, the row stored
+//   first); 3: row 0 of page 583, left 600, width 1400.
 //   النازعات i: row (i - 1) % 6 of page 583, left 2100 or 3700 (i > 6), width 1400.
 //   الناس i: row i - 1 of page 584, left 600, width 3000; aya 1 has a second segment at
 //   left 3800, width 1000 on the same row.

@@ -98,7 +98,7 @@ TEST_F(ReaderModelTest, APageClickSelectsWithinTheBandBoundsIncluded) {
   }
 }
 
-TEST_F(ReaderModelTest, OverlappingBandsGoToTheFirstRowInStoredOrder) {
+TEST_F(ReaderModelTest, UnderlinesAtOneHeightGoToTheFirstRowInStoredOrder) {
   ReaderModel m = open();
   m.stepAya(Step::Next);                                                 // aya 2 current
   const std::optional<Changes> hit = m.moveToAyaAt(QPoint(1000, 3000));  // aya 1's third segment and aya 2's only one
@@ -268,4 +268,93 @@ TEST_F(ReaderModelTest, AMoveUndoneLeavesTheReaderAsBefore) {
     EXPECT_EQ(m.stepAya(Step::Next), Changes(Change::Aya | Change::Page));
     EXPECT_EQ(current(m), nabaa() + " 3");
   }
+}
+
+// A page whose lines stand 420 twips (28 pixels) apart, closer than a click band is high
+// (670 twips): the bands of neighbouring lines overlap. Aya i of the surah fills line
+// i - 1, except that line 2 holds the end of aya 3 (at the right) and the start of aya 4.
+TEST_F(ReaderModelTest, ClicksOnADensePageGoToTheLineUnderTheFinger) {
+  constexpr int kPitch = 420, kFirstUnderline = 1000, kLines = 6;
+  const auto underline = [&](int line) { return kFirstUnderline + kPitch * line; };
+  std::vector<TinyAya> dense;
+  for (int aya = 1; aya <= kLines; ++aya) {
+    TinyAya a{nas(), aya, 582, "c.wav", 0.1 * aya, 0.1 * aya + 0.05, {}, "آية"};
+    a.segments.push_back(QRect(600, underline(aya - 1), 4800, 0));
+    dense.push_back(a);
+  }
+  dense[2].segments = {QRect(3000, underline(2), 2400, 0)};                                    // aya 3 ends
+  dense[3].segments = {QRect(600, underline(2), 2300, 0), QRect(600, underline(3), 4800, 0)};  // aya 4 begins
+  write(dense);
+
+  // The aya a press at (x, y) picks: the line under the finger's own.
+  const auto ayaAt = [&](int x, int y) {
+    QString why;
+    ReaderModel m(zumirel::reader::openQuranTables(dir.path() + "/data/txt/dbqrn.mdb", "QLV_5813", &why));
+    m.moveToPage(582);
+    return m.moveToAyaAt(QPoint(x, y)) ? m.aya() : 0;
+  };
+  // The aya of line `line` at x.
+  const auto ayaOfLine = [&](int line, int x) { return line == 2 && x >= 3000 ? 3 : line == 2 ? 4 : line + 1; };
+  struct Case {
+    const char* where;
+    int fromUnderline;  // twips below the line's own underline (negative: above)
+    int lineFromHere;   // the line expected, counted from the line clicked
+  } cases[] = {
+      {"top of the line, just under the underline above", -kPitch + 30, 0},
+      {"top of the line, among the marks above its letters", -kPitch + 90, 0},
+      {"middle of the line", -kPitch / 2, 0},
+      {"bottom of the line, just above its underline", -20, 0},
+      {"on its underline", 0, 0},
+      {"just under its underline: the top of the line below", 60, 1},
+  };
+  for (int line = 0; line < kLines; ++line) {
+    for (int x : {1000, 4000}) {
+      for (const Case& c : cases) {
+        const int expectedLine = std::min(line + c.lineFromHere, kLines - 1);
+        EXPECT_EQ(ayaAt(x, underline(line) + c.fromUnderline), ayaOfLine(expectedLine, x))
+            << c.where << ", line " << line << ", x " << x;
+      }
+    }
+  }
+  // Above the first line, the band reaches 570 twips; below the last, 100.
+  EXPECT_EQ(ayaAt(1000, underline(0) - 570), 1);
+  EXPECT_EQ(ayaAt(1000, underline(0) - 571), 0);
+  EXPECT_EQ(ayaAt(1000, underline(kLines - 1) + 100), kLines);
+  EXPECT_EQ(ayaAt(1000, underline(kLines - 1) + 101), 0);
+}
+
+// Content written before the names were mended spells two surahs with a final yeh; the
+// reader finds them by their standard names and shows those.
+TEST_F(ReaderModelTest, OlderSpellingsNameTheSameSurah) {
+  const QString alaStandard = QString::fromUtf8("الأعلى"), alaOlder = QString::fromUtf8("الأعلي");
+  const QString duhaStandard = QString::fromUtf8("الضحى"), duhaOlder = QString::fromUtf8("الضحي");
+  std::vector<TinyAya> rows;
+  for (const auto& [name, count, page] :
+       {std::tuple{nabaa(), 2, 582}, std::tuple{alaOlder, 3, 591}, std::tuple{duhaOlder, 2, 596}}) {
+    for (int aya = 1; aya <= count; ++aya)
+      rows.push_back({name, aya, page, "a.wav", 0.1 * aya, 0.1 * aya + 0.05, {QRect(600, 1200, 3000, 0)}, "آية"});
+  }
+  write(rows);
+  ReaderModel m = open();
+  EXPECT_EQ(m.moveToSurah(alaStandard), Change::Aya | Change::Page);
+  EXPECT_EQ(current(m), alaStandard + " 1");
+  EXPECT_EQ(m.ayaCountOf(alaStandard), 3);
+  m.moveToAya(alaStandard, 3);
+  EXPECT_EQ(current(m), alaStandard + " 3");
+  m.stepSurah(alaStandard, Step::Next);
+  EXPECT_EQ(current(m), duhaStandard + " 1");
+  m.stepSurah(duhaStandard, Step::Previous);
+  EXPECT_EQ(current(m), alaStandard + " 1");
+  m.moveToSurah(alaOlder);  // typed as the older content spells it
+  EXPECT_EQ(current(m), alaStandard + " 1");
+
+  struct Case {
+    QString name;
+    int index;
+  } cases[] = {{nabaa(), 0},      {alaStandard, 9}, {alaOlder, 9},
+               {duhaOlder, 15},   {nas(), 36},      {QString::fromUtf8("الأعلا"), -1},
+               {" " + nas(), -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(zumirel::reader::surahIndex(c.name), c.index) << c.name;
+  EXPECT_EQ(zumirel::reader::spellingsOf(duhaStandard), QStringList({duhaStandard, duhaOlder}));
+  EXPECT_EQ(zumirel::reader::spellingsOf("no such surah"), QStringList({"no such surah"}));
 }
