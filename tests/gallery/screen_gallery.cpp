@@ -133,6 +133,12 @@ int main(int argc, char** argv) {
       reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
       pump(50);
       shoot(reader, "reader-next-surah");
+      reader->surahSelector->setText(QStringLiteral("الأعلى"));  // a page where a surah ends and the next opens
+      reader->chooseSurah();
+      pump(100);
+      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
+      pump(50);
+      shoot(reader, "reader-surah-87");
       zumirel::closeScreen(reader);
     } else {
       delete reader;
