@@ -1,6 +1,7 @@
 // A printed page of the mushaf, drawn for the reader: cream paper in a decorated frame,
 // a title band and the basmala before each surah that starts on the page, the ayas as
-// justified right-to-left lines in Amiri Quran, each ending in the end-of-aya sign with
+// right-to-left lines in Amiri Quran justified as a printed mushaf is, by lengthening
+// letter joins (kashida) rather than by opening the word spaces, each ending in the end-of-aya sign with
 // its number, and the page number at the bottom. The same layout gives, for every aya,
 // its line segments as the reader's content database stores them.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace zumirel::content::quran {
@@ -45,9 +47,42 @@ struct MushafPage {
   int rows = 0;                                // printed rows (lines, titles, basmalas)
 };
 
+struct PartText;
+
+// The ayas of `part` by the printed page they stand on, as the content builder draws them:
+// each titled with its surah's name.
+std::map<int, std::vector<PageAya>> pagesOfPart(const PartText& part);
+
 // Lays out and draws page `page` holding `ayas` (in reading order). `basmala` is drawn
 // before every surah whose aya 1 is on the page.
 MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala);
+
+// The page drawn `scale` times larger, to look at closely.
+QImage drawMushafPicture(int page, const std::vector<PageAya>& ayas, const QString& basmala, qreal scale);
+
+// A word of a printed line as laid out, in pixels from the picture's left.
+struct LaidOutWord {
+  qreal left = 0, right = 0;  // the extent of its ink
+  qreal spaceBefore = 0;      // the advance of the space before it (0 for a line's first word)
+  bool sign = false;          // an end-of-aya sign, after its aya's last word by a no-break space
+};
+
+struct LaidOutLine {
+  std::vector<LaidOutWord> words;  // in reading order, right to left
+  qreal naturalSpace = 0;          // the advance of a plain space at the text size
+  bool full = false;               // meant to fill the text width (not a surah's short last line)
+  qreal shortBy = 0;               // how much a full line falls short of the text width
+  int kashidas = 0;                // tatweels put in to lengthen its joins
+};
+
+// The lines of ayas of the page (its title bands and basmalas left out) as the drawing
+// lays them out.
+std::vector<LaidOutLine> layOutMushafLines(const std::vector<PageAya>& ayas, const QString& basmala);
+
+// Where a word may take a kashida, best first: the indexes at which a tatweel may go in
+// (each between a letter that joins to the left, with its marks, and a letter that joins
+// to the right). Lam-alef and the name of Allah are never opened.
+std::vector<int> kashidaPlaces(const QString& word);
 
 // The page with each aya's click bands (from kClickAbove above to kClickBelow below each
 // underline) shaded in turn and the underlines drawn in red, to check the segments by eye.

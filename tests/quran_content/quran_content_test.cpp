@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -420,6 +421,96 @@ TEST_F(QuranContent, BuiltDataFolderHoldsTheSameFiles) {
   }
   for (const auto& [name, bytes] : filesBelow(data())) {
     EXPECT_TRUE(readAll(built + name) == bytes) << name;
+  }
+}
+
+// The sample pages' ayas as the builder hands them to the page drawing, per page.
+std::map<int, std::vector<zumirel::content::quran::PageAya>> samplePages(zumirel::content::quran::PartText* part) {
+  using namespace zumirel::content::quran;
+  QString error;
+  std::map<int, std::vector<PageAya>> pages;
+  if (!loadPartText(defaultQuranJsonPath(), part, &error)) {
+    ADD_FAILURE() << error.toStdString();
+    return pages;
+  }
+  pages = pagesOfPart(*part);
+  return pages;
+}
+
+// A printed mushaf fills its lines by lengthening letter joins: every aya's sign stands
+// by its last word, and no word space opens much wider than a space.
+TEST(MushafPage, SignsStandByTheirWordsAndSpacesStayNarrowOnEveryPage) {
+  using namespace zumirel::content::quran;
+  PartText part;
+  const auto pages = samplePages(&part);
+  ASSERT_EQ(pages.size(), 23u);
+  double worstGap = 0, widestSpace = 0, mostShort = 0;
+  int signs = 0, lines = 0, shortLines = 0, kashidas = 0;
+  for (const auto& [page, ayas] : pages) {
+    SCOPED_TRACE(page);
+    const std::vector<LaidOutLine> laidOut = layOutMushafLines(ayas, part.basmala);
+    ASSERT_FALSE(laidOut.empty());
+    int signsOfPage = 0;
+    for (size_t l = 0; l < laidOut.size(); ++l) {
+      SCOPED_TRACE("line " + std::to_string(l + 1));
+      const LaidOutLine& line = laidOut[l];
+      ASSERT_GT(line.naturalSpace, 0);
+      ++lines;
+      kashidas += line.kashidas;
+      if (line.shortBy > 0.5) ++shortLines;
+      mostShort = std::max(mostShort, line.shortBy);
+      for (size_t w = 0; w < line.words.size(); ++w) {
+        const LaidOutWord& word = line.words[w];
+        EXPECT_LT(word.left, word.right);
+        EXPECT_GE(word.left, 14.0);  // inside the frame
+        EXPECT_LE(word.right, 348.0);
+        if (w == 0) continue;
+        // Right to left: each word stands left of the one before.
+        EXPECT_LE(word.right, line.words[w - 1].left + 1) << "word " << w;
+        const double ratio = word.spaceBefore / line.naturalSpace;
+        widestSpace = std::max(widestSpace, ratio);
+        EXPECT_LE(ratio, 1.5 + 1e-6) << "word " << w;
+        if (word.sign) {
+          ++signsOfPage;
+          const double gap = line.words[w - 1].left - word.right;
+          worstGap = std::max(worstGap, gap);
+          EXPECT_LE(gap, 15.0) << "sign " << signsOfPage;
+          // The no-break space before a sign is never widened.
+          EXPECT_NEAR(word.spaceBefore, line.naturalSpace, 0.01) << "sign " << signsOfPage;
+        }
+      }
+    }
+    EXPECT_EQ(signsOfPage, int(ayas.size()));  // each sign on the line of its last word
+    signs += signsOfPage;
+  }
+  EXPECT_EQ(signs, 564);
+  EXPECT_GT(kashidas, lines);  // the lines are filled by kashidas, not left as they were
+  std::printf(
+      "%d lines, %d kashidas; worst sign gap %.1f px, widest space %.2f spaces, %d lines short (at most "
+      "%.1f px)\n",
+      lines, kashidas, worstGap, widestSpace, shortLines, mostShort);
+}
+
+// Where a word's joins take a kashida: only between a letter that joins to the left (with
+// its marks) and one that joins to the right, best first.
+TEST(MushafPage, KashidaGoesOnlyWhereLettersJoin) {
+  const struct {
+    const char* word;
+    std::vector<int> places;
+  } cases[] = {
+      {"دار", {}},           // dal and alef do not join to the left
+      {"وَرَدُوا", {}},         // nor waw, reh and dal
+      {"لَا", {}},            // lam-alef is one ligature
+      {"ٱللَّهِ", {}},          // and the name of Allah
+      {"۝١٢", {}},        // an aya's sign
+      {"بِسْمِ", {4, 2}},       // after the seen first, after its marks; then after the beh
+      {"كَتَبَ", {4, 2}},       // before the last letter first
+      {"فِيهِ", {3, 2}},       //
+      {"عَلَىٰهُ", {4, 2}},      // not after alef maksura
+      {"تَنزِيلُ", {6, 3, 2}},  // not after zain; after the beh-like noon and teh
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zumirel::content::quran::kashidaPlaces(QString::fromUtf8(c.word)), c.places) << c.word;
   }
 }
 
