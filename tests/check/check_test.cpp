@@ -244,7 +244,7 @@ std::vector<Damage> damages() {
          });
        },
        {"Quran reader", "damaged", kDatabase, {}},
-       {"aya 40", "9999.50 s", "past the end of sNd/078.mp3"}},
+       {"aya 40", "9999.50 s", "past the end of snd/078.mp3"}},
       {"AyasOutOfOrder",
        kDatabase,
        [](const QString& data) {
@@ -565,8 +565,8 @@ TEST(CaseBlindLookup, FindsWhatTheProgramsResolverFinds) {
 
 namespace {
 
-// Every folder of `data` renamed to capitals, deepest first; "sNd" stays as it is, beside
-// "snd" (now "SND").
+// Every folder of `data` renamed to capitals, deepest first ("snd" to "SND", where the
+// lessons ask for "snd" and the reader for "sNd").
 bool capitaliseFolders(const QString& data) {
   QStringList folders;
   QDirIterator it(data, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -575,7 +575,7 @@ bool capitaliseFolders(const QString& data) {
             [](const QString& a, const QString& b) { return a.count('/') > b.count('/'); });
   for (const QString& folder : folders) {
     const QFileInfo info(folder);
-    if (info.fileName() == QLatin1String("sNd") || info.fileName() == info.fileName().toUpper()) continue;
+    if (info.fileName() == info.fileName().toUpper()) continue;
     if (!QDir().rename(folder, info.path() + '/' + info.fileName().toUpper())) return false;
   }
   return true;
