@@ -81,7 +81,7 @@ int Writer::removeCaseTwins() {
       const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                             : QFile::remove(entry.filePath());
       if (gone) {
-        std::fprintf(stderr, "content: took away %s, left from an earlier run beside the name written now\n",
+        std::fprintf(stderr, "content: took away %s, an earlier run's spelling of a name written now\n",
                      qPrintable(entry.filePath()));
         ++removed;
       } else {
