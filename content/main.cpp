@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     showProgress(int(i), int(sections.size()), sections[i].name, terminal);
     sections[i].write(out);
   }
+  out.removeCaseTwins();
   showProgress(int(sections.size()), int(sections.size()), QStringLiteral("done"), terminal);
   std::fprintf(stderr, "content: %d files written, %d unchanged, %d failed in %.1f s -> %s\n", out.written(),
                out.unchanged(), out.failed(), clock.elapsed() / 1000.0, qPrintable(root));

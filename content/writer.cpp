@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace zumirel::content {
 
@@ -16,6 +17,9 @@ Writer::Writer(QString root) : root_(std::move(root)) {
 
 bool Writer::file(const QString& relative, const QByteArray& bytes) {
   const QString full = root_ + relative;
+  for (qsizetype slash = relative.indexOf('/'); slash > 0; slash = relative.indexOf('/', slash + 1))
+    paths_.insert(relative.left(slash));
+  paths_.insert(relative);
   QFile existing(full);
   if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes) {
     ++unchanged_;
@@ -54,6 +58,39 @@ bool Writer::text(const QString& relative, const QString& text) {
   QString crlf = text;
   crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
   return file(relative, crlf.toUtf8());
+}
+
+int Writer::removeCaseTwins() {
+  QSet<QString> foldedPaths;
+  for (const QString& path : paths_) foldedPaths.insert(path.toCaseFolded());
+  int removed = 0;
+  // Only the folders written into are looked at; links are never followed.
+  std::vector<QString> folders = {QString()};
+  while (!folders.empty()) {
+    const QString folder = folders.back();
+    folders.pop_back();
+    const QFileInfoList entries =
+        QDir(root_ + folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+      const QString relative = folder + entry.fileName();
+      if (paths_.contains(relative)) {
+        if (entry.isDir() && !entry.isSymLink()) folders.push_back(relative + '/');
+        continue;
+      }
+      if (!foldedPaths.contains(relative.toCaseFolded())) continue;
+      const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                            : QFile::remove(entry.filePath());
+      if (gone) {
+        std::fprintf(stderr, "content: took away %s, an earlier run's spelling of a name written now\n",
+                     qPrintable(entry.filePath()));
+        ++removed;
+      } else {
+        fail(QStringLiteral("cannot take away %1, which differs only in letter case from a name written now")
+                 .arg(entry.filePath()));
+      }
+    }
+  }
+  return removed;
 }
 
 void Writer::fail(const QString& message) {

@@ -1,9 +1,11 @@
 // Writing the files of the sample "data" folder. A file is rewritten only when its bytes
-// change, so a second run leaves every file (and its time stamp) as it was.
+// change, so a second run leaves every file (and its time stamp) as it was; an entry left
+// from an earlier run under another letter case of a name written now is taken away.
 #pragma once
 
 #include <QByteArray>
 #include <QImage>
+#include <QSet>
 #include <QString>
 
 namespace zumirel::content {
@@ -22,12 +24,19 @@ class Writer {
   // Reports a part of the content that could not be made; the run then ends non-zero.
   void fail(const QString& message);
 
+  // Takes away every entry of the output whose name equals one written in this run
+  // letter case aside but is spelt otherwise (a folder with all it holds): left from an
+  // earlier run that spelt it so, it would stand beside the new one, and the two cannot
+  // live together on a disk that ignores letter case. Returns how many were taken away.
+  int removeCaseTwins();
+
   int written() const { return written_; }
   int unchanged() const { return unchanged_; }
   int failed() const { return failed_; }
 
  private:
   QString root_;
+  QSet<QString> paths_;  // every file written or left unchanged, and its folders, relative
   int written_ = 0;
   int unchanged_ = 0;
   int failed_ = 0;

@@ -37,7 +37,7 @@ struct PartAya {
   int page = 0;
   bool lastOfSurah = false;
   QString text;   // txt_tash
-  QString sound;  // below "sNd/"
+  QString sound;  // below "snd/"
   double toneSeconds = 1;
 };
 
@@ -138,7 +138,7 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     auto found = trackOf.find(ayas[i].sound);
     if (found == trackOf.end()) {
       found = trackOf.emplace(ayas[i].sound, tracks.size()).first;
-      tracks.push_back({QStringLiteral("sNd/") + ayas[i].sound, {}, kind});
+      tracks.push_back({QStringLiteral("snd/") + ayas[i].sound, {}, kind});
       members.emplace_back();
     }
     tracks[found->second].toneSeconds.push_back(ayas[i].toneSeconds);
@@ -182,7 +182,7 @@ QString sourceNotice() {
       "Page boundaries follow the Madani mushaf (pages 582 to 604); the pages are drawn by the\n"
       "content builder in Amiri Quran (SIL Open Font License 1.1), not scanned.\n"
       "\n"
-      "No voice recites: the sound files in sNd are timing tracks of soft tones, one tone per\n"
+      "No voice recites: the sound files in snd are timing tracks of soft tones, one tone per\n"
       "aya, made with sox and lame.\n");
 }
 

@@ -7,14 +7,16 @@
 //                            with their aya counts)
 //     m_pic/582.jpg .. 604.jpg   page packs, each holding the page picture "<page>.jpg"
 //                            (362 x 556 pixels, JPEG), drawn as a printed mushaf page
-//     sNd/078.mp3 .. 114.mp3  one timing track per surah (a soft tone per aya)
+//     snd/078.mp3 .. 114.mp3  one timing track per surah (a soft tone per aya), in
+//                            the lessons' sound folder: the reader's "sNd" is the same
+//                            folder, letter case aside
 //     txt/QURAN_TEXT_SOURCE.txt  where the text comes from and under which licence
 //   writeReaderSkin(out) writes graphic/TELAWA/ (MAIN.jpg, 1u.bmp .. 19u.bmp,
 //     1f.bmp .. 19f.bmp, pic.ini).
 //
 //   writeReaderTestContent(out, part) writes the same kinds of files for a tiny part that
 //   the caller gives (for the reader's tests, made in a second or two): txt/dbqrn.mdb,
-//   one pack m_pic/<page>.jpg per page used, one sound file per surah in sNd/ and, unless
+//   one pack m_pic/<page>.jpg per page used, one sound file per surah in snd/ and, unless
 //   told otherwise, the TELAWA skin. Pages are laid out and drawn as in the sample part;
 //   surah titles and the basmala stand before every surah's aya 1.
 #pragma once
@@ -39,7 +41,7 @@ struct ReaderTestSurah {
   QStringList ayas;                 // the ayas' texts, aya 1 first (any Arabic text will do)
   std::vector<int> pages;           // the page of each aya (non-decreasing), e.g. 582, 583
   std::vector<double> toneSeconds;  // the length of each aya's tone; 1 s where missing
-  QString sound;                    // the sound file below "sNd/"; empty: "001.mp3" (or
+  QString sound;                    // the sound file below "snd/"; empty: "001.mp3" (or
                                     // ".wav") numbered by the surah's place in the list
 };
 
@@ -61,7 +63,7 @@ struct ReaderTestAya {
   QString surah;
   int aya = 0;
   int page = 0;
-  QString sound;              // below "sNd/"
+  QString sound;              // below "snd/"
   double start = 0, end = 0;  // seconds in the decoded stream
   struct Segment {
     int top = 0, left = 0, width = 0;  // twips on the page picture

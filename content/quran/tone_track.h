@@ -30,7 +30,7 @@ constexpr double kTailSeconds = 0.6;         // further silence after the last g
 enum class SoundKind { Mp3, Wav };
 
 struct ToneTrack {
-  QString file;                     // below the data folder, e.g. "sNd/078.mp3"
+  QString file;                     // below the data folder, e.g. "snd/078.mp3"
   std::vector<double> toneSeconds;  // one tone per aya, in order
   SoundKind kind = SoundKind::Mp3;
 };

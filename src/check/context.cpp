@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace zumirel::check {
 
@@ -43,20 +45,19 @@ const QString kLoopingFile =
 
 Context::Context(QString root, Progress& progress) : root_(std::move(root)), progress_(progress) {}
 
-QString Context::entryOf(const QString& folder, const QString& name) const {
+Context::Listing Context::listing(const QString& folder) const {
   std::lock_guard<std::mutex> lock(listingsLock_);
   auto it = listings_.find(folder);
   if (it == listings_.end()) {
     Listing listing;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     // The same listing, in the same order, as the programs' resolver reads.
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : names) {
+    listing.names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : listing.names) {
       const QString key = folded(entry);
       if (!listing.byFolded.contains(key)) listing.byFolded.insert(key, entry);
     }
-    if (names.isEmpty()) {
+    if (listing.names.isEmpty()) {
       if (DIR* d = ::opendir(QFile::encodeName(dir.path()).constData()))
         ::closedir(d);
       else
@@ -64,13 +65,47 @@ QString Context::entryOf(const QString& folder, const QString& name) const {
     }
     it = listings_.insert(folder, std::move(listing));
   }
-  return it->byFolded.value(folded(name));
+  return *it;
 }
 
-int Context::listingError(const QString& folder) const {
-  entryOf(folder, QString());
-  std::lock_guard<std::mutex> lock(listingsLock_);
-  return listings_.value(folder).error;
+QString Context::entryOf(const QString& folder, const QString& name) const {
+  return listing(folder).byFolded.value(folded(name));
+}
+
+int Context::listingError(const QString& folder) const { return listing(folder).error; }
+
+std::vector<Context::CaseTwins> Context::caseTwins() const {
+  std::vector<CaseTwins> found;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  std::vector<QString> folders = {root_};  // on disk, ending in '/'; the next one last
+  while (!folders.empty()) {
+    const QString folder = folders.back();
+    folders.pop_back();
+    struct stat st;
+    // A link that leads round in a loop gives ELOOP; one back to a folder gone through
+    // already names a folder seen.
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (!seen.insert({st.st_dev, st.st_ino}).second) continue;
+    const Listing listed = listing(folder);
+    const QString relative = relativeOf(folder);
+    QHash<QString, qsizetype> groupOf;  // folded name to its place in `found`
+    std::vector<QString> below;
+    for (const QString& name : listed.names) {
+      const QString key = folded(name);
+      if (const QString first = listed.byFolded.value(key); first != name) {
+        auto group = groupOf.find(key);
+        if (group == groupOf.end()) {
+          group = groupOf.insert(key, qsizetype(found.size()));
+          found.push_back({relative, {first}});
+        }
+        found[size_t(*group)].names << name;
+      }
+      const QString path = folder + name;
+      if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) below.push_back(path + '/');
+    }
+    folders.insert(folders.end(), below.rbegin(), below.rend());
+  }
+  return found;
 }
 
 // As platform::resolvePath, with the listings kept.

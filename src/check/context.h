@@ -13,6 +13,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace zumirel::check {
 
@@ -64,14 +65,27 @@ class Context {
   // reason in `why`.
   static std::optional<QSize> decodePicture(const QString& path, QString* why);
 
+  // Entries of one folder whose names are equal letter case aside ("snd" and "sNd").
+  struct CaseTwins {
+    QString folder;     // relative to the content folder, ending in '/'; empty: the content folder
+    QStringList names;  // in the order the programs' resolver goes through them
+  };
+  // Every such group in the whole content tree, folder by folder in name order: links to
+  // folders are followed, each folder is listed once (a link back to a folder already
+  // gone through, or leading round in a loop, is not followed again), and a folder that
+  // cannot be listed is passed by.
+  std::vector<CaseTwins> caseTwins() const;
+
  private:
   // A folder's entries, listed once: each name's letters with their case folded, to the
   // first name in the order the programs' resolver goes through them.
   struct Listing {
+    QStringList names;  // every entry, in the resolver's order
     QHash<QString, QString> byFolded;
     int error = 0;  // errno of listing the folder, 0 when it could be listed
   };
-  const Listing& listing(const QString& folder) const;
+  // The listing of `folder` (ending in '/'), made on first use.
+  Listing listing(const QString& folder) const;
   // The name in `folder` (ending in '/') that equals `name` letter case aside, or empty.
   QString entryOf(const QString& folder, const QString& name) const;
   // errno of listing `folder`, 0 when it could be listed.

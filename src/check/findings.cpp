@@ -23,6 +23,8 @@ QString screenId(Screen screen) {
       return QStringLiteral("shadow_game");
     case Screen::GamesMenu:
       return QStringLiteral("games_menu");
+    case Screen::WholeContent:
+      return QStringLiteral("whole_content");
   }
   return {};
 }
@@ -43,6 +45,8 @@ QString screenTitle(Screen screen) {
       return QStringLiteral("Shadow game");
     case Screen::GamesMenu:
       return QStringLiteral("Games menu and Flash games");
+    case Screen::WholeContent:
+      return QStringLiteral("The whole content folder");
   }
   return {};
 }

@@ -9,8 +9,9 @@
 
 namespace zumirel::check {
 
-// The screens of learn, in the order the report lists them.
-enum class Screen { MainMenu, Letters, Numbers, Reader, Puzzle, ShadowGame, GamesMenu };
+// The screens of learn, in the order the report lists them, and last what concerns the
+// content folder as a whole rather than one screen.
+enum class Screen { MainMenu, Letters, Numbers, Reader, Puzzle, ShadowGame, GamesMenu, WholeContent };
 inline constexpr Screen kAllScreens[] = {Screen::MainMenu, Screen::Letters,    Screen::Numbers,  Screen::Reader,
                                          Screen::Puzzle,   Screen::ShadowGame, Screen::GamesMenu};
 

@@ -27,8 +27,9 @@ const char kUsage[] =
     "\n"
     "Checks a Zumirel content folder (the \"data\" folder beside learn, of a CD or of\n"
     "your own making): every skin, picture, sound and movie the screens name, the Quran\n"
-    "reader's database, page packs and recitation files. Prints what is missing or\n"
-    "damaged, grouped by screen; --json prints the same as JSON.\n"
+    "reader's database, page packs and recitation files, and names of one folder that\n"
+    "differ only in letter case. Prints what is missing or damaged, grouped by screen;\n"
+    "--json prints the same as JSON.\n"
     "Exit code: 0 all is well, 1 something is wrong, 2 usage error.\n";
 
 // Qt's own notes (a missing runtime folder and the like) are no part of the report.
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
 
   zumirel::check::checkMovies(context);
   quran.checkPages();
+  zumirel::check::checkCaseTwins(context);
 
   const std::vector<zumirel::check::SoundResult> results = decoded.get();
   for (size_t i = 0; i < screenSounds.size(); ++i) {

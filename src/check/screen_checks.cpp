@@ -261,4 +261,25 @@ void checkMovies(Context& context) {
   }
 }
 
+void checkCaseTwins(Context& context) {
+  for (const Context::CaseTwins& twins : context.caseTwins()) {
+    const QString where = twins.folder.isEmpty() ? QStringLiteral("The content folder")
+                                                 : QStringLiteral("The folder \"%1\"").arg(twins.folder.chopped(1));
+    QStringList others;
+    for (qsizetype i = 1; i < twins.names.size(); ++i) others << '"' + twins.names[i] + '"';
+    const QString last = others.takeLast();
+    const QString also = others.isEmpty() ? last : others.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    const bool two = twins.names.size() == 2;
+    context.findings().damaged(
+        Screen::WholeContent, twins.folder + twins.names.front(),
+        QStringLiteral("%1 also holds %2, %3 only in letter case. A disk that ignores letter case (a USB stick, a "
+                       "CD, a Windows or macOS disk) cannot hold %4, and the programs, which match names letter "
+                       "case aside, take the one spelt as they ask for it, or this one when they spell it otherwise.")
+            .arg(where, also,
+                 two ? QStringLiteral("whose name differs from this one")
+                     : QStringLiteral("names that differ from this one"),
+                 two ? QStringLiteral("both") : QStringLiteral("them all")));
+  }
+}
+
 }  // namespace zumirel::check

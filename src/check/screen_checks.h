@@ -29,4 +29,9 @@ std::vector<SoundFile> checkScreenFiles(Context& context);
 // The three Flash movies.
 void checkMovies(Context& context);
 
+// Names of one folder, anywhere in the content tree, that differ only in letter case: a
+// disk that ignores letter case cannot hold them together, and a program takes the one
+// its own spelling gives.
+void checkCaseTwins(Context& context);
+
 }  // namespace zumirel::check

@@ -3,6 +3,7 @@
 // the JSON report alike.
 #include "check/context.h"
 #include "check/progress.h"
+#include "check/screen_checks.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/jet/jet_writer.h"
 #include "platform/paths.h"
@@ -244,7 +245,7 @@ std::vector<Damage> damages() {
          });
        },
        {"Quran reader", "damaged", kDatabase, {}},
-       {"aya 40", "9999.50 s", "past the end of sNd/078.mp3"}},
+       {"aya 40", "9999.50 s", "past the end of snd/078.mp3"}},
       {"AyasOutOfOrder",
        kDatabase,
        [](const QString& data) {
@@ -480,6 +481,24 @@ std::vector<OddTree> oddTrees() {
        false,
        std::nullopt,
        {}},
+      {"PictureBesideAnotherSpellingOfItsName",
+       [](const QString& data) { return QFile::copy(data + "pic_puzzle/0.JPG", data + "pic_puzzle/0.jpg"); },
+       false,
+       Reported{"The whole content folder", "damaged", "pic_puzzle/0.JPG", {}},
+       {"The folder \"pic_puzzle\" also holds \"0.jpg\", whose name differs from this one only in letter case.",
+        "cannot hold both", "take the one spelt as they ask for it, or this one when they spell it otherwise"}},
+      {"FolderBesideAnotherSpellingOfItsName",
+       [](const QString& data) {
+         return QDir().mkpath(data + "GRAPHIC/main") && writeBytes(data + "GRAPHIC/main/MAIN.jpg", "x");
+       },
+       false,
+       Reported{"The whole content folder", "damaged", "GRAPHIC", {}},
+       {"The content folder also holds \"graphic\", whose name differs from this one only in letter case."}},
+      {"LinkBesideTheFolderItNamesUnderAnotherSpelling",
+       [](const QString& data) { return makeLink("snd", data + "Snd"); },
+       false,
+       Reported{"The whole content folder", "damaged", "Snd", {}},
+       {"The content folder also holds \"snd\", whose name"}},
       {"NameWithALineBreakThatLooksLikeAFinding",
        [](const QString& data) { return writeBytes(data + kOddPackName, QByteArray(100, 'x')); },
        false,
@@ -588,10 +607,113 @@ TEST(CaseBlindLookup, FindsWhatTheProgramsResolverFinds) {
   EXPECT_EQ(context.resolve("ärger/ö.bmp"), tree.path() + "ÄRGER/Ö.bmp");
 }
 
+// ---- Names of one folder that differ only in letter case ---------------------------
+
 namespace {
 
-// Every folder of `data` renamed to capitals, deepest first; "sNd" stays as it is, beside
-// "snd" (now "SND").
+struct TwinTree {
+  const char* name;
+  std::vector<const char*> files;                               // written below the tree ('/' ending: an empty folder)
+  std::vector<std::pair<const char*, const char*>> links = {};  // link, its target
+  // Every group found: its folder, then its names in the resolver's order.
+  std::vector<std::vector<QString>> twins = {};
+};
+
+std::ostream& operator<<(std::ostream& os, const TwinTree& t) { return os << t.name; }
+
+std::vector<TwinTree> twinTrees() {
+  return {
+      {"TwoFoldersAtTheTop", {"snd/a.wav", "sNd/078.mp3", "txt/x"}, {}, {{"", "sNd", "snd"}}},
+      {"TwoFilesInANestedFolder",
+       {"graphic/games/A.jpg", "graphic/games/a.JPG", "graphic/games/b.jpg"},
+       {},
+       {{"graphic/games/", "A.jpg", "a.JPG"}}},
+      {"ThreeNames", {"x/Ab", "x/ab", "x/AB", "x/ba"}, {}, {{"x/", "AB", "Ab", "ab"}}},
+      {"TwoGroupsInOneFolderAndOneBelow",
+       {"m/P", "m/p", "m/Q/", "m/q/z", "m/q/Z"},
+       {},
+       {{"m/", "P", "p"}, {"m/", "Q", "q"}, {"m/q/", "Z", "z"}}},
+      {"NamesThatDifferInMoreThanCase",
+       {"snd/a.wav", "snd2/a.wav", "a.jpg", "a.jpeg", "ärger/x", "arger/x", "chars/1.JPG", "chars_large/1.JPG"}},
+      {"ArabicNamesHaveNoCase", {"صوت/١.wav", "صوت/ا.wav", "صوت/أ.wav", "صورة/x"}},
+      {"LettersBeyondLatin",
+       {"ÄRGER/x", "ärger/y", "كتب/Ω.bmp", "كتب/ω.bmp"},
+       {},
+       {{"", "ÄRGER", "ärger"}, {"كتب/", "Ω.bmp", "ω.bmp"}}},
+      {"LinkToAFolderUnderAnotherSpelling", {"snd/a.wav"}, {{"Snd", "snd"}}, {{"", "Snd", "snd"}}},
+      {"LinksThatLoopOrLeadBackAreNotFollowedAgain",
+       {"deep/K", "deep/k"},
+       {{"loop", "loop"}, {"deep/up", ".."}, {"deep/round", "round2"}, {"deep/round2", "round"}},
+       {{"deep/", "K", "k"}}},
+  };
+}
+
+}  // namespace
+
+class CaseTwinTree : public ::testing::TestWithParam<TwinTree> {};
+
+TEST_P(CaseTwinTree, EveryGroupIsFoundOnceWithAllItsNames) {
+  const TwinTree& t = GetParam();
+  const ScratchFolder tree;
+  for (const char* file : t.files) {
+    const QString name = QString::fromUtf8(file);
+    if (name.endsWith('/'))
+      ASSERT_FALSE(tree.makeFolder(name).isEmpty()) << file;
+    else
+      ASSERT_FALSE(tree.write(name, "x").isEmpty()) << file;
+  }
+  for (const auto& [link, target] : t.links) ASSERT_TRUE(makeLink(target, tree.path() + link)) << link;
+  zumirel::check::Progress progress(false);
+  zumirel::check::Context context(tree.path(), progress);
+  std::vector<std::vector<QString>> found;
+  for (const zumirel::check::Context::CaseTwins& twins : context.caseTwins()) {
+    std::vector<QString> group = {twins.folder};
+    for (const QString& name : twins.names) group.push_back(name);
+    found.push_back(group);
+  }
+  EXPECT_EQ(found, t.twins);
+
+  // One finding a group, about the name the programs take when they spell it otherwise,
+  // naming the others and their folder.
+  zumirel::check::checkCaseTwins(context);
+  const std::vector<zumirel::check::Finding> findings = context.findings().sorted();
+  ASSERT_EQ(findings.size(), t.twins.size());
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const std::vector<QString>& group = t.twins[i];
+    EXPECT_EQ(findings[i].screen, zumirel::check::Screen::WholeContent);
+    EXPECT_EQ(findings[i].problem, zumirel::check::Problem::Damaged);
+    EXPECT_EQ(findings[i].file, group[0] + group[1]);
+    const QString where = group[0].isEmpty() ? QStringLiteral("The content folder")
+                                             : QStringLiteral("The folder \"%1\"").arg(group[0].chopped(1));
+    EXPECT_TRUE(findings[i].detail.startsWith(where + " also holds \"" + group[2] + '"')) << findings[i].detail;
+    for (size_t k = 2; k < group.size(); ++k)
+      EXPECT_TRUE(findings[i].detail.contains('"' + group[k] + '"')) << findings[i].detail;
+    EXPECT_TRUE(findings[i].detail.contains(group.size() == 3 ? "cannot hold both" : "cannot hold them all"))
+        << findings[i].detail;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CaseTwinTree, ::testing::ValuesIn(twinTrees()),
+                         [](const ::testing::TestParamInfo<TwinTree>& info) { return std::string(info.param.name); });
+
+TEST(CaseTwins, TheNameTakenOtherwiseIsTheOneTheProgramsResolverTakes) {
+  const ScratchFolder tree;
+  for (const char* file : {"x/Ab", "x/ab", "x/AB"}) ASSERT_FALSE(tree.write(file, file).isEmpty());
+  zumirel::check::Progress progress(false);
+  const zumirel::check::Context context(tree.path(), progress);
+  const std::vector<zumirel::check::Context::CaseTwins> twins = context.caseTwins();
+  ASSERT_EQ(twins.size(), 1u);
+  // Asked with a spelling of its own, the resolver takes the name the finding is about;
+  // asked with one of the names, that very one.
+  EXPECT_EQ(zumirel::platform::resolvePath(tree.path() + "X/aB"), tree.path() + "x/" + twins[0].names.front());
+  for (const QString& name : twins[0].names)
+    EXPECT_EQ(zumirel::platform::resolvePath(tree.path() + "x/" + name), tree.path() + "x/" + name);
+}
+
+namespace {
+
+// Every folder of `data` renamed to capitals, deepest first ("snd" to "SND", where the
+// lessons ask for "snd" and the reader for "sNd").
 bool capitaliseFolders(const QString& data) {
   QStringList folders;
   QDirIterator it(data, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -600,7 +722,7 @@ bool capitaliseFolders(const QString& data) {
             [](const QString& a, const QString& b) { return a.count('/') > b.count('/'); });
   for (const QString& folder : folders) {
     const QFileInfo info(folder);
-    if (info.fileName() == QLatin1String("sNd") || info.fileName() == info.fileName().toUpper()) continue;
+    if (info.fileName() == info.fileName().toUpper()) continue;
     if (!QDir().rename(folder, info.path() + '/' + info.fileName().toUpper())) return false;
   }
   return true;

@@ -4,6 +4,7 @@
 // the builder that gives the same bytes.
 #include "shell/skins.h"
 #include "test_support.h"
+#include "writer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -309,6 +310,55 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   for (const Sound& s : lessonSounds())
     EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + s.name)) << qPrintable(s.name);
   EXPECT_GE(compared, int(lessonPictures().size() + lessonSounds().size()));
+}
+
+// Every entry below `folder`, relative to it, in name order (links are not followed).
+QStringList entriesBelow(const QString& folder) {
+  QStringList entries;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) entries << QDir(folder).relativeFilePath(it.next());
+  entries.sort();
+  return entries;
+}
+
+TEST(SampleContent, EveryNameIsSpeltOneWayOnly) {
+  // The recitation tracks lie in the lessons' "snd", which the reader asks for as "sNd".
+  EXPECT_TRUE(QFileInfo(data() + "snd/078.mp3").isFile());
+  EXPECT_TRUE(QFileInfo(data() + "snd/chars/1.wav").isFile());
+  // No two names of one folder are equal letter case aside: the folder can be copied
+  // onto a disk that ignores letter case.
+  QHash<QString, QString> byFolded;
+  for (const QString& entry : entriesBelow(data())) {
+    const QString key = entry.toCaseFolded();
+    EXPECT_FALSE(byFolded.contains(key)) << qPrintable(entry) << " and " << qPrintable(byFolded.value(key));
+    byFolded.insert(key, entry);
+  }
+}
+
+TEST(Writer, TakesAwayOtherSpellingsOfTheNamesItWrote) {
+  testing_support::ScratchFolder scratch;
+  const QString root = scratch.path() + "data/";
+  const testing_support::ScratchFolder outside;
+  // Left from earlier runs, or the user's own.
+  for (const char* file : {"sNd/078.mp3", "sNd/old.mp3", "SND/chars/1.wav", "snd/CHARS/2.wav", "Txt/a", "TXT", "mine/b",
+                           "snd2/c", "snd/kept.wav"})
+    ASSERT_FALSE(scratch.write(QStringLiteral("data/") + file, "old").isEmpty()) << file;
+  ASSERT_FALSE(outside.write("x", "x").isEmpty());
+  ASSERT_TRUE(QFile::link(outside.path(), root + "Snd"));
+
+  zumirel::content::Writer out(root);
+  ASSERT_TRUE(out.file("snd/078.mp3", "new"));
+  ASSERT_TRUE(out.file("snd/chars/1.wav", "new"));
+  ASSERT_TRUE(out.file("txt/dbqrn.mdb", "new"));
+  EXPECT_EQ(out.removeCaseTwins(), 6);  // sNd, SND, snd/CHARS, Txt, TXT, the link Snd
+  EXPECT_EQ(out.failed(), 0);
+  EXPECT_EQ(entriesBelow(root), QStringList({"mine", "mine/b", "snd", "snd/078.mp3", "snd/chars", "snd/chars/1.wav",
+                                             "snd/kept.wav", "snd2", "snd2/c", "txt", "txt/dbqrn.mdb"}));
+  // A link is taken away, never what it leads to.
+  EXPECT_TRUE(QFileInfo::exists(outside.path() + "x"));
+  // Nothing more the second time.
+  EXPECT_EQ(out.removeCaseTwins(), 0);
 }
 
 TEST(LessonContent, SourcesNameTheFontsEmojiAndSpeechWithTheirLicences) {

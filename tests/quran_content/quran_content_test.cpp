@@ -382,7 +382,7 @@ TEST_F(QuranContent, TonesSitWhereTheDatabaseSaysInTheDecodedStream) {
   ASSERT_EQ(bySound.size(), 37u);
   for (const auto& [sound, ayas] : bySound) {
     SCOPED_TRACE(sound.toStdString());
-    const std::vector<qint16> samples = decode(data() + QStringLiteral("sNd/") + sound);
+    const std::vector<qint16> samples = decode(data() + QStringLiteral("snd/") + sound);
     ASSERT_FALSE(samples.empty());
     const double length = double(samples.size()) / zumirel::content::quran::kToneRate;
     const auto tones = tonesIn(samples);
@@ -606,7 +606,7 @@ TEST(ReaderTestContent, MakesASmallConsistentPart) {
   for (int page : {582, 583}) EXPECT_FALSE(pagePicture(folder.path(), page).isNull());
   EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("m_pic/584.jpg")));
   for (const QString& sound : {QStringLiteral("001.mp3"), QStringLiteral("002.mp3")}) {
-    const std::vector<qint16> samples = decode(folder.path() + QStringLiteral("sNd/") + sound);
+    const std::vector<qint16> samples = decode(folder.path() + QStringLiteral("snd/") + sound);
     const double length = double(samples.size()) / zumirel::content::quran::kToneRate;
     for (const Row& r : rows) {
       if (r.sound == sound) {
@@ -628,7 +628,7 @@ TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
   ASSERT_EQ(made.size(), 5u);
   EXPECT_EQ(made[0].sound, QStringLiteral("001.wav"));
   EXPECT_DOUBLE_EQ(made[0].start, zumirel::content::quran::kLeadSeconds);
-  const auto tones = tonesIn(decode(folder.path() + QStringLiteral("sNd/001.wav")));
+  const auto tones = tonesIn(decode(folder.path() + QStringLiteral("snd/001.wav")));
   ASSERT_EQ(tones.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_NEAR(tones[k].first, made[k].start, 0.010);
