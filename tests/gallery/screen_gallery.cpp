@@ -1,9 +1,11 @@
-// screen_gallery OUT_FOLDER [DATA_FOLDER]: draws every screen of learn and setup in its
-// main states on the given content (the sample content beside the programs by default)
-// and writes one PNG per state at the design size, for looking at the screens and for
-// comparing two builds pixel by pixel. Runs on Qt's offscreen platform with the null
-// audio output; states that would depend on time or chance are brought to a fixed point
-// first (a count run to its end, the puzzle's tiles put home).
+// screen_gallery [--stage] OUT_FOLDER [DATA_FOLDER]: draws every screen of learn and setup
+// in its main states on the given content (the sample content beside the programs by
+// default) and writes one PNG per state at the design size, for looking at the screens and
+// for comparing two builds pixel by pixel. With --stage, each picture is what the screen's
+// stage paints on the monitor (run it on a display of the size to look at, e.g. under
+// xvfb-run -s "-screen 0 1920x1080x24"; the platform is then the display's). Runs on Qt's offscreen platform with the
+// null audio output; states that would depend on time or chance are brought to a fixed point first (a count run to its
+// end, the puzzle's tiles put home).
 #include "games/games_menu.h"
 #include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
@@ -32,6 +34,7 @@ namespace {
 
 QString outFolder;
 int written = 0;
+bool onStage = false;
 
 void pump(int ms = 0) {
   QElapsedTimer t;
@@ -43,7 +46,11 @@ void pump(int ms = 0) {
 void shoot(QWidget* w, const char* name) {
   pump(50);
   const QString path = outFolder + QString::fromLatin1(name) + QStringLiteral(".png");
-  if (!w->grab().toImage().save(path)) {
+  QWidget* shown = w;
+  if (onStage) {
+    if (zumirel::platform::Stage* stage = zumirel::platform::stageOf(w)) shown = stage;
+  }
+  if (!shown->grab().toImage().save(path)) {
     std::fprintf(stderr, "screen_gallery: cannot write %s\n", qPrintable(path));
     return;
   }
@@ -54,11 +61,17 @@ void shoot(QWidget* w, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  onStage = argc > 1 && QByteArray(argv[1]) == "--stage";
+  if (onStage) {
+    --argc;
+    ++argv;
+  } else {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: screen_gallery OUT_FOLDER [DATA_FOLDER]\n");
+    std::fprintf(stderr, "usage: screen_gallery [--stage] OUT_FOLDER [DATA_FOLDER]\n");
     return 2;
   }
   outFolder = zumirel::platform::withTrailingSeparator(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
