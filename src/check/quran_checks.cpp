@@ -424,8 +424,24 @@ void QuranCheck::checkPack(Page& page) {
                                                    " No aya of the database lies on this page, so the reader never "
                                                    "opens this pack.")
                                              : QString();
+  // "582@2x.jpg" beside the pack of page 582 looks like its 2x page picture, which the
+  // reader takes from inside the pack only.
+  QString beside;
+  if (!page.named) {
+    for (int factor : Context::kVariantFactors) {
+      const QString suffix = QStringLiteral("@%1x").arg(factor);
+      if (!page.page.endsWith(suffix, Qt::CaseInsensitive)) continue;
+      const QString of = page.page.chopped(suffix.size());
+      if (std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return p.named && sameText(p.page, of); }))
+        beside = QStringLiteral(
+                     " The reader takes the %1x page picture of page %2 from inside its pack \"%3/%2.jpg\", as the "
+                     "entry \"%2%4.jpg\", never from a file beside it.")
+                     .arg(factor)
+                     .arg(of, kPackFolder, suffix);
+    }
+  }
   for (Finding f : damages.sorted()) {
-    if (f.below.isEmpty()) f.detail += unused;
+    if (f.below.isEmpty()) f.detail += unused + beside;
     context_.findings().add(f);
   }
 }

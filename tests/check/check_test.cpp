@@ -736,6 +736,13 @@ std::vector<OddTree> variantTrees() {
        false,
        Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
        {"Its 2x page picture \"582@2x.jpg\" cannot be read (the file is cut short). " + kReaderFallsBack}},
+      {"PagePictureBesideItsPackInsteadOfInIt",
+       [](const QString& data) { return drawVariant(data, "graphic/main/MAIN.jpg", "m_pic/582@2x.jpg", 2); },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582@2x.jpg", {}},
+       {"It is not a page pack",
+        "the reader never opens this pack. The reader takes the 2x page picture of page 582 "
+        "from inside its pack \"m_pic/582.jpg\", as the entry \"582@2x.jpg\", never from a file beside it."}},
       {"PackWithAVariantButNotItsPagePicture",
        [](const QString& data) {
          return repackPage(data, "582", {{"582@2x.jpg", 2}}, false) >= 0;
