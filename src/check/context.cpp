@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -258,16 +259,116 @@ std::optional<QSize> Context::decodePicture(const QString& path, QString* why) {
   return picture.size();
 }
 
+QString Context::variantName(const QString& relative, int factor) {
+  const qsizetype dot = relative.lastIndexOf('.');
+  const qsizetype at = dot > relative.lastIndexOf('/') + 1 ? dot : relative.size();
+  return relative.left(at) + QStringLiteral("@%1x").arg(factor) + relative.mid(at);
+}
+
+QString Context::variantSizeTrouble(QSize variant, QSize picture, int factor) {
+  auto fits = [&](int k) {
+    return std::abs(variant.width() - k * picture.width()) <= 1 &&
+           std::abs(variant.height() - k * picture.height()) <= 1;
+  };
+  if (fits(factor)) return {};
+  QString trouble = QStringLiteral(
+                        "must be %1 x %2 pixels (%3 the %4 x %5 of the 1x picture), within one pixel, "
+                        "but it is %6 x %7")
+                        .arg(factor * picture.width())
+                        .arg(factor * picture.height())
+                        .arg(factor == 2 ? QStringLiteral("twice") : QStringLiteral("%1 times").arg(factor))
+                        .arg(picture.width())
+                        .arg(picture.height())
+                        .arg(variant.width())
+                        .arg(variant.height());
+  for (int k : {1, 2, 3}) {
+    if (k == factor || !fits(k)) continue;
+    trouble += k == 1 ? QStringLiteral(", the size of the 1x picture itself")
+                      : QStringLiteral(", the size of a %1x picture").arg(k);
+    break;
+  }
+  return trouble;
+}
+
+QString Context::variantFallback(const QString& whoShows, const QString& picture, const QString& what) {
+  return QStringLiteral(
+             "On the screens that would take it %1 \"%2\" blown up instead: nothing is missing, but %3 "
+             "is soft.")
+      .arg(whoShows, picture, what);
+}
+
+QString Context::findVariant(const QString& name) const {
+  // Most pictures have no variant: the folder's listing tells so without a look at the disk.
+  const qsizetype slash = name.lastIndexOf('/');
+  const QString folder = slash < 0 ? root_ : resolve(name.left(slash + 1));
+  if (folder.isEmpty() || entryOf(folder, name.mid(slash + 1)).isEmpty()) return {};
+  return resolve(name);
+}
+
+void Context::checkVariants(Screen screen, const QString& relative, const QString& found, QSize size) {
+  const QString picture = relativeOf(found);
+  for (int factor : kVariantFactors) {
+    const QString name = variantName(relative, factor);
+    if (findVariant(name).isEmpty()) continue;
+    progress_.addTotal(1);
+    progress_.step(name);
+    const QString fallback =
+        variantFallback(QStringLiteral("the programs show the 1x picture"), picture, QStringLiteral("the picture"));
+    const Lookup lookup = lookUp(name);
+    if (lookup.found.isEmpty()) {
+      tell(findings_, screen, name, lookup, fallback);
+      continue;
+    }
+    QString why;
+    const std::optional<QSize> variant = decodePicture(lookup.found, &why);
+    QString trouble;
+    if (!variant)
+      trouble = QStringLiteral("This %1x picture cannot be read (%2).")
+                    .arg(factor)
+                    .arg(why.isEmpty() ? QStringLiteral("no reason given") : why);
+    else if (const QString wrong = variantSizeTrouble(*variant, size, factor); !wrong.isEmpty())
+      trouble = QStringLiteral("This %1x picture %2.").arg(factor).arg(wrong);
+    if (!trouble.isEmpty()) findings_.damaged(screen, relativeOf(lookup.found), trouble + ' ' + fallback);
+  }
+}
+
 std::optional<QSize> Context::checkPicture(Screen screen, const QString& relative, const QString& missingDetail) {
-  const QString found = requireFile(screen, relative, missingDetail);
+  const Lookup lookup = lookUp(relative);
   progress_.step(relative);
-  if (found.isEmpty()) return std::nullopt;
+  if (lookup.found.isEmpty()) {
+    // The programs look for the 1x picture first: without it a variant beside it is not
+    // taken either.
+    QStringList factors, names;
+    for (int factor : kVariantFactors) {
+      if (const QString variant = findVariant(variantName(relative, factor)); !variant.isEmpty()) {
+        factors << QStringLiteral("%1x").arg(factor);
+        names << '"' + relativeOf(variant) + '"';
+      }
+    }
+    QString detail = missingDetail;
+    if (!names.isEmpty()) {
+      if (!detail.isEmpty()) detail += ' ';
+      detail += names.size() == 1
+                    ? QStringLiteral(
+                          "Its %1 picture %2 is there, but the programs look for this name first and take "
+                          "no variant without it.")
+                          .arg(factors.front(), names.front())
+                    : QStringLiteral(
+                          "Its %1 pictures %2 are there, but the programs look for this name first and "
+                          "take no variant without it.")
+                          .arg(factors.join(QStringLiteral(" and ")), names.join(QStringLiteral(" and ")));
+    }
+    tell(findings_, screen, relative, lookup, detail);
+    return std::nullopt;
+  }
   QString why;
-  const std::optional<QSize> size = decodePicture(found, &why);
+  const std::optional<QSize> size = decodePicture(lookup.found, &why);
   if (!size)
-    findings_.damaged(screen, relativeOf(found),
+    findings_.damaged(screen, relativeOf(lookup.found),
                       QStringLiteral("The picture cannot be read (%1).")
                           .arg(why.isEmpty() ? QStringLiteral("no reason given") : why));
+  else
+    checkVariants(screen, relative, lookup.found, *size);
   return size;
 }
 

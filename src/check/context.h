@@ -65,6 +65,22 @@ class Context {
   // reason in `why`.
   static std::optional<QSize> decodePicture(const QString& path, QString* why);
 
+  // Pictures of the screen's own density: beside "X.jpg", "X@2x.jpg" and "X@3x.jpg" may
+  // hold the same picture at 2 and 3 times its pixels in width and height. The programs
+  // take the one that fits the screen and show the 1x picture when it cannot be used.
+  static constexpr int kVariantFactors[] = {2, 3};
+  // "a/X@2x.jpg" for "a/X.jpg" and 2.
+  static QString variantName(const QString& relative, int factor);
+  // Empty when `variant` is `factor` times `picture` in width and height within one pixel,
+  // else what is wrong: "must be 1600 x 1200 pixels (twice the 800 x 600 of the 1x
+  // picture), within one pixel, but it is 1500 x 1125", and the density whose size it
+  // has when it has one.
+  static QString variantSizeTrouble(QSize variant, QSize picture, int factor);
+  // What a screen shows in place of a variant that cannot be used: `whoShows` ("the
+  // programs show the 1x picture") the picture `picture` blown up, and `what` ("the
+  // picture") is soft; one sentence.
+  static QString variantFallback(const QString& whoShows, const QString& picture, const QString& what);
+
   // Entries of one folder whose names are equal letter case aside ("snd" and "sNd").
   struct CaseTwins {
     QString folder;     // relative to the content folder, ending in '/'; empty: the content folder
@@ -91,6 +107,10 @@ class Context {
   // errno of listing `folder`, 0 when it could be listed.
   int listingError(const QString& folder) const;
   QString relativeEntry(const QString& path) const;
+  // The variant `name` (relative) on disk, as the programs' resolver finds it, or empty.
+  QString findVariant(const QString& name) const;
+  // Checks the variants of the picture `relative`, found at `found` and of `size`.
+  void checkVariants(Screen screen, const QString& relative, const QString& found, QSize size);
 
   QString root_;
   Findings findings_;

@@ -28,8 +28,11 @@ const char kUsage[] =
     "Checks a Zumirel content folder (the \"data\" folder beside learn, of a CD or of\n"
     "your own making): every skin, picture, sound and movie the screens name, the Quran\n"
     "reader's database, page packs and recitation files, and names of one folder that\n"
-    "differ only in letter case. Prints what is missing or damaged, grouped by screen;\n"
-    "--json prints the same as JSON.\n"
+    "differ only in letter case. Pictures for dense screens beside a picture X.jpg\n"
+    "(X@2x.jpg and X@3x.jpg, also inside page packs) must be readable and 2 and 3\n"
+    "times its size.\n"
+    "Prints what is missing or damaged, grouped by screen; --json prints the same as\n"
+    "JSON.\n"
     "Exit code: 0 all is well, 1 something is wrong, 2 usage error.\n";
 
 // Qt's own notes (a missing runtime folder and the like) are no part of the report.

@@ -424,8 +424,24 @@ void QuranCheck::checkPack(Page& page) {
                                                    " No aya of the database lies on this page, so the reader never "
                                                    "opens this pack.")
                                              : QString();
+  // "582@2x.jpg" beside the pack of page 582 looks like its 2x page picture, which the
+  // reader takes from inside the pack only.
+  QString beside;
+  if (!page.named) {
+    for (int factor : Context::kVariantFactors) {
+      const QString suffix = QStringLiteral("@%1x").arg(factor);
+      if (!page.page.endsWith(suffix, Qt::CaseInsensitive)) continue;
+      const QString of = page.page.chopped(suffix.size());
+      if (std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return p.named && sameText(p.page, of); }))
+        beside = QStringLiteral(
+                     " The reader takes the %1x page picture of page %2 from inside its pack \"%3/%2.jpg\", as the "
+                     "entry \"%2%4.jpg\", never from a file beside it.")
+                     .arg(factor)
+                     .arg(of, kPackFolder, suffix);
+    }
+  }
   for (Finding f : damages.sorted()) {
-    if (f.below.isEmpty()) f.detail += unused;
+    if (f.below.isEmpty()) f.detail += unused + beside;
     context_.findings().add(f);
   }
 }
@@ -463,30 +479,67 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
   const QString picture = page.page + QStringLiteral(".jpg");
   const auto entry = std::find_if(entries.begin(), entries.end(),
                                   [&](const reader::PackEntry& e) { return sameText(e.name, picture); });
+  // The page's pictures of the screen's own density, "582@2x.jpg" and "582@3x.jpg".
+  std::vector<std::pair<int, const reader::PackEntry*>> variants;
+  for (int factor : Context::kVariantFactors) {
+    const QString variant = Context::variantName(picture, factor);
+    const auto e = std::find_if(entries.begin(), entries.end(),
+                                [&](const reader::PackEntry& e) { return sameText(e.name, variant); });
+    if (e != entries.end()) variants.emplace_back(factor, &*e);
+  }
   if (entry == entries.end()) {
     QStringList held;
     for (const reader::PackEntry& e : entries) held << e.name;
     findings.damaged(
         Screen::Reader, name,
         QStringLiteral("It does not hold the page picture \"%1\" (it holds %2): the reader cannot show page %3.")
-            .arg(picture, held.join(QStringLiteral(", ")), page.page));
+                .arg(picture, held.join(QStringLiteral(", ")), page.page) +
+            (variants.empty() ? QString()
+                              : QStringLiteral(" The reader looks for \"%1\" first and takes no page picture of "
+                                               "another density without it.")
+                                    .arg(picture)));
     return;
   }
-  // The picture is unpacked as the reader unpacks it and loaded with the same loader.
-  QFile out(unpacked_.path() + QStringLiteral("/page.jpg"));
-  if (!unpacked_.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      out.write(bytes.constData() + entry->position - 1, entry->size) != entry->size) {
-    findings.damaged(Screen::Reader, name,
-                     QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
-    return;
-  }
-  out.close();
+  // The pictures are unpacked as the reader unpacks them and loaded with the same loader.
+  bool unpacked = true;
+  auto decoded = [&](const reader::PackEntry& e, QString* why) -> std::optional<QSize> {
+    QFile out(unpacked_.path() + QStringLiteral("/page.jpg"));
+    if (!unpacked_.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(bytes.constData() + e.position - 1, e.size) != e.size) {
+      findings.damaged(Screen::Reader, name,
+                       QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
+      unpacked = false;
+      return std::nullopt;
+    }
+    out.close();
+    *why = QStringLiteral("no reason given");
+    return Context::decodePicture(out.fileName(), why);
+  };
   QString why;
-  page.size = Context::decodePicture(out.fileName(), &why);
-  if (!page.size)
-    findings.damaged(Screen::Reader, name,
-                     QStringLiteral("Its page picture \"%1\" cannot be read (%2): the reader cannot show page %3.")
-                         .arg(entry->name, why, page.page));
+  page.size = decoded(*entry, &why);
+  if (!page.size) {
+    if (unpacked)
+      findings.damaged(Screen::Reader, name,
+                       QStringLiteral("Its page picture \"%1\" cannot be read (%2): the reader cannot show page %3.")
+                           .arg(entry->name, why, page.page));
+    return;
+  }
+  for (const auto& [factor, e] : variants) {
+    context_.progress().addTotal(1);
+    context_.progress().step(relative + QStringLiteral(" ") + e->name);
+    const std::optional<QSize> size = decoded(*e, &why);
+    if (!unpacked) return;
+    QString trouble;
+    if (!size)
+      trouble = QStringLiteral("Its %1x page picture \"%2\" cannot be read (%3).").arg(factor).arg(e->name, why);
+    else if (const QString wrong = Context::variantSizeTrouble(*size, *page.size, factor); !wrong.isEmpty())
+      trouble = QStringLiteral("Its %1x page picture \"%2\" %3.").arg(factor).arg(e->name, wrong);
+    if (!trouble.isEmpty())
+      findings.damaged(Screen::Reader, name,
+                       trouble + ' ' +
+                           Context::variantFallback(QStringLiteral("the reader shows the 1x page picture"), entry->name,
+                                                    QStringLiteral("the page")));
+  }
 }
 
 void QuranCheck::checkSegments(const Page& page) {

@@ -4,15 +4,19 @@
 #include "check/context.h"
 #include "check/progress.h"
 #include "check/screen_checks.h"
+#include "pack_writer.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/jet/jet_writer.h"
 #include "platform/paths.h"
+#include "reader/pack/pack.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -559,6 +563,230 @@ TEST_P(OddTreeCopy, IsToldAsWhatIsReallyWrongOnOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(OneOddity, OddTreeCopy, ::testing::ValuesIn(oddTrees()),
                          [](const ::testing::TestParamInfo<OddTree>& info) { return std::string(info.param.name); });
+
+// ---- Pictures of the screen's own density: "X@2x.jpg" and "X@3x.jpg" beside "X.jpg" ----
+
+namespace {
+
+// Takes away every entry of `relative`'s folder named as `relative` letter case aside.
+bool removeAnySpelling(const QString& data, const QString& relative) {
+  const QFileInfo info(data + relative);
+  for (const QString& name : QDir(info.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0 && !QFile::remove(info.path() + '/' + name))
+      return false;
+  return true;
+}
+
+// The picture `picture` drawn `scale` times larger (and `grow` pixels wider), as its file
+// format's bytes.
+QByteArray drawnLarger(const QByteArray& picture, double scale, int grow = 0) {
+  QImage image = QImage::fromData(picture);
+  if (image.isNull()) return {};
+  image = image.scaled(qRound(image.width() * scale) + grow, qRound(image.height() * scale), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const bool bitmap = picture.startsWith("BM");
+  return image.save(&buffer, bitmap ? "BMP" : "JPG") ? bytes : QByteArray();
+}
+
+// Writes `variant` beside `picture` (both relative to `data`): the picture drawn `scale`
+// times larger, `grow` pixels wider, and cut to `keep` bytes when `keep` is given. Any
+// other spelling of the variant's name goes first.
+bool drawVariant(const QString& data, const QString& picture, const QString& variant, double scale, int grow = 0,
+                 qsizetype keep = -1) {
+  const QByteArray bytes = drawnLarger(readBytes(data + picture), scale, grow);
+  return !bytes.isEmpty() && removeAnySpelling(data, variant) &&
+         writeBytes(data + variant, keep < 0 ? bytes : bytes.left(keep));
+}
+
+// Writes the page pack of `page` again with its page pictures of other densities (any
+// entry "<page>@Nx.jpg", letter case aside) replaced by `variants`, each the page picture
+// drawn at a scale and cut to a number of bytes (-1: whole); `keepPage` false leaves the
+// page picture itself out. Gives how many such entries the pack held before, or -1.
+struct PackVariant {
+  QString name;
+  double scale;
+  qsizetype keep = -1;
+};
+int repackPage(const QString& data, const QString& page, const std::vector<PackVariant>& variants,
+               bool keepPage = true) {
+  const QString path = data + "m_pic/" + page + ".jpg";
+  const QByteArray pack = readBytes(path);
+  std::vector<zumirel::reader::PackEntry> entries;
+  if (!zumirel::reader::readPackIndex(pack, &entries)) return -1;
+  static const QRegularExpression variantName(QStringLiteral("@[0-9]+x\\.jpg\\z"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  std::vector<std::pair<QString, QByteArray>> files;
+  QByteArray picture;
+  int replaced = 0;
+  for (const zumirel::reader::PackEntry& e : entries) {
+    const QByteArray bytes = pack.mid(e.position - 1, e.size);
+    if (e.name.compare(page + ".jpg", Qt::CaseInsensitive) == 0) picture = bytes;
+    if (e.name.startsWith(page + '@') && variantName.match(e.name).hasMatch())
+      ++replaced;
+    else if (keepPage || e.name.compare(page + ".jpg", Qt::CaseInsensitive) != 0)
+      files.emplace_back(e.name, bytes);
+  }
+  for (const PackVariant& v : variants) {
+    const QByteArray bytes = drawnLarger(picture, v.scale);
+    if (bytes.isEmpty()) return -1;
+    files.emplace_back(v.name, v.keep < 0 ? bytes : bytes.left(v.keep));
+  }
+  return writeBytes(path, zumirel::content::makePack(files)) ? replaced : -1;
+}
+
+const QString kProgramsFallBack = QStringLiteral(
+    "On the screens that would take it the programs show the 1x picture \"%1\" blown up instead: "
+    "nothing is missing, but the picture is soft.");
+const QString kReaderFallsBack = QStringLiteral(
+    "On the screens that would take it the reader shows the 1x page picture \"582.jpg\" blown up instead: nothing is "
+    "missing, but the page is soft.");
+
+std::vector<OddTree> variantTrees() {
+  return {
+      {"RightVariantsOfEveryKind",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/main/MAIN.jpg", "graphic/main/MAIN@2x.jpg", 2) &&
+                drawVariant(data, "graphic/main/MAIN.jpg", "graphic/main/MAIN@3x.jpg", 3) &&
+                drawVariant(data, "graphic/main/1u.bmp", "graphic/main/1u@2x.bmp", 2) &&
+                drawVariant(data, "chars/1.JPG", "chars/1@3x.JPG", 3) &&
+                repackPage(data, "582", {{"582@2x.jpg", 2}, {"582@3x.jpg", 3}}) >= 0;
+       },
+       false,
+       std::nullopt,
+       {}},
+      {"VariantOneLineOffInSize",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/learn/MAIN.jpg", "graphic/learn/MAIN@2x.jpg", 2, -1);
+       },
+       false,
+       std::nullopt,
+       {}},
+      {"VariantSpeltInAnotherLetterCase",
+       [](const QString& data) {
+         return removeAnySpelling(data, "graphic/main/MAIN@2x.jpg") &&
+                drawVariant(data, "graphic/main/1f.bmp", "graphic/main/1F@2X.BMP", 2) &&
+                drawVariant(data, "graphic/main/MAIN.jpg", "graphic/main/main@2X.JPG", 2);
+       },
+       false,
+       std::nullopt,
+       {}},
+      {"VariantCutShort",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/main/MAIN.jpg", "graphic/main/MAIN@2x.jpg", 2, 0, 20000);
+       },
+       false,
+       Reported{"Main menu", "damaged", "graphic/main/MAIN@2x.jpg", {}},
+       {"This 2x picture cannot be read (the file is cut short). " + kProgramsFallBack.arg("graphic/main/MAIN.jpg")}},
+      {"VariantOfTheWrongSize",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/learn/MAIN.jpg", "graphic/learn/MAIN@2x.jpg", 2, -10);
+       },
+       false,
+       Reported{"Letters lesson", "damaged", "graphic/learn/MAIN@2x.jpg", {}},
+       {"This 2x picture must be 1600 x 1200 pixels (twice the 800 x 600 of the 1x picture), within one pixel, but "
+        "it is 1590 x 1200. " +
+        kProgramsFallBack.arg("graphic/learn/MAIN.jpg")}},
+      {"TwiceTheSizeNamedThreeTimes",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/TELAWA/MAIN.jpg", "graphic/TELAWA/MAIN@3x.jpg", 2);
+       },
+       false,
+       Reported{"Quran reader", "damaged", "graphic/TELAWA/MAIN@3x.jpg", {}},
+       {"This 3x picture must be 2400 x 1800 pixels (3 times the 800 x 600 of the 1x picture), within one pixel, "
+        "but it is 1600 x 1200, the size of a 2x picture. " +
+        kProgramsFallBack.arg("graphic/TELAWA/MAIN.jpg")}},
+      {"ShadowVariantCutShortInAFolderSpeltOtherwise",
+       [](const QString& data) {
+         return drawVariant(data, "graphic/games/ZELL/2.bmp", "graphic/games/ZELL/2@3x.BMP", 3, 0, 500);
+       },
+       false,
+       Reported{"Shadow game", "damaged", "graphic/games/ZELL/2@3x.BMP", {}},
+       {"This 3x picture cannot be read (the file is cut short). " +
+        kProgramsFallBack.arg("graphic/games/ZELL/2.bmp")}},
+      {"VariantThatIsAnEmptyFile",
+       [](const QString& data) {
+         return removeAnySpelling(data, "tavesh/3@2x.bmp") && writeBytes(data + "tavesh/3@2x.bmp", {});
+       },
+       false,
+       Reported{"Numbers lesson", "damaged", "tavesh/3@2x.bmp", {}},
+       {"The file is empty. " + kProgramsFallBack.arg("tavesh/3.bmp")}},
+      {"VariantWithoutItsPicture",
+       [](const QString& data) {
+         return drawVariant(data, "chars/5.JPG", "chars/5@2x.JPG", 2) && removeAnySpelling(data, "chars/5@3x.JPG") &&
+                QFile::remove(data + "chars/5.JPG");
+       },
+       false,
+       Reported{"Letters lesson", "missing", "chars/5.JPG", {}},
+       {"Its 2x picture \"chars/5@2x.JPG\" is there, but the programs look for this name first and take no variant "
+        "without it."}},
+      {"PagePictureOfTheWrongSizeInItsPack",
+       [](const QString& data) {
+         return repackPage(data, "582", {{"582@2x.jpg", 2}, {"582@3X.JPG", 1}}) >= 0;
+       },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
+       {"Its 3x page picture \"582@3X.JPG\" must be ", ", the size of the 1x picture itself. " + kReaderFallsBack}},
+      {"PagePictureCutShortInItsPack",
+       [](const QString& data) {
+         return repackPage(data, "582", {{"582@2x.jpg", 2, 30000}}) >= 0;
+       },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
+       {"Its 2x page picture \"582@2x.jpg\" cannot be read (the file is cut short). " + kReaderFallsBack}},
+      {"PagePictureBesideItsPackInsteadOfInIt",
+       [](const QString& data) { return drawVariant(data, "graphic/main/MAIN.jpg", "m_pic/582@2x.jpg", 2); },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582@2x.jpg", {}},
+       {"It is not a page pack",
+        "the reader never opens this pack. The reader takes the 2x page picture of page 582 "
+        "from inside its pack \"m_pic/582.jpg\", as the entry \"582@2x.jpg\", never from a file beside it."}},
+      {"PackWithAVariantButNotItsPagePicture",
+       [](const QString& data) {
+         return repackPage(data, "582", {{"582@2x.jpg", 2}}, false) >= 0;
+       },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
+       {"It does not hold the page picture \"582.jpg\"", "582@2x.jpg",
+        "the reader cannot show page 582. The reader looks for \"582.jpg\" first and takes no page picture of another "
+        "density without it."}},
+  };
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(OneVariant, OddTreeCopy, ::testing::ValuesIn(variantTrees()),
+                         [](const ::testing::TestParamInfo<OddTree>& info) { return std::string(info.param.name); });
+
+// Every variant is checked, and counted among the checks, as any other picture.
+TEST(SampleContent, RightVariantsPassAndAreCounted) {
+  ScratchFolder copy;
+  const QString data = copy.path() + "data/";
+  ASSERT_TRUE(copyFolder(binDir() + "/data/", data));
+  auto checked = [&] {
+    const CheckRun json = runCheck({QStringLiteral("--json"), data});
+    EXPECT_EQ(json.exitCode, 0) << json.out << json.err;
+    return QJsonDocument::fromJson(json.out.toUtf8()).object().value(QStringLiteral("checked")).toInt(-1);
+  };
+  const int before = checked();
+  // Variants the content held already, replaced here.
+  int held = 0;
+  const QStringList pictures = {"graphic/games/ZELL/MAIN.jpg", "graphic/games/ZELL/4.bmp",
+                                "graphic/games/PUZZLE/2f.bmp", "tavesh/1.bmp", "pic_puzzle/0.JPG"};
+  for (const QString& picture : pictures) {
+    for (int factor : {2, 3}) {
+      const QString variant = zumirel::check::Context::variantName(picture, factor);
+      held += int(QFileInfo(zumirel::platform::resolvePath(data + variant)).isFile());
+      ASSERT_TRUE(drawVariant(data, picture, variant, factor)) << variant.toStdString();
+    }
+  }
+  const int inPacks = repackPage(data, "583", {{"583@2x.jpg", 2}, {"583@3x.jpg", 3}});
+  ASSERT_GE(inPacks, 0);
+  held += inPacks;
+  EXPECT_EQ(checked(), before - held + 2 * int(pictures.size()) + 2);
+}
 
 // ---- Trees with many files and folders spelt in another letter case -----------------
 
