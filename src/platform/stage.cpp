@@ -40,14 +40,6 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
 
 Stage::~Stage() = default;
 
-double Stage::monitorScale(QSize designSize) {
-  const QScreen* monitor = QGuiApplication::primaryScreen();
-  if (!monitor || designSize.isEmpty()) return 1.0;
-  const QSize avail = monitor->size();
-  const double s = std::min(double(avail.width()) / designSize.width(), double(avail.height()) / designSize.height());
-  return s > 0 ? s : 1.0;
-}
-
 void Stage::present(std::optional<QPoint> at) {
   if (mode_ == Mode::FullScreen) {
     // Without a window manager the full-screen request is not honoured: cover the
