@@ -29,6 +29,11 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   auto* scene = new QGraphicsScene(this);
   scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen->size())));
   proxy_ = scene->addWidget(screen);
+  // The screen is painted straight onto the scaled view every time, never through a
+  // cache of its design size: pictures of a device pixel ratio are drawn from their own
+  // pixels and text at the device's resolution.
+  proxy_->setCacheMode(QGraphicsItem::NoCache);
+  setCacheMode(QGraphicsView::CacheNone);
   setScene(scene);
   setProperty("zumirelStage", true);
   screen->setProperty("zumirelStageOf", QVariant::fromValue<QObject*>(this));
