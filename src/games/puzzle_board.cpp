@@ -36,6 +36,16 @@ QLabel* statusLabel(QWidget* parent, const QString& text, double points) {
 
 }  // namespace
 
+QPixmap pieceOf(const QPixmap& picture, QRect designRect) {
+  // The rectangle in the picture's own pixels: a dense picture gives a dense piece.
+  const qreal ratio = picture.devicePixelRatio();
+  const QRect own(QPoint(int(std::lround(designRect.x() * ratio)), int(std::lround(designRect.y() * ratio))),
+                  QSize(int(std::lround(designRect.width() * ratio)), int(std::lround(designRect.height() * ratio))));
+  QPixmap piece = picture.copy(own);
+  piece.setDevicePixelRatio(ratio);
+  return piece;
+}
+
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 PuzzleTile::PuzzleTile(PuzzleBoard* board, QWidget* tray) : QWidget(tray), board_(board) {
@@ -103,7 +113,7 @@ QPixmap PuzzleBoard::myPicture() const { return model_->picture(); }
 void PuzzleBoard::setMyPicture(const QPixmap& picture) {
   // The model takes the picture's size, within the left part of the board.
   model_->setPicture(picture);
-  if (!picture.isNull()) model_->resize(picture.size().boundedTo(QSize(352, 422)));
+  if (!picture.isNull()) model_->resize(picture.deviceIndependentSize().toSize().boundedTo(QSize(352, 422)));
   emit settingChanged(QStringLiteral("MyPicture"));
 }
 
@@ -137,7 +147,7 @@ void PuzzleBoard::cutTiles() {
       const int x = c * w, y = r * h;
       t->setGeometry(x, y, w, h);
       t->show();
-      t->setPiece(picture.copy(QRect(x, y, w, h)));
+      t->setPiece(pieceOf(picture, QRect(x, y, w, h)));
       t->home = t->pos();
     }
   }

@@ -101,4 +101,8 @@ class PuzzleTile : public QWidget {
 // Rounds to the nearest whole number, halves to the even neighbour.
 int roundHalfEven(double value);
 
+// The piece of `picture` under a rectangle in design pixels, taken from the picture's own
+// pixels (the rectangle times its device pixel ratio) and keeping that ratio.
+QPixmap pieceOf(const QPixmap& picture, QRect designRect);
+
 }  // namespace zumirel::games

@@ -1,11 +1,17 @@
 #include "platform/picture.h"
 
 #include "platform/paths.h"
+#include "platform/stage.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace zumirel::platform {
 
@@ -87,39 +93,57 @@ bool jpegIsWhole(const QByteArray& b) {
 
 }  // namespace
 
-QPixmap loadPictureFile(const QString& path, QString* why) {
-  const QString found = resolvePath(path);
+namespace {
+
+// A picture file read and looked over, not yet decoded.
+struct PictureBytes {
+  QByteArray bytes;
+  QSize size;  // from the header; invalid when the header does not tell
+};
+
+// Reads the picture file `found` (a resolved path) and checks what can be checked
+// without decoding it: the file's size, the pixel count its header promises, and that a
+// JPEG or a Windows bitmap is whole.
+bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
   if (found.isEmpty() || !QFileInfo(found).isFile()) {
     if (why) *why = QStringLiteral("file not found");
-    return {};
+    return false;
   }
   QFile file(found);
   if (!file.open(QIODevice::ReadOnly)) {
     if (why) *why = file.errorString();
-    return {};
+    return false;
   }
   if (file.size() > kLargestPictureFile) {
     if (why) *why = QStringLiteral("too large for a picture");
-    return {};
+    return false;
   }
-  QByteArray bytes = file.read(file.size());
-  QBuffer buffer(&bytes);
+  out->bytes = file.read(file.size());
+  QBuffer buffer(&out->bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  // Shown, every picture takes four bytes a pixel, whatever its file holds.
+  out->size = reader.size();
+  if (out->size.isValid() && qint64(out->size.width()) * out->size.height() > kMostPixels) {
+    if (why) *why = QStringLiteral("too large for a picture");
+    return false;
+  }
+  const QByteArray format = reader.format();
+  if ((format == "bmp" && !bitmapIsWhole(out->bytes)) || (format == "jpeg" && !jpegIsWhole(out->bytes))) {
+    if (why) *why = QStringLiteral("the file is cut short");
+    return false;
+  }
+  return true;
+}
+
+QImage decodePicture(PictureBytes& picture, QString* why) {
+  QBuffer buffer(&picture.bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
   // No content picture is larger than a page scan; refuse what would need more memory.
   reader.setAllocationLimit(64);
-  // Shown, every picture takes four bytes a pixel, whatever its file holds.
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kMostPixels) {
-    if (why) *why = QStringLiteral("too large for a picture");
-    return {};
-  }
-  const QByteArray format = reader.format();
-  if ((format == "bmp" && !bitmapIsWhole(bytes)) || (format == "jpeg" && !jpegIsWhole(bytes))) {
-    if (why) *why = QStringLiteral("the file is cut short");
-    return {};
-  }
   QImage image = reader.read();
   if (image.isNull()) {
     if (why) *why = reader.errorString();
@@ -129,6 +153,113 @@ QPixmap loadPictureFile(const QString& path, QString* why) {
     if (why) *why = QStringLiteral("too large for a picture");
     return {};
   }
+  return image;
+}
+
+// `path` with "@<n>x" before its extension: "a/X.jpg" gives "a/X@2x.jpg".
+QString variantName(const QString& path, int n) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const qsizetype dot = path.lastIndexOf('.');
+  const qsizetype at = dot > slash + 1 ? dot : path.size();
+  return path.left(at) + QStringLiteral("@%1x").arg(n) + path.mid(at);
+}
+
+// The variant that fits a display of `density` among those found (found[n] for n = 2,
+// 3): the smallest at least as dense, else the densest there is; 1 for the picture itself.
+int chosenVariant(double density, const QString (&found)[4]) {
+  constexpr double kTolerance = 1e-6;
+  if (!(density > 1 + kTolerance)) return 1;
+  int densest = 1;
+  for (int n = 2; n <= 3; ++n) {
+    if (found[n].isEmpty()) continue;
+    if (n + kTolerance >= density) return n;
+    densest = n;
+  }
+  return densest;
+}
+
+// The variant at exactly `n` times the size `base`: a variant one pixel larger loses its
+// last row or column, one pixel smaller repeats its last row or column.
+QImage fittedVariant(QImage image, QSize base, int n) {
+  const QSize exact = base * n;
+  if (image.size() == exact) return image;
+  if (image.width() < exact.width() || image.height() < exact.height()) {
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    image = image.convertToFormat(format);
+  }
+  QImage out = image.copy(QRect(QPoint(0, 0), exact));
+  for (int y = 0; y < exact.height(); ++y) {
+    const int fromY = std::min(y, image.height() - 1);
+    for (int x = (y < image.height() ? image.width() : 0); x < exact.width(); ++x)
+      out.setPixel(x, y, image.pixel(std::min(x, image.width() - 1), fromY));
+  }
+  return out;
+}
+
+std::optional<double>& densityOverride() {
+  static std::optional<double> density;
+  return density;
+}
+
+}  // namespace
+
+double displayDensity() {
+  if (densityOverride()) return *densityOverride();
+  const QScreen* monitor = QGuiApplication::primaryScreen();
+  return Stage::monitorScale() * (monitor ? monitor->devicePixelRatio() : 1.0);
+}
+
+void overrideDisplayDensity(std::optional<double> density) { densityOverride() = density; }
+
+QPixmap loadPictureFile(const QString& path, QString* why, PictureVariantFailure* variantFailure) {
+  return loadPictureFileFor(displayDensity(), path, why, variantFailure);
+}
+
+QPixmap loadPictureFileFor(double density, const QString& path, QString* why, PictureVariantFailure* variantFailure) {
+  if (variantFailure) *variantFailure = {};
+  PictureBytes base;
+  if (!readPictureBytes(resolvePath(path), &base, why)) return {};
+  QString found[4];
+  if (density > 1) {
+    for (int n = 2; n <= 3; ++n) found[n] = resolvePath(variantName(path, n));
+  }
+  const int n = chosenVariant(density, found);
+  if (n > 1) {
+    QString trouble;
+    PictureBytes dense;
+    QImage image;
+    if (readPictureBytes(found[n], &dense, &trouble)) image = decodePicture(dense, &trouble);
+    // The size of the picture itself, which its header tells; decoded when it does not.
+    QSize size = base.size;
+    QImage decodedBase;
+    if (!image.isNull() && !size.isValid()) {
+      decodedBase = decodePicture(base, why);
+      if (decodedBase.isNull()) return {};
+      size = decodedBase.size();
+    }
+    if (!image.isNull()) {
+      const QSize expected = size * n;
+      if (std::abs(image.width() - expected.width()) > 1 || std::abs(image.height() - expected.height()) > 1) {
+        trouble = QStringLiteral("%1 x %2 pixels, not %3 times the %4 x %5 of %6")
+                      .arg(image.width())
+                      .arg(image.height())
+                      .arg(n)
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(QFileInfo(path).fileName());
+        image = QImage();
+      }
+    }
+    if (!image.isNull()) {
+      QPixmap picture = QPixmap::fromImage(fittedVariant(std::move(image), size, n));
+      picture.setDevicePixelRatio(n);
+      return picture;
+    }
+    if (variantFailure) *variantFailure = {found[n], trouble};
+    if (!decodedBase.isNull()) return QPixmap::fromImage(std::move(decodedBase));
+  }
+  QImage image = decodePicture(base, why);
+  if (image.isNull()) return {};
   return QPixmap::fromImage(std::move(image));
 }
 

@@ -1,13 +1,42 @@
 // Loading content pictures (JPEG and Windows bitmaps) by a content path.
+//
+// Beside a content picture "X.jpg" (any extension), "X@2x.jpg" and "X@3x.jpg" may hold
+// the same picture at two and three times its pixels, for dense displays. The loader
+// takes the variant that fits the display density (the stage's scale times the monitor's
+// device pixel ratio): the smallest variant at least as dense as the display, else the
+// densest there is; the picture itself at a density of 1 or less. A variant comes with
+// its device pixel ratio set, so that its size in design pixels (deviceIndependentSize)
+// is the picture's own. A variant that cannot be read, or whose size is not 2 or 3 times
+// the picture's within one pixel, gives way to the picture itself.
 #pragma once
 
 #include <QPixmap>
 #include <QString>
 
+#include <optional>
+
 namespace zumirel::platform {
 
-// Loads the picture at `path` (letter-case aside). On failure returns a null picture
-// and puts the reason in `why` when given.
-QPixmap loadPictureFile(const QString& path, QString* why = nullptr);
+// A variant that was found but could not be used: its file and the reason.
+struct PictureVariantFailure {
+  QString path;  // empty: no variant failed
+  QString why;
+};
+
+// Loads the picture at `path` (letter-case aside) for the display's density. On failure
+// returns a null picture and puts the reason in `why` when given. A variant that could
+// not be used, when the picture itself could, is told in `variantFailure`.
+QPixmap loadPictureFile(const QString& path, QString* why = nullptr, PictureVariantFailure* variantFailure = nullptr);
+
+// The same for a display of `density` device pixels to the design pixel.
+QPixmap loadPictureFileFor(double density, const QString& path, QString* why = nullptr,
+                           PictureVariantFailure* variantFailure = nullptr);
+
+// The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
+// device pixel ratio, or the density set by overrideDisplayDensity.
+double displayDensity();
+
+// Makes every later load take `density` (the tests' displays); nullopt: the display's.
+void overrideDisplayDensity(std::optional<double> density);
 
 }  // namespace zumirel::platform

@@ -29,6 +29,11 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   auto* scene = new QGraphicsScene(this);
   scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen->size())));
   proxy_ = scene->addWidget(screen);
+  // The screen is painted straight onto the scaled view every time, never through a
+  // cache of its design size: pictures of a device pixel ratio are drawn from their own
+  // pixels and text at the device's resolution.
+  proxy_->setCacheMode(QGraphicsItem::NoCache);
+  setCacheMode(QGraphicsView::CacheNone);
   setScene(scene);
   setProperty("zumirelStage", true);
   screen->setProperty("zumirelStageOf", QVariant::fromValue<QObject*>(this));
@@ -39,14 +44,6 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
 }
 
 Stage::~Stage() = default;
-
-double Stage::monitorScale(QSize designSize) {
-  const QScreen* monitor = QGuiApplication::primaryScreen();
-  if (!monitor || designSize.isEmpty()) return 1.0;
-  const QSize avail = monitor->size();
-  const double s = std::min(double(avail.width()) / designSize.width(), double(avail.height()) / designSize.height());
-  return s > 0 ? s : 1.0;
-}
 
 void Stage::present(std::optional<QPoint> at) {
   if (mode_ == Mode::FullScreen) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -35,7 +38,14 @@ class Stage : public QGraphicsView {
   void present(std::optional<QPoint> at = std::nullopt);
 
   // The scale that fits a design size into the available area of the primary monitor.
-  static double monitorScale(QSize designSize = QSize(800, 600));
+  // (Defined here, so that the picture loader can use it without the stage's code.)
+  static double monitorScale(QSize designSize = QSize(800, 600)) {
+    const QScreen* monitor = QGuiApplication::primaryScreen();
+    if (!monitor || designSize.isEmpty()) return 1.0;
+    const QSize avail = monitor->size();
+    const double s = std::min(double(avail.width()) / designSize.width(), double(avail.height()) / designSize.height());
+    return s > 0 ? s : 1.0;
+  }
 
   // Called when the window system asks the stage to close (not when the program closes
   // it); the handler decides. Without a handler the stage closes.

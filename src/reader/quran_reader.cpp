@@ -17,6 +17,7 @@
 #include "shell/skins.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -303,7 +304,10 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* fa
     return {};
   }
   // No copy left from before stands in for a pack that cannot be unpacked now.
+  // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg").
   QFile::remove(folders().temp + picture);
+  for (const char* dense : {"@2x.jpg", "@3x.jpg"})
+    QFile::remove(folders().temp + QString::number(page) + QLatin1String(dense));
   reader::PackFailure unpacking;
   const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
   if (result != reader::PackResult::Extracted) {
@@ -312,8 +316,12 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* fa
     return {};
   }
   QString why;
-  QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why);
+  platform::PictureVariantFailure variant;
+  QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why, &variant);
   if (loaded.isNull()) *failure = QStringList{QString(), pack + QStringLiteral("\n(") + why + ')'};
+  // A denser variant in the pack that cannot be used is named; the page itself is shown.
+  else if (!variant.path.isEmpty())
+    reportContentFile(pack + QStringLiteral(": ") + QFileInfo(variant.path).fileName(), variant.why);
   return loaded;
 }
 

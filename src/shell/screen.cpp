@@ -6,6 +6,7 @@
 #include "shell/folders.h"
 #include "shell/skin.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,8 +45,14 @@ QPixmap Screen::loadContentPicture(const QString& path) { return loadContentPict
 
 QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
   QString why;
-  QPixmap picture = platform::loadPictureFile(path, &why);
+  platform::PictureVariantFailure variant;
+  QPixmap picture = platform::loadPictureFile(path, &why, &variant);
   if (picture.isNull()) reportContentFile(source, why);
+  // A denser variant that cannot be used is named as well; the picture itself is shown.
+  if (!variant.path.isEmpty())
+    reportContentFile(
+        source == path ? variant.path : source + QStringLiteral(": ") + QFileInfo(variant.path).fileName(),
+        variant.why);
   return picture;
 }
 

@@ -190,3 +190,34 @@ TEST_F(PuzzleBoardTest, SettingsAreSavedAndRestoredWithTheirDefaults) {
   EXPECT_EQ(fresh.rowCount(), 5);
   EXPECT_TRUE(fresh.myPicture().isNull());
 }
+
+TEST_F(PuzzleBoardTest, ADensePictureIsCutIntoTheSameTilesInDesignPixels) {
+  // The same picture at 1x and at 2x (each design pixel two by two): the same layout,
+  // tiles of the same design size, each piece the dense pixels under the same rectangle.
+  const struct {
+    int rows, cols;
+    QSize size;
+  } cases[] = {{3, 3, QSize(352, 381)}, {4, 5, QSize(300, 200)}, {7, 2, QSize(101, 99)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " " << c.size);
+    const QPixmap plain = Picture(c.size.width(), c.size.height());
+    QPixmap dense = plain.scaled(c.size * 2);  // no smoothing: each pixel doubled
+    dense.setDevicePixelRatio(2);
+    PuzzleBoard one, two;
+    for (auto [b, p] : {std::pair{&one, plain}, std::pair{&two, dense}}) {
+      b->setMyPicture(p);
+      b->setRowCount(c.rows);
+      b->setColCount(c.cols);
+      b->cutTiles();
+    }
+    ASSERT_EQ(one.tileCount(), two.tileCount());
+    for (int n = 1; n <= one.tileCount(); ++n) {
+      EXPECT_EQ(one.tile(n)->geometry(), two.tile(n)->geometry()) << n;
+      const QPixmap& a = one.tile(n)->piece();
+      const QPixmap& b = two.tile(n)->piece();
+      EXPECT_EQ(b.devicePixelRatio(), 2);
+      EXPECT_EQ(a.deviceIndependentSize(), b.deviceIndependentSize()) << n;
+      EXPECT_EQ(a.toImage(), b.toImage().scaled(b.size() / 2)) << n;  // the same part of the picture
+    }
+  }
+}
