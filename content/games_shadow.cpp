@@ -57,7 +57,7 @@ QImage silhouette(const QImage& layer) {
   QImage dark = layer;
   QPainter p(&dark);
   p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  p.fillRect(dark.rect(), kShadow);  // in design pixels at least the whole layer
+  p.fillRect(dark.rect(), kShadow);  // the layer's pixels: at any scale at least the whole layer
   return dark;
 }
 
