@@ -23,10 +23,32 @@ QStringList missingFonts() {
   return missing;
 }
 
-QImage newPicture(int width, int height, QColor fill) {
-  QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+QImage newPicture(int width, int height, QColor fill, int scale) {
+  QImage img(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(scale);
   img.fill(fill);
   return img;
+}
+
+QString scaledName(const QString& name, int scale) {
+  if (scale == 1) return name;
+  const qsizetype dot = name.lastIndexOf('.');
+  const qsizetype slash = name.lastIndexOf('/');
+  const QString tag = QStringLiteral("@%1x").arg(scale);
+  if (dot <= slash) return name + tag;
+  return name.left(dot) + tag + name.mid(dot);
+}
+
+QRect scaledRect(const QRect& rect, int scale) {
+  return QRect(rect.left() * scale, rect.top() * scale, rect.width() * scale, rect.height() * scale);
+}
+
+void writeScaledPicture(Writer& out, const QString& name, const ScaledDrawing& draw) {
+  out.picture(name, draw(1));
+  out.later([name, draw](Writer& w) {
+    for (int scale : kScales)
+      if (scale > 1) w.picture(scaledName(name, scale), draw(scale));
+  });
 }
 
 void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize, bool bold,
@@ -238,7 +260,41 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   p.restore();
 }
 
-void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background, const std::vector<ButtonFace>& buttons) {
+namespace {
+
+// The skin's pictures at `scale`: the background with the buttons, and every button's two
+// pieces cut from it (rectangles times the scale) or drawn on its piece of the background.
+void writeSkinPictures(Writer& out, const QString& base, const ScaledDrawing& background,
+                       const std::vector<ButtonFace>& buttons, int scale) {
+  const QImage back = background(scale);
+  QImage main = back.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  main.setDevicePixelRatio(scale);
+  {
+    QPainter p(&main);
+    for (const ButtonFace& b : buttons) drawButtonFace(p, b, false);
+  }
+  out.picture(scaledName(base + QStringLiteral("MAIN.jpg"), scale), main);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const ButtonFace& b = buttons[i];
+    const QString n = QString::number(i + 1);
+    const QRect cut = scaledRect(b.rect, scale);
+    out.picture(scaledName(base + n + QStringLiteral("u.bmp"), scale), main.copy(cut));
+    QImage hover = back.copy(cut).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    hover.setDevicePixelRatio(scale);
+    {
+      QPainter p(&hover);
+      ButtonFace local = b;
+      local.rect = QRect(QPoint(0, 0), b.rect.size());
+      drawButtonFace(p, local, true);
+    }
+    out.picture(scaledName(base + n + QStringLiteral("f.bmp"), scale), hover);
+  }
+}
+
+}  // namespace
+
+void writeSkin(Writer& out, const skins::Skin& skin, const ScaledDrawing& background,
+               const std::vector<ButtonFace>& buttons) {
   if (int(buttons.size()) != skin.buttonCount) {
     out.fail(QStringLiteral("the skin %1 has %2 buttons, its screen uses %3")
                  .arg(QLatin1String(skin.folder))
@@ -246,30 +302,19 @@ void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background, c
                  .arg(skin.buttonCount));
     return;
   }
-  const QString folder = QLatin1String(skin.folder);
-  QImage main = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter p(&main);
-    for (const ButtonFace& b : buttons) drawButtonFace(p, b, false);
-  }
-  const QString base = QStringLiteral("graphic/") + folder + '/';
-  out.picture(base + QStringLiteral("MAIN.jpg"), main);
+  const QString base = QStringLiteral("graphic/") + QLatin1String(skin.folder) + '/';
+  writeSkinPictures(out, base, background, buttons, 1);
   QString ini = QStringLiteral("[xy]\n");
   for (size_t i = 0; i < buttons.size(); ++i) {
     const ButtonFace& b = buttons[i];
     const QString n = QString::number(i + 1);
-    out.picture(base + n + QStringLiteral("u.bmp"), main.copy(b.rect));
-    QImage hover = background.copy(b.rect).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-      QPainter p(&hover);
-      ButtonFace local = b;
-      local.rect = QRect(QPoint(0, 0), b.rect.size());
-      drawButtonFace(p, local, true);
-    }
-    out.picture(base + n + QStringLiteral("f.bmp"), hover);
     ini += n + QStringLiteral("l=%1\n").arg(b.rect.left()) + n + QStringLiteral("t=%1\n").arg(b.rect.top());
   }
   out.text(base + QStringLiteral("pic.ini"), ini);
+  out.later([base, background, buttons](Writer& w) {
+    for (int scale : kScales)
+      if (scale > 1) writeSkinPictures(w, base, background, buttons, scale);
+  });
 }
 
 QColor kidColor(int i) {

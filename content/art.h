@@ -12,13 +12,30 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <functional>
 #include <vector>
 
 namespace zumirel::content {
 
 class Writer;
 
-QImage newPicture(int width, int height, QColor fill = Qt::white);
+// A picture of width x height design pixels filled with `fill`, holding `scale` times the
+// pixels each way: its device pixel ratio is `scale`, so that a painter on it draws in
+// design pixels (fonts, shapes and emoji at the larger size).
+QImage newPicture(int width, int height, QColor fill = Qt::white, int scale = 1);
+
+// The densities every drawn picture is written at: X.jpg, X@2x.jpg, X@3x.jpg.
+constexpr int kScales[] = {1, 2, 3};
+// The name of the picture `name` at `scale` ("a/b.bmp", 2 -> "a/b@2x.bmp"); at 1 `name`.
+QString scaledName(const QString& name, int scale);
+// A rectangle of design pixels in the pixels of a picture drawn at `scale`.
+QRect scaledRect(const QRect& rect, int scale);
+
+// Writes the picture `name` drawn by draw(1), and keeps for Writer::finish() its variants
+// at 2x and 3x, drawn by draw(scale) from the same description (never the 1x picture
+// enlarged). `draw` must own what it draws from.
+using ScaledDrawing = std::function<QImage(int scale)>;
+void writeScaledPicture(Writer& out, const QString& name, const ScaledDrawing& draw);
 
 // The fonts the drawings need that this system does not have (others would stand in).
 QStringList missingFonts();
@@ -72,8 +89,11 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 
 // A skin folder below "graphic/": the background with every button drawn normal, and
 // per button n (from 1) "nu.bmp" (normal), "nf.bmp" (highlighted) and its place in
-// "pic.ini".
-void writeSkin(Writer& out, const skins::Skin& skin, const QImage& background, const std::vector<ButtonFace>& buttons);
+// "pic.ini"; every picture also at 2x and 3x (kept for Writer::finish()), from
+// background(scale), an 800 x 600 design picture drawn at that scale, which must own what
+// it draws from.
+void writeSkin(Writer& out, const skins::Skin& skin, const ScaledDrawing& background,
+               const std::vector<ButtonFace>& buttons);
 
 // A cheerful colour for index i (it repeats after seven), strong enough for letters.
 QColor kidColor(int i);

@@ -379,8 +379,8 @@ std::vector<Scene> puzzleScenes() {
   };
 }
 
-QImage scenePicture(const Scene& scene, quint32 seed) {
-  QImage img = newPicture(kPictureWidth, kPictureHeight);
+QImage scenePicture(const Scene& scene, quint32 seed, int scale) {
+  QImage img = newPicture(kPictureWidth, kPictureHeight, Qt::white, scale);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   Dice dice(seed);
@@ -427,16 +427,17 @@ QPainterPath puzzlePiece(qreal side) {
   return piece;
 }
 
-QImage puzzleBackground() {
-  QImage img = newPicture(800, 600);
+QImage puzzleBackground(int scale) {
+  QImage img = newPicture(800, 600, Qt::white, scale);
+  const QRect area(0, 0, 800, 600);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, 0, 600);
   g.setColorAt(0, QColor(255, 226, 120));
   g.setColorAt(0.5, QColor(255, 196, 130));
   g.setColorAt(1, QColor(255, 160, 150));
-  p.fillRect(img.rect(), g);
-  stripes(p, QRectF(img.rect()), 44, QColor(255, 255, 255, 40), 16);
+  p.fillRect(area, g);
+  stripes(p, QRectF(area), 44, QColor(255, 255, 255, 40), 16);
 
   // Scattered jigsaw pieces in every colour.
   Dice dice(5401);
@@ -480,14 +481,15 @@ void writePuzzleSkin(Writer& out) {
       {QRect(346, 528, 206, 60), QColor(50, 170, 80), QStringLiteral("▶️"), QStringLiteral("ابدأ"), {}},
       {QRect(700, 6, 90, 68), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  writeSkin(out, skins::kPuzzle, puzzleBackground(), buttons);
+  writeSkin(out, skins::kPuzzle, puzzleBackground, buttons);
 }
 
 void writePuzzlePictures(Writer& out) {
   const std::vector<Scene> scenes = puzzleScenes();
   for (size_t i = 0; i < scenes.size(); ++i)
-    out.picture(games::puzzlePictureFile(games::puzzlePictureName(int(i))),
-                scenePicture(scenes[i], quint32(7001 + 97 * i)));
+    writeScaledPicture(
+        out, games::puzzlePictureFile(games::puzzlePictureName(int(i))),
+        [scene = scenes[i], seed = quint32(7001 + 97 * i)](int scale) { return scenePicture(scene, seed, scale); });
 }
 
 }  // namespace zumirel::content

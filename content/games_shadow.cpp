@@ -42,10 +42,10 @@ QRect targetOf(int picture) {
   return {};
 }
 
-// The emoji of picture n drawn in colour on a transparent layer of `size`.
-QImage emojiLayer(int picture, QSize size) {
-  QImage layer(size, QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
+// The emoji of picture n drawn in colour on a transparent layer of `size` (design pixels)
+// at `scale`.
+QImage emojiLayer(int picture, QSize size, int scale) {
+  QImage layer = newPicture(size.width(), size.height(), Qt::transparent, scale);
   QPainter p(&layer);
   const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(12, 12, -12, -12);
   drawEmojiFitted(p, box, QString::fromUtf8(kEmoji[picture - 1]), std::min(box.width(), box.height()));
@@ -57,7 +57,7 @@ QImage silhouette(const QImage& layer) {
   QImage dark = layer;
   QPainter p(&dark);
   p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  p.fillRect(dark.rect(), kShadow);
+  p.fillRect(dark.rect(), kShadow);  // the layer's pixels: at any scale at least the whole layer
   return dark;
 }
 
@@ -76,14 +76,14 @@ void drawPictureCard(QPainter& p, const QRect& area, int picture) {
 }
 
 // Everything of the screen but the buttons and the shadows.
-QImage roomPicture() {
-  QImage img = newPicture(800, 600);
+QImage roomPicture(int scale) {
+  QImage img = newPicture(800, 600, Qt::white, scale);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, 0, 600);
   g.setColorAt(0, QColor(170, 225, 255));
   g.setColorAt(1, QColor(200, 245, 200));
-  p.fillRect(img.rect(), g);
+  p.fillRect(QRect(0, 0, 800, 600), g);
   Dice dice(7707);
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 40; ++i) {
@@ -114,38 +114,52 @@ QImage roomPicture() {
   for (int n = 1; n <= 6; ++n) {
     const QRect area = kPictures[size_t(n - 1)];
     drawPictureCard(p, area, n);
-    p.drawImage(area.topLeft(), emojiLayer(n, area.size()));
+    p.drawImage(area.topLeft(), emojiLayer(n, area.size(), scale));
   }
   return img;
+}
+
+// For each picture the bitmap that fills its shadow: the room under the target with the
+// coloured emoji on it, at `scale`.
+void writeFilledPictures(Writer& out, int scale) {
+  const QImage room = roomPicture(scale);
+  for (int n = 1; n <= 6; ++n) {
+    const QRect target = targetOf(n);
+    QImage filled = room.copy(scaledRect(target, scale));
+    filled.setDevicePixelRatio(scale);
+    {
+      QPainter p(&filled);
+      p.drawImage(0, 0, emojiLayer(n, target.size(), scale));
+    }
+    const QString name = QStringLiteral("graphic/%1/%2.bmp").arg(QLatin1String(skins::kShadowGame.folder)).arg(n);
+    out.picture(scaledName(name, scale), filled);
+  }
 }
 
 }  // namespace
 
 void writeShadowGame(Writer& out) {
-  const QImage room = roomPicture();
-  QImage background = room;
-  {
+  auto background = [](int scale) {
+    QImage background = roomPicture(scale);
     QPainter p(&background);
     for (int n = 1; n <= 6; ++n) {
       const QRect target = targetOf(n);
-      p.drawImage(target.topLeft(), silhouette(emojiLayer(n, target.size())));
+      p.drawImage(target.topLeft(), silhouette(emojiLayer(n, target.size(), scale)));
     }
-  }
+    p.end();
+    return background;
+  };
   const std::vector<ButtonFace> buttons = {
       {QRect(10, 6, 76, 72), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
       {QRect(92, 6, 76, 72), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(700, 6, 90, 72), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
   writeSkin(out, skins::kShadowGame, background, buttons);
-  for (int n = 1; n <= 6; ++n) {
-    const QRect target = targetOf(n);
-    QImage filled = room.copy(target);
-    {
-      QPainter p(&filled);
-      p.drawImage(0, 0, emojiLayer(n, target.size()));
-    }
-    out.picture(QStringLiteral("graphic/%1/%2.bmp").arg(QLatin1String(skins::kShadowGame.folder)).arg(n), filled);
-  }
+  writeFilledPictures(out, 1);
+  out.later([](Writer& w) {
+    for (int scale : kScales)
+      if (scale > 1) writeFilledPictures(w, scale);
+  });
 }
 
 }  // namespace zumirel::content

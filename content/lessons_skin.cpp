@@ -104,22 +104,26 @@ void drawTitleRibbon(QPainter& p, int width) {
   p.restore();
 }
 
+QImage lessonsBackground(int scale) {
+  QImage background = newPicture(800, 600, QColor(192, 192, 192), scale);
+  {
+    QPainter p(&background);
+    drawRoom(p, QRect(0, 0, 800, 600));
+    drawTitleRibbon(p, 800);
+  }
+  return background;
+}
+
 }  // namespace
 
 void writeLessonsSkin(Writer& out) {
-  QImage background = newPicture(800, 600, QColor(192, 192, 192));
-  {
-    QPainter p(&background);
-    drawRoom(p, background.rect());
-    drawTitleRibbon(p, background.width());
-  }
   // Buttons 1 to 3: exit, minimize, home; the lessons act on them in that order.
   const std::vector<ButtonFace> buttons = {
       {QRect(4, 1, 86, 42), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
       {QRect(96, 1, 86, 42), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
       {QRect(188, 1, 96, 42), QColor(40, 150, 90), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
   };
-  writeSkin(out, skins::kLessons, background, buttons);
+  writeSkin(out, skins::kLessons, lessonsBackground, buttons);
 }
 
 }  // namespace zumirel::content

@@ -47,8 +47,8 @@ void drawLetter(QPainter& p, const QRectF& box, const QString& letter, qreal pix
   p.restore();
 }
 
-QImage gridPicture(const Letter& l) {
-  QImage img = newPicture(60, 60, kScreenGrey);
+QImage gridPicture(const Letter& l, int scale) {
+  QImage img = newPicture(60, 60, kScreenGrey, scale);
   QPainter p(&img);
   const QColor c = letterColor(l.number);
   drawGridCard(p, c);
@@ -59,8 +59,8 @@ QImage gridPicture(const Letter& l) {
   return img;
 }
 
-QImage largePicture(const Letter& l) {
-  QImage img = newPicture(240, 240, kScreenGrey);
+QImage largePicture(const Letter& l, int scale) {
+  QImage img = newPicture(240, 240, kScreenGrey, scale);
   QPainter p(&img);
   const QColor c = letterColor(l.number);
   drawLargeCard(p, {240, 2, 30, 5, QPointF(120, 100), 105, 95}, c);
@@ -79,9 +79,9 @@ QImage largePicture(const Letter& l) {
   return img;
 }
 
-QImage namePicture(const ExampleWord& w, int k) {
+QImage namePicture(const ExampleWord& w, int k, int scale) {
   const int width = 180;
-  QImage img = newPicture(width, 60, kScreenGrey);
+  QImage img = newPicture(width, 60, kScreenGrey, scale);
   QPainter p(&img);
   const QColor c = panelColor(k);
   drawCard(p, QRectF(0, 0, width, 60), 12, pale(c, 0.82), pale(c, 0.62), c, 3);
@@ -92,8 +92,8 @@ QImage namePicture(const ExampleWord& w, int k) {
   return img;
 }
 
-QImage positionPicture(const ExampleWord& w, int k, int width) {
-  QImage img = newPicture(width, 167, kScreenGrey);
+QImage positionPicture(const ExampleWord& w, int k, int width, int scale) {
+  QImage img = newPicture(width, 167, kScreenGrey, scale);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor c = panelColor(k);
@@ -124,12 +124,14 @@ void writeLetterPictures(Writer& out) {
     return;
   }
   for (const Letter& l : letters) {
-    out.picture(lessons::letterPicture(l.number), gridPicture(l));
-    out.picture(lessons::largeLetterPicture(l.number), largePicture(l));
+    writeScaledPicture(out, lessons::letterPicture(l.number), [l](int scale) { return gridPicture(l, scale); });
+    writeScaledPicture(out, lessons::largeLetterPicture(l.number), [l](int scale) { return largePicture(l, scale); });
     for (int k = 0; k < 3; ++k) {
       const ExampleWord& w = l.words[size_t(k)];
-      out.picture(lessons::panelNamePicture(k + 1, l.number), namePicture(w, k));
-      out.picture(lessons::panelPositionPicture(k + 1, l.number), positionPicture(w, k, k == 0 ? 180 : 181));
+      writeScaledPicture(out, lessons::panelNamePicture(k + 1, l.number),
+                         [w, k](int scale) { return namePicture(w, k, scale); });
+      writeScaledPicture(out, lessons::panelPositionPicture(k + 1, l.number),
+                         [w, k](int scale) { return positionPicture(w, k, k == 0 ? 180 : 181, scale); });
     }
   }
 }

@@ -48,14 +48,18 @@ int main(int argc, char** argv) {
   sections.push_back({QStringLiteral("reader skin"), zumirel::content::writeReaderSkin});
   sections.push_back({QStringLiteral("Quran pages, timing tracks and database"), zumirel::content::writeQuranContent});
   const bool terminal = ::isatty(2);
+  // The last step draws the pictures at 2x and 3x, after every 1x picture.
+  const int steps = int(sections.size()) + 1;
   QElapsedTimer clock;
   clock.start();
   for (size_t i = 0; i < sections.size(); ++i) {
-    showProgress(int(i), int(sections.size()), sections[i].name, terminal);
+    showProgress(int(i), steps, sections[i].name, terminal);
     sections[i].write(out);
   }
+  showProgress(steps - 1, steps, QStringLiteral("pictures at 2x and 3x"), terminal);
+  out.finish();
   out.removeCaseTwins();
-  showProgress(int(sections.size()), int(sections.size()), QStringLiteral("done"), terminal);
+  showProgress(steps, steps, QStringLiteral("done"), terminal);
   std::fprintf(stderr, "content: %d files written, %d unchanged, %d failed in %.1f s -> %s\n", out.written(),
                out.unchanged(), out.failed(), clock.elapsed() / 1000.0, qPrintable(root));
   return out.failed() ? 1 : 0;

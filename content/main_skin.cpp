@@ -5,11 +5,13 @@
 
 namespace zumirel::content {
 
-void writeMainMenuSkin(Writer& out) {
-  QImage background = newPicture(800, 600);
+namespace {
+
+QImage mainMenuBackground(int scale) {
+  QImage background = newPicture(800, 600, Qt::white, scale);
   {
     QPainter p(&background);
-    drawSkyScene(p, background.rect());
+    drawSkyScene(p, QRect(0, 0, 800, 600));
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setBold(true);
     title.setPixelSize(58);
@@ -22,6 +24,12 @@ void writeMainMenuSkin(Writer& out) {
     p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Zumirel"));
     drawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34);
   }
+  return background;
+}
+
+}  // namespace
+
+void writeMainMenuSkin(Writer& out) {
   const std::vector<ButtonFace> buttons = {
       {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
       {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
@@ -31,7 +39,7 @@ void writeMainMenuSkin(Writer& out) {
       {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}},
       {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}},
   };
-  writeSkin(out, skins::kMainMenu, background, buttons);
+  writeSkin(out, skins::kMainMenu, mainMenuBackground, buttons);
 }
 
 }  // namespace zumirel::content

@@ -52,8 +52,8 @@ void drawNumeral(QPainter& p, const QRectF& box, const QString& numeral, qreal p
   p.restore();
 }
 
-QImage gridPicture(const Number& n) {
-  QImage img = newPicture(60, 60, kScreenGrey);
+QImage gridPicture(const Number& n, int scale) {
+  QImage img = newPicture(60, 60, kScreenGrey, scale);
   QPainter p(&img);
   const QColor c = numberColor(n.value);
   drawGridCard(p, c);
@@ -62,8 +62,8 @@ QImage gridPicture(const Number& n) {
   return img;
 }
 
-QImage largePicture(const Number& n) {
-  QImage img = newPicture(200, 200, kScreenGrey);
+QImage largePicture(const Number& n, int scale) {
+  QImage img = newPicture(200, 200, kScreenGrey, scale);
   QPainter p(&img);
   const QColor c = numberColor(n.value);
   drawLargeCard(p, {200, 1, 26, 4, QPointF(100, 80), 90, 78}, c);
@@ -74,8 +74,8 @@ QImage largePicture(const Number& n) {
   return img;
 }
 
-QImage apple() {
-  QImage img = newPicture(75, 75, kBoardYellow);
+QImage apple(int scale) {
+  QImage img = newPicture(75, 75, kBoardYellow, scale);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -95,10 +95,10 @@ void writeNumberPictures(Writer& out) {
     return;
   }
   for (const Number& n : numbers) {
-    out.picture(lessons::numberPicture(n.value), gridPicture(n));
-    out.picture(lessons::largeNumberPicture(n.value), largePicture(n));
+    writeScaledPicture(out, lessons::numberPicture(n.value), [n](int scale) { return gridPicture(n, scale); });
+    writeScaledPicture(out, lessons::largeNumberPicture(n.value), [n](int scale) { return largePicture(n, scale); });
   }
-  out.picture(lessons::applePicture(), apple());
+  writeScaledPicture(out, lessons::applePicture(), apple);
 }
 
 void writeNumberSounds(Writer& out) {

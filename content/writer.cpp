@@ -93,6 +93,16 @@ int Writer::removeCaseTwins() {
   return removed;
 }
 
+void Writer::later(std::function<void(Writer&)> job) { later_.push_back(std::move(job)); }
+
+void Writer::finish() {
+  for (size_t i = 0; i < later_.size(); ++i) {
+    const std::function<void(Writer&)> job = later_[i];  // a job may keep more
+    job(*this);
+  }
+  later_.clear();
+}
+
 void Writer::fail(const QString& message) {
   std::fprintf(stderr, "content: %s\n", qPrintable(message));
   ++failed_;

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace zumirel::content {
 
 class Writer {
@@ -24,6 +27,14 @@ class Writer {
   // Reports a part of the content that could not be made; the run then ends non-zero.
   void fail(const QString& message);
 
+  // Keeps `job` (the drawing of pictures at 2x and 3x) for finish(). Every 1x picture is
+  // drawn before any larger one: text drawn at the larger sizes leaves Qt's font caches
+  // in another state, and a 1x picture drawn after it could come out a shade different
+  // from the one the builder always made.
+  void later(std::function<void(Writer&)> job);
+  // Runs the kept jobs in the order they came (and any they keep in turn).
+  void finish();
+
   // Takes away every entry of the output whose name equals one written in this run
   // letter case aside but is spelt otherwise (a folder with all it holds): left from an
   // earlier run that spelt it so, it would stand beside the new one, and the two cannot
@@ -36,7 +47,8 @@ class Writer {
 
  private:
   QString root_;
-  QSet<QString> paths_;  // every file written or left unchanged, and its folders, relative
+  QSet<QString> paths_;
+  std::vector<std::function<void(Writer&)>> later_;  // every file written or left unchanged, and its folders, relative
   int written_ = 0;
   int unchanged_ = 0;
   int failed_ = 0;

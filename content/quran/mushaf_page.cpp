@@ -548,7 +548,7 @@ std::map<int, std::vector<PageAya>> pagesOfPart(const PartText& part) {
   return pages;
 }
 
-MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala) {
+MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala, int densest) {
   PageLayout layout = layOutPage(ayas, basmala);
   MushafPage out;
   out.fontPixels = layout.pixels;
@@ -558,6 +558,14 @@ MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QStr
   QPainter p(&out.picture);
   paintPage(p, page, layout);
   p.end();
+  for (int scale = 2; scale <= densest; ++scale) {
+    QImage larger(kPagePictureSize * scale, QImage::Format_ARGB32_Premultiplied);
+    larger.setDevicePixelRatio(scale);
+    QPainter q(&larger);
+    paintPage(q, page, layout);
+    q.end();
+    out.larger.push_back(std::move(larger));
+  }
   return out;
 }
 

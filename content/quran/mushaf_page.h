@@ -42,6 +42,7 @@ struct Segment {
 
 struct MushafPage {
   QImage picture;                              // kPagePictureSize
+  std::vector<QImage> larger;                  // the picture at 2, 3 ... times the pixels, if asked for
   std::vector<std::vector<Segment>> segments;  // per aya of the page, in reading order
   double fontPixels = 0;                       // size of the text
   int rows = 0;                                // printed rows (lines, titles, basmalas)
@@ -54,8 +55,10 @@ struct PartText;
 std::map<int, std::vector<PageAya>> pagesOfPart(const PartText& part);
 
 // Lays out and draws page `page` holding `ayas` (in reading order). `basmala` is drawn
-// before every surah whose aya 1 is on the page.
-MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala);
+// before every surah whose aya 1 is on the page. With `densest` above 1 the same layout is
+// also drawn at 2 .. densest times the pixels into `larger` (the segments stay in twips of
+// the 1x picture).
+MushafPage drawMushafPage(int page, const std::vector<PageAya>& ayas, const QString& basmala, int densest = 1);
 
 // The page drawn `scale` times larger, to look at closely.
 QImage drawMushafPicture(int page, const std::vector<PageAya>& ayas, const QString& basmala, qreal scale);

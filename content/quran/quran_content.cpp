@@ -117,7 +117,7 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     for (size_t i = first; i <= last; ++i) {
       onPage.push_back({ayas[i].surah, ayas[i].aya, ayas[i].lastOfSurah, ayas[i].soura, ayas[i].text});
     }
-    const quran::MushafPage page = quran::drawMushafPage(ayas[first].page, onPage, basmala);
+    const quran::MushafPage page = quran::drawMushafPage(ayas[first].page, onPage, basmala, 3);
     for (size_t i = first; i <= last; ++i) {
       rows[i].segments = page.segments[i - first];
       if (rows[i].segments.empty()) {
@@ -125,8 +125,13 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
             QStringLiteral("aya %1 %2 has no place on page %3").arg(ayas[i].soura).arg(ayas[i].aya).arg(ayas[i].page));
       }
     }
-    const QString name = QString::number(ayas[first].page) + QStringLiteral(".jpg");
-    out.file(QStringLiteral("m_pic/") + name, makePack({{name, jpeg(page.picture)}}));
+    // The 1x picture first, then its variants at 2x and 3x, drawn from the same layout.
+    const QString number = QString::number(ayas[first].page);
+    const QString name = number + QStringLiteral(".jpg");
+    std::vector<std::pair<QString, QByteArray>> files = {{name, jpeg(page.picture)}};
+    for (size_t k = 0; k < page.larger.size(); ++k)
+      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k])});
+    out.file(QStringLiteral("m_pic/") + name, makePack(files));
     first = last + 1;
   }
 

@@ -147,14 +147,14 @@ void writeReaderSkin(Writer& out) {
       {skins::ReaderButton::Exit, column(2), quit, QStringLiteral("🚪"), QStringLiteral("خروج")},
   };
 
-  QImage background = newPicture(800, 600, kBack);
   std::vector<ButtonFace> buttons(size_t(skins::kReader.buttonCount));
-  {
+  for (const ToolButton& t : toolbar) buttons[size_t(skins::indexOf(t.button))] = {t.face, t.color, t.icon, {}, {}};
+  auto background = [toolbar](int scale) {
+    QImage background = newPicture(800, 600, kBack, scale);
     QPainter p(&background);
     drawSurround(p);
     drawRightPanel(p);
     for (const ToolButton& t : toolbar) {
-      buttons[size_t(skins::indexOf(t.button))] = {t.face, t.color, t.icon, {}, {}};
       const QRectF under(t.face.left() - 2, t.face.bottom() + 1, t.face.width() + 4, 17);
       if (t.face.top() < kPanel.bottom()) {  // on the light panel
         drawArabic(p, under, t.caption, kCaption, 15);
@@ -163,7 +163,9 @@ void writeReaderSkin(Writer& out) {
         drawArabic(p, under, t.caption, QColor(255, 244, 200), 15);
       }
     }
-  }
+    p.end();
+    return background;
+  };
   // Switched off by the reader: plain grey tiles in a strip left of the selectors.
   const skins::ReaderButton offButtons[] = {skins::ReaderButton::Off0, skins::ReaderButton::Off1,
                                             skins::ReaderButton::Off6, skins::ReaderButton::Off7,

@@ -2,6 +2,7 @@
 // folder beside the programs): every file by its exact name, pictures of the exact sizes,
 // voices that are real speech of a plausible length, the shared skin, and a second run of
 // the builder that gives the same bytes.
+#include "picture_detail.h"
 #include "shell/skins.h"
 #include "test_support.h"
 #include "writer.h"
@@ -14,10 +15,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 
 #include <cstring>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,49 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   for (const Sound& s : lessonSounds())
     EXPECT_TRUE(QFileInfo::exists(scratch.path() + "data/" + s.name)) << qPrintable(s.name);
   EXPECT_GE(compared, int(lessonPictures().size() + lessonSounds().size()));
+}
+
+// Every picture of the content but the page packs, at 1x, 2x or 3x, by its 1x name.
+std::map<QString, std::map<int, QString>> picturesByScale() {
+  static const QRegularExpression name(QStringLiteral("^(.*?)(?:@([23])x)?(\\.(?:jpg|bmp))$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  std::map<QString, std::map<int, QString>> pictures;
+  QDirIterator it(data(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString relative = it.next().mid(data().size());
+    const QRegularExpressionMatch m = name.match(relative);
+    if (relative.startsWith(QStringLiteral("m_pic/")) || !m.hasMatch()) continue;
+    const int scale = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    pictures[m.captured(1) + m.captured(3)][scale] = relative;
+  }
+  return pictures;
+}
+
+// Each picture the builder draws is there at 1x, 2x and 3x: exactly two and three times
+// the pixels, and drawn at that size, with far more edge detail than the 1x picture
+// enlarged (which measures about 1).
+TEST(SampleContent, EveryPictureIsDrawnAt1x2xAnd3x) {
+  constexpr double kDrawn = 1.4;
+  const QImage sample(data() + QStringLiteral("chars/1.JPG"));
+  ASSERT_FALSE(sample.isNull());
+  for (int scale : {2, 3}) {
+    const QImage enlarged = sample.scaled(sample.size() * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(zumirel::testing_support::detailOverEnlarged(enlarged, sample), kDrawn)
+        << "the measure passes an enlargement";
+  }
+  const auto pictures = picturesByScale();
+  EXPECT_GE(pictures.size(), 340u);
+  for (const auto& [name, scales] : pictures) {
+    ASSERT_TRUE(scales.count(1)) << qPrintable(name) << ": variants without the picture";
+    const QImage one(data() + scales.at(1));
+    ASSERT_FALSE(one.isNull()) << qPrintable(name);
+    for (int scale : {2, 3}) {
+      ASSERT_TRUE(scales.count(scale)) << qPrintable(name) << " has no variant at " << scale << "x";
+      const QImage variant(data() + scales.at(scale));
+      ASSERT_EQ(variant.size(), one.size() * scale) << qPrintable(scales.at(scale));
+      EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), kDrawn) << qPrintable(scales.at(scale));
+    }
+  }
 }
 
 // Every entry below `folder`, relative to it, in name order (links are not followed).

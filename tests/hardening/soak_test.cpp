@@ -12,6 +12,7 @@
 #include "writer.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <malloc.h>
 
@@ -90,8 +91,12 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   EXPECT_EQ(pages.size(), 23u);                    // every page was turned to
   EXPECT_EQ(q.ayaSelector->text(), QString("1"));  // round again to the first aya
   EXPECT_EQ(q.recitation.playState(), zumirel::platform::RecitationPlayer::PlayState::Playing);
-  const QString current = QString::number(q.model().page()) + ".jpg";
-  EXPECT_EQ(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden), QStringList{current});
+  // Only the current page's files are left: its picture and the variants its pack holds.
+  const QString current = QString::number(q.model().page());
+  const QStringList left = QDir(folders.temp).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.contains(current + ".jpg")) << left.join(' ').toStdString();
+  for (const QString& name : left)
+    EXPECT_TRUE(QRegularExpression("^" + current + "(@[23]x)?\\.jpg$").match(name).hasMatch()) << name.toStdString();
 
   std::printf(
       "soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "

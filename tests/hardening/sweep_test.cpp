@@ -83,7 +83,9 @@ struct Use {
 // The use of each file of the sample content, by its path below the data folder (letter
 // case aside); nothing for a file no screen is known to use, which fails the sweep.
 std::optional<Use> useOf(const QString& relative) {
-  const QString p = relative.toLower();
+  // A picture at 2x or 3x ("chars/7@2x.jpg") serves the screens of its 1x picture.
+  static const QRegularExpression variant(QStringLiteral("@[23]x(?=\\.(jpg|bmp)$)"));
+  const QString p = relative.toLower().remove(variant);
   const auto number = [&](const char* pattern) -> int {
     const QRegularExpressionMatch m = QRegularExpression(QLatin1String(pattern)).match(p);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -328,12 +330,16 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
     zumirel::platform::setEndProcessHook({});
   }
 
-  // The files of the content that the group's screen uses, below the data folder.
+  // The files of the content that the group's screen uses, below the data folder. The
+  // pictures at 2x and 3x are left out: the screens show the 1x picture without them.
   static QStringList filesOf(Group g) {
+    static const QRegularExpression variant(QStringLiteral("@[23]x\\.(jpg|bmp)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList files;
     QDirIterator it(source_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString relative = it.next().mid(source_.size());
+      if (variant.match(relative).hasMatch()) continue;
       const std::optional<Use> use = useOf(relative);
       if (use && std::find(use->screens.begin(), use->screens.end(), g) != use->screens.end()) files << relative;
     }

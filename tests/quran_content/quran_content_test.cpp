@@ -4,6 +4,7 @@
 // GStreamer (as the recitation player plays them), and the skin's files and places.
 #include "quran_content.h"
 
+#include "../content/picture_detail.h"
 #include "mushaf_page.h"
 #include "platform/jet/jet_reader.h"
 #include "quran_text.h"
@@ -330,6 +331,28 @@ TEST_F(QuranContent, EveryPagePackHoldsItsPicture) {
     ASSERT_FALSE(picture.isNull()) << page;
     EXPECT_LE(picture.width(), 362) << page;
     EXPECT_LE(picture.height(), 556) << page;
+  }
+}
+
+// The pack of a page holds the picture first, then the same page drawn at 2x and 3x
+// (not the picture enlarged).
+TEST_F(QuranContent, EveryPagePackHoldsThePageAt1x2xAnd3x) {
+  for (int page = 582; page <= 604; ++page) {
+    const QString number = QString::number(page);
+    const QByteArray pack = readAll(data() + QStringLiteral("m_pic/") + number + QStringLiteral(".jpg"));
+    std::vector<zumirel::reader::PackEntry> entries;
+    ASSERT_TRUE(zumirel::reader::readPackIndex(pack, &entries)) << page;
+    ASSERT_EQ(entries.size(), 3u) << page;
+    const QImage one = QImage::fromData(pack.mid(entries[0].position - 1, entries[0].size), "JPG");
+    ASSERT_EQ(entries[0].name, number + QStringLiteral(".jpg"));
+    ASSERT_EQ(one.size(), zumirel::content::quran::kPagePictureSize) << page;
+    for (int scale : {2, 3}) {
+      const zumirel::reader::PackEntry& e = entries[size_t(scale - 1)];
+      EXPECT_EQ(e.name, number + QStringLiteral("@%1x.jpg").arg(scale));
+      const QImage variant = QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
+      ASSERT_EQ(variant.size(), one.size() * scale) << page << " at " << scale << "x";
+      EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), 1.4) << page << " at " << scale << "x";
+    }
   }
 }
 
