@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stage.h"
+#include "process_memory.h"
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
@@ -39,14 +40,6 @@ void pump(int ms) {
   t.start();
   do QApplication::processEvents(QEventLoop::AllEvents, 10);
   while (t.elapsed() < ms);
-}
-
-long residentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
 }
 
 double median(std::vector<double> v) {
@@ -210,7 +203,7 @@ int main(int argc, char** argv) {
     q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
     if (i == 4) {
       pump(300);
-      readerKiB = residentKiB();
+      readerKiB = bench::residentKiB();
       q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));
       pump(100);
       std::printf("edge detail of the reader's page against the 800 x 600 screen blown up: %.2f\n",

@@ -3,6 +3,7 @@
 // program that shows one empty 800 x 600 window, measured in the same run.
 //   bench_startup            runs both modes 5 times each and prints the figures
 #include "platform/paths.h"
+#include "process_memory.h"
 #include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
@@ -34,20 +35,12 @@ double secondsSinceProcessStart() {
   return now.tv_sec + now.tv_nsec / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
-long residentKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
-
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint) {
       QTimer::singleShot(0, [] {
-        std::printf("%.4f %ld\n", secondsSinceProcessStart(), residentKiB());
+        std::printf("%.4f %ld\n", secondsSinceProcessStart(), bench::residentKiB());
         std::fflush(stdout);
         ::_exit(0);
       });
