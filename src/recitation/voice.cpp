@@ -223,7 +223,15 @@ Outcome addVoice(const AddRequest& request) {
   QStringList names = source.files.keys();  // sorted, the basmala first
   QStringList paths;
   for (const QString& n : names) paths << source.files.value(n);
-  if (request.addSteps) request.addSteps(int(paths.size()));
+  // The joins that follow count in the same bar from the start.
+  int joins = 0;
+  if (source.files.contains(kBasmala))
+    for (const QString& n : wanted) {
+      int surah = 0, aya = 0;
+      parseLayoutName(n, &surah, &aya);
+      joins += aya == 1 && surah != kAtTawba && source.files.contains(n);
+    }
+  if (request.addSteps) request.addSteps(int(paths.size()) + joins);
   std::vector<double> peaks(size_t(paths.size()), -1);
   const std::vector<check::SoundResult> decoded = check::decodeSounds(paths, kDecodeLimitMs, [&](int i) {
     peaks[size_t(i)] = peakLevel(paths[i], kDecodeLimitMs);
@@ -288,7 +296,7 @@ Outcome addVoice(const AddRequest& request) {
       joinedNames << n;
       joinedPaths << path;
     }
-    if (request.addSteps) request.addSteps(int(joinedPaths.size()));
+    if (request.addSteps) request.addSteps(int(joinedPaths.size()) - joins);
     const std::vector<check::SoundResult> joinedLengths = check::decodeSounds(joinedPaths, kDecodeLimitMs, [&](int i) {
       if (request.step) request.step(joinedNames[i] + QStringLiteral(" (after the basmala)"));
     });
