@@ -437,7 +437,211 @@ MdbCatalogEntry* findTable(std::vector<MdbCatalogEntry>& catalog, const QString&
   return nullptr;
 }
 
+JetColumnKind kindOf(int columnType) {
+  switch (columnType) {
+    case MDB_BOOL:
+      return JetColumnKind::Boolean;
+    case MDB_BYTE:
+      return JetColumnKind::Byte;
+    case MDB_INT:
+      return JetColumnKind::Integer;
+    case MDB_LONGINT:
+      return JetColumnKind::LongInteger;
+    case MDB_MONEY:
+      return JetColumnKind::Currency;
+    case MDB_FLOAT:
+      return JetColumnKind::Single;
+    case MDB_DOUBLE:
+      return JetColumnKind::Double;
+    case MDB_DATETIME:
+      return JetColumnKind::DateTime;
+    case MDB_BINARY:
+      return JetColumnKind::Binary;
+    case MDB_TEXT:
+      return JetColumnKind::Text;
+    case MDB_OLE:
+      return JetColumnKind::Ole;
+    case MDB_MEMO:
+      return JetColumnKind::Memo;
+    case MDB_REPID:
+      return JetColumnKind::ReplicationId;
+    case MDB_NUMERIC:
+      return JetColumnKind::Numeric;
+    default:
+      return JetColumnKind::Other;
+  }
+}
+
+// The name of a catalog object that is neither a table nor part of the database's own
+// bookkeeping, by its type; empty for those.
+QString otherObjectKind(qint64 type) {
+  switch (type) {
+    case 4:
+    case 6:
+      return QStringLiteral("linked table");
+    case 5:
+      return QStringLiteral("query");
+    case 8:
+      return QStringLiteral("relationship");
+    case -32768:
+      return QStringLiteral("form");
+    case -32764:
+      return QStringLiteral("report");
+    case -32766:
+      return QStringLiteral("macro");
+    case -32761:
+      return QStringLiteral("module");
+    default:
+      return {};
+  }
+}
+
+// Opens `path` as loadJetTables does; on success `mdb` holds the handle.
+JetError openDatabase(const QString& path, const QString& password, FileFacts& facts, Handle& mdb, QString& detail) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    detail = QStringLiteral("%1: no such file").arg(path);
+    return JetError::Missing;
+  }
+  const QString file = info.absoluteFilePath();
+  QString why;
+  if (const JetError e = readFirstPage(file, facts, why); e != JetError::None) {
+    detail = QStringLiteral("%1: %2").arg(path, why);
+    return e;
+  }
+  if (facts.password != password) {
+    detail = QStringLiteral("%1: the password is not the database's").arg(path);
+    return JetError::WrongPassword;
+  }
+  mdb.reset(mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS));
+  if (!mdb || int(mdb->f->jet_version) != facts.version || mdb->fmt->pg_size != facts.pageSize) {
+    detail = QStringLiteral("%1: the database cannot be opened").arg(path);
+    return JetError::Damaged;
+  }
+  const QByteArray charset = facts.version == jh::kJet3 ? jet3Charset(facts.codePage) : QByteArray("UCS-2LE");
+  if (!useCharset(mdb.get(), charset.constData())) {
+    detail = QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset));
+    return JetError::Damaged;
+  }
+  mdb_set_boolean_fmt_numbers(mdb.get());
+  if (mdb->bind_size < MDB_BIND_SIZE) mdb_set_bind_size(mdb.get(), MDB_BIND_SIZE);
+  return JetError::None;
+}
+
 }  // namespace
+
+QString jetColumnKindName(JetColumnKind kind) {
+  switch (kind) {
+    case JetColumnKind::Boolean:
+      return QStringLiteral("Yes/No");
+    case JetColumnKind::Byte:
+      return QStringLiteral("Byte");
+    case JetColumnKind::Integer:
+      return QStringLiteral("Integer");
+    case JetColumnKind::LongInteger:
+      return QStringLiteral("Long Integer");
+    case JetColumnKind::Currency:
+      return QStringLiteral("Currency");
+    case JetColumnKind::Single:
+      return QStringLiteral("Single");
+    case JetColumnKind::Double:
+      return QStringLiteral("Double");
+    case JetColumnKind::DateTime:
+      return QStringLiteral("Date/Time");
+    case JetColumnKind::Binary:
+      return QStringLiteral("Binary");
+    case JetColumnKind::Text:
+      return QStringLiteral("Text");
+    case JetColumnKind::Ole:
+      return QStringLiteral("OLE Object");
+    case JetColumnKind::Memo:
+      return QStringLiteral("Memo");
+    case JetColumnKind::ReplicationId:
+      return QStringLiteral("Replication ID");
+    case JetColumnKind::Numeric:
+      return QStringLiteral("Decimal");
+    case JetColumnKind::Other:
+      break;
+  }
+  return QStringLiteral("of an unknown kind");
+}
+
+JetDatabaseInfo describeJetDatabase(const QString& path, const QString& password) {
+  JetDatabaseInfo out;
+  FileFacts facts;
+  Handle mdb;
+  out.error = openDatabase(path, password, facts, mdb, out.detail);
+  if (out.error != JetError::None) return out;
+  out.jetVersion = facts.version == jh::kJet3 ? 3 : 4;
+  if (facts.version == jh::kJet4) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray head = file.read(jh::kJet4PageSize);
+      if (head.size() == jh::kJet4PageSize) {
+        quint8 page[jh::kJet4PageSize];
+        std::memcpy(page, head.constData(), sizeof page);
+        jh::toggleObfuscation(page, facts.version);
+        out.creationDate = jh::readDouble(page + jh::kCreationDateOffset);
+      }
+    }
+  }
+
+  auto fail = [&](JetError e, const QString& why) {
+    JetDatabaseInfo f;
+    f.error = e;
+    f.detail = QStringLiteral("%1: %2").arg(path, why);
+    return f;
+  };
+  Budget budget;
+  MdbCatalogEntry system{};
+  system.mdb = mdb.get();
+  system.object_type = MDB_TABLE;
+  system.table_pg = 2;
+  std::strcpy(system.object_name, "MSysObjects");
+  Table catalog;
+  QString why;
+  const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")};
+  if (loadTable(mdb.get(), &system, facts.pageCount, budget, catalog, why, &wanted) != JetError::None)
+    return fail(JetError::Damaged, QStringLiteral("the catalog cannot be read (%1)").arg(why));
+  const int id = catalog.column(QStringLiteral("Id")), name = catalog.column(QStringLiteral("Name")),
+            type = catalog.column(QStringLiteral("Type"));
+  if (id < 0 || name < 0 || type < 0)
+    return fail(JetError::Damaged, QStringLiteral("the catalog lacks the columns Id, Name and Type"));
+  for (const std::vector<Value>& row : catalog.rows) {
+    const Value& n = row[size_t(name)];
+    const Value& t = row[size_t(type)];
+    if (t.kind() != Value::Kind::Integer || n.kind() != Value::Kind::Text) continue;
+    const qint64 kind = qint64(t.number());
+    if (kind != MDB_TABLE) {
+      const QString other = otherObjectKind(kind);
+      if (!other.isEmpty() && !n.text().startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+        out.otherObjects << other + ' ' + n.text();
+      continue;
+    }
+    if (n.text().startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
+        row[size_t(id)].kind() != Value::Kind::Integer)
+      continue;
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb.get();
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = (unsigned long)(qint64(row[size_t(id)].number()) & 0x00FFFFFF);
+    const QByteArray utf8 = n.text().toUtf8();
+    std::memcpy(entry.object_name, utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), MDB_MAX_OBJ_NAME)));
+    TableDef def(mdb_read_table(&entry));
+    if (!def || def->num_cols == 0 || def->num_cols > MDB_MAX_COLS || !mdb_read_columns(def.get()) || !def->columns ||
+        def->columns->len != def->num_cols)
+      return fail(JetError::Damaged, QStringLiteral("the columns of table %1 cannot be read").arg(n.text()));
+    JetTableInfo table;
+    table.name = n.text();
+    table.indexes = int(def->num_real_idxs);
+    for (guint i = 0; i < def->columns->len; ++i) {
+      const auto* c = static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i));
+      table.columns.push_back({Name(c->name, sizeof c->name), kindOf(c->col_type), int(c->col_size)});
+    }
+    out.tables.push_back(std::move(table));
+  }
+  return out;
+}
 
 JetResult loadJetTables(const QString& path, const QString& password, const QStringList& tableNames) {
   const QFileInfo info(path);

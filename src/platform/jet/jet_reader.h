@@ -52,4 +52,55 @@ struct JetResult {
 // exact comparison; a file without a password takes the empty password).
 JetResult loadJetTables(const QString& path, const QString& password, const QStringList& tableNames);
 
+// What a database holds beside its values: enough for a program that writes a database
+// back to know whether it can keep everything.
+enum class JetColumnKind {
+  Boolean,
+  Byte,
+  Integer,      // 16 bits
+  LongInteger,  // 32 bits
+  Currency,
+  Single,
+  Double,
+  DateTime,
+  Binary,
+  Text,
+  Ole,
+  Memo,
+  ReplicationId,
+  Numeric,
+  Other,
+};
+
+struct JetColumnInfo {
+  QString name;
+  JetColumnKind kind = JetColumnKind::Other;
+  int size = 0;  // the stored size in bytes (a text column's: twice its characters in Jet 4)
+};
+
+struct JetTableInfo {
+  QString name;
+  std::vector<JetColumnInfo> columns;  // in stored order
+  int indexes = 0;                     // the indexes the table keeps
+};
+
+struct JetDatabaseInfo {
+  JetError error = JetError::None;
+  QString detail;
+  int jetVersion = 0;       // 3 or 4
+  double creationDate = 0;  // Jet 4: as stored on the first page; Jet 3: 0
+  // The user tables (not "MSys…") in catalog order.
+  std::vector<JetTableInfo> tables;
+  // Objects other than tables that the catalog names (queries, links to other databases,
+  // relationships, forms, reports, macros, modules; not those of the system's own "MSys…"
+  // tables), as "kind name".
+  QStringList otherObjects;
+};
+
+// Describes the Jet database at `path` after checking `password` as loadJetTables does.
+JetDatabaseInfo describeJetDatabase(const QString& path, const QString& password);
+
+// The kind's name as Access shows it ("Long Integer", "Text", …).
+QString jetColumnKindName(JetColumnKind kind);
+
 }  // namespace zumirel::platform

@@ -154,9 +154,9 @@ bool validName(const QString& name, QString& why) {
   return true;
 }
 
-bool encodeText(const QString& s, bool compress, QByteArray& out, QString& why) {
-  if (s.size() > kMaxTextChars) {
-    why = QStringLiteral("a text is longer than %1 characters").arg(kMaxTextChars);
+bool encodeText(const QString& s, bool compress, int maxChars, QByteArray& out, QString& why) {
+  if (s.size() > maxChars) {
+    why = QStringLiteral("a text is longer than %1 characters").arg(maxChars);
     return false;
   }
   if (!inBasicPlane(s)) {
@@ -225,7 +225,7 @@ bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
         why = QStringLiteral("a Text column takes texts");
         return false;
       }
-      return encodeText(*text, f.compressed, out, why);
+      return encodeText(*text, f.compressed, f.length / 2, out, why);
     default:
       why = QStringLiteral("this column takes only null");
       return false;
@@ -478,7 +478,12 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
         if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
           return fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
       static constexpr quint8 types[] = {kInt32, kInt16, kDouble, kText};
+      if (c.textChars < 0 || c.textChars > kMaxTextChars)
+        return fail(error, QStringLiteral("table %1, column \"%2\": a Text column has 1 to %3 characters")
+                               .arg(t.name, c.name)
+                               .arg(kMaxTextChars));
       p.layout.fields.push_back(makeField(c.name, types[int(c.kind)], true));
+      if (c.kind == Kind::Text && c.textChars > 0) p.layout.fields.back().length = 2 * c.textChars;
     }
     arrange(p.layout);
     std::vector<QByteArray> rows(t.rows.size());

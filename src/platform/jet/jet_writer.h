@@ -38,6 +38,9 @@ enum class Kind { Long, Int, Double, Text };
 struct Column {
   QString name;
   Kind kind;
+  // A Text column's declared size, 1 to 255 characters (0: 255); its texts are at most
+  // that long. Other kinds ignore it.
+  int textChars = 0;
 };
 
 // A value of a cell: null, a whole number, a decimal or a text.

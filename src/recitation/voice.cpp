@@ -1,0 +1,483 @@
+#include "recitation/voice.h"
+
+#include "check/sound_probe.h"
+#include "platform/paths.h"
+#include "reader/surah_names.h"
+#include "recitation/database_rewrite.h"
+#include "recitation/loudness.h"
+#include "recitation/mp3_frames.h"
+#include "recitation/source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace zumirel::recitation {
+
+namespace {
+
+// No aya's file takes anywhere near this long to decode.
+constexpr int kDecodeLimitMs = 120000;
+const QString kBasmala = QStringLiteral("001001.mp3");
+constexpr int kAtTawba = 9;
+
+Outcome refused(QStringList errors) {
+  Outcome o;
+  o.code = 1;
+  o.errors = std::move(errors);
+  return o;
+}
+
+Outcome wrongArguments(const QString& error) {
+  Outcome o;
+  o.code = 2;
+  o.errors << error;
+  return o;
+}
+
+double rounded(double seconds) { return std::round(seconds * 10000.0) / 10000.0; }
+
+QString duration(double seconds) {
+  const qint64 whole = qint64(std::llround(seconds));
+  const qint64 h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  if (h > 0) return QStringLiteral("%1 h %2 min %3 s").arg(h).arg(m).arg(s);
+  if (m > 0) return QStringLiteral("%1 min %2 s").arg(m).arg(s);
+  return QStringLiteral("%1 s").arg(seconds, 0, 'f', 1);
+}
+
+// Layout names as runs: "078005.mp3 to 078007.mp3, 080001.mp3".
+QString runs(QStringList names) {
+  names.sort();
+  QStringList parts;
+  for (qsizetype i = 0; i < names.size();) {
+    qsizetype j = i;
+    int s0 = 0, a0 = 0;
+    parseLayoutName(names[i], &s0, &a0);
+    while (j + 1 < names.size()) {
+      int s = 0, a = 0;
+      parseLayoutName(names[j + 1], &s, &a);
+      if (s != s0 || a != a0 + int(j + 1 - i)) break;
+      ++j;
+    }
+    parts << (j == i ? names[i] : QStringLiteral("%1 to %2").arg(names[i], names[j]));
+    i = j + 1;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+int findColumn(const jet::TableData& t, const QString& name) {
+  for (size_t i = 0; i < t.columns.size(); ++i)
+    if (t.columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+jet::TableData* findTable(std::vector<jet::TableData>& tables, const QString& name) {
+  for (jet::TableData& t : tables)
+    if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+  return nullptr;
+}
+
+struct QrnColumns {
+  int soura = -1, aya = -1, sound = -1, start = -1, end = -1;
+};
+
+// The columns of table qrn that the voice needs, or the reason there are none.
+bool qrnColumns(std::vector<jet::TableData>& tables, QrnColumns& c, QString& why) {
+  jet::TableData* qrn = findTable(tables, QStringLiteral("qrn"));
+  if (!qrn) {
+    why = QStringLiteral("it has no table qrn");
+    return false;
+  }
+  c = {findColumn(*qrn, QStringLiteral("soura")), findColumn(*qrn, QStringLiteral("aya")),
+       findColumn(*qrn, QStringLiteral("sound_ZRQ")), findColumn(*qrn, QStringLiteral("pos_start_ZRQ_MO")),
+       findColumn(*qrn, QStringLiteral("pos_end_ZRQ_MO"))};
+  if (c.soura < 0 || c.aya < 0 || c.sound < 0 || c.start < 0 || c.end < 0) {
+    why = QStringLiteral(
+        "its table qrn lacks one of the columns soura, aya, sound_ZRQ, pos_start_ZRQ_MO, pos_end_ZRQ_MO");
+    return false;
+  }
+  if (qrn->columns[size_t(c.sound)].kind != jet::Kind::Text ||
+      qrn->columns[size_t(c.start)].kind != jet::Kind::Double ||
+      qrn->columns[size_t(c.end)].kind != jet::Kind::Double) {
+    why = QStringLiteral("in its table qrn, sound_ZRQ is not Text or the positions are not Double");
+    return false;
+  }
+  return true;
+}
+
+// The layout name of a qrn row, when it is an aya of part 30.
+QString rowFile(const std::vector<jet::Cell>& row, const QrnColumns& c) {
+  const QString* soura = std::get_if<QString>(&row[size_t(c.soura)]);
+  if (!soura) return {};
+  const int index = reader::surahIndex(*soura);
+  if (index < 0) return {};
+  qint64 aya = 0;
+  if (const qint64* whole = std::get_if<qint64>(&row[size_t(c.aya)]))
+    aya = *whole;
+  else if (const double* d = std::get_if<double>(&row[size_t(c.aya)]); d && *d == std::floor(*d))
+    aya = qint64(*d);
+  if (aya < 1 || aya > 999) return {};
+  return layoutName(reader::kFirstSurahNumber + index, int(aya));
+}
+
+QStringList readManifest(const QString& path) {
+  QStringList names;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return names;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QString name = QString::fromUtf8(line).trimmed();
+    if (parseLayoutName(name)) names << name.toLower();
+  }
+  return names;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* why = nullptr) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (why) *why = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+QByteArray readWhole(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The data folder as given, with the txt folder and the database in it.
+struct DataFolder {
+  QString root;  // ends in '/'
+  QString txt;   // the txt folder as it is on disk, empty when none
+  QString db;    // the database as it is on disk, empty when none
+};
+
+bool openDataFolder(const QString& given, DataFolder& d, QString& why) {
+  const QFileInfo info(given);
+  if (!info.isDir()) {
+    why = QStringLiteral("%1 is not a folder").arg(given);
+    return false;
+  }
+  d.root = QDir::cleanPath(info.absoluteFilePath()) + '/';
+  d.txt = platform::resolvePath(d.root + QStringLiteral("txt"));
+  d.db = platform::resolvePath(d.root + QStringLiteral("txt/dbqrn.mdb"));
+  return true;
+}
+
+}  // namespace
+
+Outcome addVoice(const AddRequest& request) {
+  DataFolder data;
+  QString why;
+  if (!openDataFolder(request.dataFolder, data, why)) return wrongArguments(why);
+  const QString name = request.name.trimmed();
+  if (name.isEmpty() || name.size() > 200 ||
+      std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+    return wrongArguments(QStringLiteral("the name must be one line of 1 to 200 characters"));
+  if (data.db.isEmpty())
+    return refused({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
+                                   "Nothing was changed.")
+                        .arg(data.root)});
+
+  // The database first: what it cannot keep is refused before any sound is looked at.
+  std::vector<jet::TableData> tables;
+  double creationDate = 0;
+  QrnColumns c;
+  if (!readWritableTables(data.db, request.password, tables, creationDate, &why) || !qrnColumns(tables, c, why))
+    return refused(
+        {QStringLiteral("The content database %1 cannot take a voice: %2. Nothing was changed.").arg(data.db, why)});
+  const jet::TableData& qrn = *findTable(tables, QStringLiteral("qrn"));
+  QSet<QString> wanted;
+  int otherRows = 0;
+  for (const std::vector<jet::Cell>& row : qrn.rows) {
+    const QString file = rowFile(row, c);
+    if (file.isEmpty())
+      ++otherRows;
+    else
+      wanted.insert(file);
+  }
+  if (wanted.isEmpty())
+    return refused(
+        {QStringLiteral("Table qrn of %1 holds no aya of surahs 78 to 114. Nothing was changed.").arg(data.db)});
+
+  // The archive's files, unpacked into a private folder when it is a zip.
+  const QString temp = platform::privateTempFolder();
+  if (temp.isEmpty()) return refused({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
+  QTemporaryDir unpack(temp + QStringLiteral("recitation-XXXXXX"));
+  if (!unpack.isValid())
+    return refused({QStringLiteral("A temporary folder cannot be made in %1. Nothing was changed.").arg(temp)});
+  QSet<QString> taken = wanted;
+  taken.insert(kBasmala);
+  const SourceFiles source = readSource(request.source, taken, unpack.path());
+  if (!source.error.isEmpty())
+    return refused({QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, source.error)});
+
+  // Every file decoded to its end: its length, and whether anything is heard.
+  QStringList names = source.files.keys();  // sorted, the basmala first
+  QStringList paths;
+  for (const QString& n : names) paths << source.files.value(n);
+  // The joins that follow count in the same bar from the start.
+  int joins = 0;
+  if (source.files.contains(kBasmala))
+    for (const QString& n : wanted) {
+      int surah = 0, aya = 0;
+      parseLayoutName(n, &surah, &aya);
+      joins += aya == 1 && surah != kAtTawba && source.files.contains(n);
+    }
+  if (request.addSteps) request.addSteps(int(paths.size()) + joins);
+  std::vector<double> peaks(size_t(paths.size()), -1);
+  const std::vector<check::SoundResult> decoded = check::decodeSounds(paths, kDecodeLimitMs, [&](int i) {
+    peaks[size_t(i)] = peakLevel(paths[i], kDecodeLimitMs);
+    if (request.step) request.step(names[i]);
+  });
+
+  QStringList problems;
+  QStringList missing;
+  for (const QString& n : wanted)
+    if (!source.files.contains(n)) missing << n;
+  if (!missing.isEmpty())
+    problems << QStringLiteral("Missing (%1 of the %2 ayas that table qrn holds): %3.")
+                    .arg(missing.size())
+                    .arg(wanted.size())
+                    .arg(runs(missing));
+  QStringList damaged, silent;
+  std::map<QString, double> seconds;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const check::SoundResult& r = decoded[size_t(i)];
+    if (!r.ok)
+      damaged << QStringLiteral("%1: %2").arg(names[i], r.why);
+    else if (peaks[size_t(i)] < kSilentBelow)
+      silent << QStringLiteral("%1: %2").arg(
+          names[i], peaks[size_t(i)] <= 0 ? QStringLiteral("it is silent")
+                                          : QStringLiteral("it is silent (its loudest sample is at %1 dBFS)")
+                                                .arg(20 * std::log10(peaks[size_t(i)]), 0, 'f', 0));
+    else
+      seconds[names[i]] = r.seconds;
+  }
+  if (!damaged.isEmpty())
+    problems << QStringLiteral("Damaged (%1): ").arg(damaged.size()) + damaged.join(QStringLiteral(" "));
+  if (!silent.isEmpty())
+    problems << QStringLiteral("Silent (%1, no sample reaches -50 dBFS): ").arg(silent.size()) +
+                    silent.join(QStringLiteral("; ")) + '.';
+  if (!source.notTaken.isEmpty())
+    problems.append(QStringLiteral("Not taken from the archive (never written anywhere): ") +
+                    source.notTaken.join(QStringLiteral("; ")) + '.');
+  if (!missing.isEmpty() || !damaged.isEmpty() || !silent.isEmpty()) {
+    problems << QStringLiteral("Nothing was changed.");
+    return refused(problems);
+  }
+
+  // Aya 1 of each surah after the basmala, when the archive has it: the frames joined.
+  const bool basmala = seconds.count(kBasmala) > 0;
+  std::map<QString, QString> files;  // layout name -> the bytes to copy, on disk
+  for (const QString& n : wanted) files[n] = source.files.value(n);
+  if (basmala) {
+    QDir(unpack.path()).mkdir(QStringLiteral("joined"));
+    const QByteArray opening = readWhole(source.files.value(kBasmala));
+    QStringList joinedNames, joinedPaths, joinProblems;
+    for (const QString& n : wanted) {
+      int surah = 0, aya = 0;
+      parseLayoutName(n, &surah, &aya);
+      if (aya != 1 || surah == kAtTawba) continue;
+      QString reason;
+      const QByteArray joined = joinMp3(opening, readWhole(files[n]), &reason);
+      const QString path = unpack.path() + QStringLiteral("/joined/") + n;
+      if (joined.isEmpty() || !writeWhole(path, joined, &reason)) {
+        joinProblems << QStringLiteral("%1: %2").arg(n, reason);
+        continue;
+      }
+      joinedNames << n;
+      joinedPaths << path;
+    }
+    if (request.addSteps) request.addSteps(int(joinedPaths.size()) - joins);
+    const std::vector<check::SoundResult> joinedLengths = check::decodeSounds(joinedPaths, kDecodeLimitMs, [&](int i) {
+      if (request.step) request.step(joinedNames[i] + QStringLiteral(" (after the basmala)"));
+    });
+    for (qsizetype i = 0; i < joinedNames.size(); ++i) {
+      if (!joinedLengths[size_t(i)].ok) {
+        joinProblems << QStringLiteral("%1: %2").arg(joinedNames[i], joinedLengths[size_t(i)].why);
+        continue;
+      }
+      files[joinedNames[i]] = joinedPaths[i];
+      seconds[joinedNames[i]] = joinedLengths[size_t(i)].seconds;
+    }
+    if (!joinProblems.isEmpty())
+      return refused({QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
+                          joinProblems.join(QStringLiteral("; ")) + '.',
+                      QStringLiteral("Nothing was changed.")});
+  }
+
+  // Where the voice goes, and what of it is there already.
+  QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
+  if (sound.isEmpty()) sound = data.root + QStringLiteral("sNd");
+  if (!QFileInfo(sound).isDir() && !QDir().mkpath(sound))
+    return refused({QStringLiteral("The sound folder %1 cannot be made. Nothing was changed.").arg(sound)});
+  sound = QDir::cleanPath(sound) + '/';
+  const QString manifest = data.db + kManifestSuffix;
+  const QString backup = data.db + kBackupSuffix;
+  const QStringList before = readManifest(manifest);
+  const QSet<QString> ours(before.begin(), before.end());
+  QStringList foreign;
+  std::map<QString, QString> targets;  // layout name -> where it is written
+  for (const auto& [n, from] : files) {
+    const QString existing = platform::resolvePath(sound + n);
+    if (!existing.isEmpty() && !ours.contains(QFileInfo(existing).fileName().toLower()))
+      foreign << QFileInfo(existing).fileName();
+    targets[n] = existing.isEmpty() ? sound + n : existing;
+  }
+  if (!foreign.isEmpty())
+    return refused({QStringLiteral("The sound folder %1 already holds files of the voice's names that no earlier add "
+                                   "wrote: %2. They are kept as they are: nothing was changed.")
+                        .arg(sound, runs(foreign))});
+
+  // The new database beside the old one, read back before anything else is written.
+  const QString fresh = data.db + QStringLiteral(".new-voice");
+  const TableChange change = [&](std::vector<jet::TableData>& all, QString* error) {
+    QrnColumns k;
+    if (!qrnColumns(all, k, *error)) return false;
+    jet::TableData& table = *findTable(all, QStringLiteral("qrn"));
+    for (std::vector<jet::Cell>& row : table.rows) {
+      const QString file = rowFile(row, k);
+      if (file.isEmpty()) continue;
+      row[size_t(k.sound)] = file;
+      row[size_t(k.start)] = 0.0;
+      row[size_t(k.end)] = rounded(seconds.at(file));
+    }
+    return true;
+  };
+  if (!rewriteDatabase(data.db, request.password, fresh, change, &why))
+    return refused({QStringLiteral("The content database cannot be written back: %1. Nothing was changed.").arg(why)});
+
+  // The sound files, listed first, so that an interrupted run leaves none unknown.
+  QStringList listed = before;
+  for (const auto& [n, to] : targets)
+    if (!ours.contains(n)) listed << n;
+  listed.sort();
+  const auto leftBehind = [&](const QString& what) {
+    QFile::remove(fresh);
+    return refused(
+        {what, QStringLiteral("The reader still reads the voice it had: txt/dbqrn.mdb is as it was. The sound "
+                              "files written so far are listed in %1; \"zumirel-recitation remove %2\" takes them "
+                              "away, \"add\" again finishes the work.")
+                   .arg(manifest, QDir::cleanPath(data.root))});
+  };
+  if (!writeWhole(manifest, (listed.join('\n') + '\n').toUtf8(), &why))
+    return leftBehind(QStringLiteral("The list of the voice's files %1 cannot be written (%2).").arg(manifest, why));
+  for (const auto& [n, to] : targets) {
+    const QByteArray bytes = readWhole(files[n]);
+    if (bytes.isEmpty() || !writeWhole(to, bytes, &why))
+      return leftBehind(QStringLiteral("The sound file %1 cannot be written (%2).").arg(to, why));
+  }
+
+  // The name and the database as they came, kept once: a second add keeps the first.
+  const bool first = platform::resolvePath(backup).isEmpty();
+  const QString nameFile = sound + kNameFile;
+  const QString oldName = platform::resolvePath(nameFile);
+  if (first && !oldName.isEmpty() && platform::resolvePath(nameFile + kBackupSuffix).isEmpty() &&
+      !QFile::copy(oldName, nameFile + kBackupSuffix))
+    return leftBehind(QStringLiteral("The voice's name file cannot be kept as %1.").arg(nameFile + kBackupSuffix));
+  if (first) {
+    QFile::remove(backup + QStringLiteral(".part"));
+    if (!QFile::copy(data.db, backup + QStringLiteral(".part")) ||
+        !QFile::rename(backup + QStringLiteral(".part"), backup))
+      return leftBehind(QStringLiteral("The database as it was cannot be kept as %1.").arg(backup));
+  }
+
+  // One rename puts the new database in place.
+  if ((request.beforeSwitch && !request.beforeSwitch()) ||
+      std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(data.db).constData()) != 0)
+    return leftBehind(QStringLiteral("The new database %1 cannot be put in the place of %2.").arg(fresh, data.db));
+  if (!writeWhole(oldName.isEmpty() ? nameFile : oldName, (name + '\n').toUtf8(), &why)) {
+    Outcome o = refused({QStringLiteral("The voice is in place, but its name cannot be written to %1 (%2); the reader "
+                                        "shows its fixed text for it.")
+                             .arg(nameFile, why)});
+    return o;
+  }
+
+  double total = 0;
+  int joined = 0;
+  for (const auto& [n, s] : seconds)
+    if (n != kBasmala) total += s;
+  for (const auto& [n, from] : files)
+    if (from != source.files.value(n)) ++joined;
+  Outcome o;
+  o.said << QStringLiteral("Added the voice \"%1\": %2 ayas of surahs 78 to 114, %3 of recitation.")
+                .arg(name)
+                .arg(files.size())
+                .arg(duration(total));
+  o.said << (basmala ? QStringLiteral("Aya 1 of %1 surahs is heard after the basmala (joined without encoding again); "
+                                      "the other files are copied as they are.")
+                           .arg(joined)
+                     : QStringLiteral("The archive has no basmala (001001.mp3): the files are copied as they are."));
+  if (otherRows > 0)
+    o.said << QStringLiteral("%1 rows of table qrn are not of part 30 and keep their sound.").arg(otherRows);
+  if (!source.notTaken.isEmpty())
+    o.said << QStringLiteral("Not taken from the archive: ") + source.notTaken.join(QStringLiteral("; ")) + '.';
+  o.said << QStringLiteral("The files are in %1, named in %2.").arg(sound, data.db);
+  o.said << (first ? QStringLiteral("The database as it was is kept as %1;").arg(backup)
+                   : QStringLiteral("The database as it came is still kept as %1;").arg(backup)) +
+                QStringLiteral(" \"zumirel-recitation remove %1\" puts it back.").arg(QDir::cleanPath(data.root));
+  return o;
+}
+
+Outcome removeVoice(const QString& dataFolder) {
+  DataFolder data;
+  QString why;
+  if (!openDataFolder(dataFolder, data, why)) return wrongArguments(why);
+  const QString db = data.db.isEmpty() ? (data.txt.isEmpty() ? data.root + QStringLiteral("txt") : data.txt) +
+                                             QStringLiteral("/dbqrn.mdb")
+                                       : data.db;
+  const QString backup = platform::resolvePath(db + kBackupSuffix);
+  const QString manifest = platform::resolvePath(db + kManifestSuffix);
+  if (backup.isEmpty() && manifest.isEmpty())
+    return refused({QStringLiteral("No voice was added to %1 with zumirel-recitation (there is no %2): nothing was "
+                                   "changed.")
+                        .arg(data.root, QFileInfo(db).fileName() + kBackupSuffix)});
+  Outcome o;
+  if (!backup.isEmpty()) {
+    if (std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(db).constData()) != 0)
+      return refused(
+          {QStringLiteral("%1 cannot be put back in the place of %2: nothing was changed.").arg(backup, db)});
+    o.said << QStringLiteral("Put back the database as it was: %1.").arg(db);
+  }
+  const QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
+  int removed = 0;
+  QStringList kept;
+  if (!sound.isEmpty()) {
+    for (const QString& n : readManifest(manifest)) {
+      const QString file = platform::resolvePath(sound + '/' + n);
+      if (file.isEmpty()) continue;
+      if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink() && QFile::remove(file))
+        ++removed;
+      else
+        kept << file;
+    }
+    const QString nameFile = platform::resolvePath(sound + '/' + kNameFile);
+    const QString nameBackup = platform::resolvePath(sound + '/' + kNameFile + kBackupSuffix);
+    if (!nameBackup.isEmpty()) {
+      const QString to = nameFile.isEmpty() ? sound + '/' + kNameFile : nameFile;
+      std::rename(QFile::encodeName(nameBackup).constData(), QFile::encodeName(to).constData());
+      o.said << QStringLiteral("Put back the name file as it was: %1.").arg(to);
+    } else if (!nameFile.isEmpty() && QFile::remove(nameFile)) {
+      o.said << QStringLiteral("Removed the voice's name file %1.").arg(nameFile);
+    }
+  }
+  o.said << QStringLiteral("Removed the %1 sound files the voice had added to %2.").arg(removed).arg(sound);
+  if (!kept.isEmpty()) {
+    o.code = 1;
+    o.errors << QStringLiteral("These files could not be removed: %1. Their list stays in %2.")
+                    .arg(kept.join(QStringLiteral(", ")), manifest);
+    return o;
+  }
+  if (!manifest.isEmpty()) QFile::remove(manifest);
+  return o;
+}
+
+}  // namespace zumirel::recitation

@@ -1,0 +1,52 @@
+// Making a per-aya recitation archive the reader's voice, and putting the previous voice
+// back.
+//
+// In the data folder, `add` leaves:
+//   sNd/SSSAAA.mp3               one file per aya of part 30 (aya 1 after the basmala when
+//                                the archive has one), copied as they are or joined
+//                                without encoding again;
+//   sNd/voice_name.txt           the voice's name, one line of UTF-8;
+//   txt/dbqrn.mdb                table qrn naming those files: sound_ZRQ, and the aya's
+//                                stretch, 0 to the file's decoded length;
+//   txt/dbqrn.mdb.before-voice   the database as it was before the first add;
+//   txt/dbqrn.mdb.voice-files    the sound files the voices added, one name a line
+//                                (written before them, so that none is forgotten);
+//   sNd/voice_name.txt.before-voice   a name file that was there before the first add.
+// `remove` puts the database and name back and deletes the listed files.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zumirel::recitation {
+
+inline const QString kBackupSuffix = QStringLiteral(".before-voice");
+inline const QString kManifestSuffix = QStringLiteral(".voice-files");
+inline const QString kNameFile = QStringLiteral("voice_name.txt");
+
+struct Outcome {
+  int code = 0;        // 0 done, 1 refused or failed, 2 wrong arguments
+  QStringList said;    // what was done (for stdout)
+  QStringList errors;  // why not (for stderr), each a paragraph
+};
+
+struct AddRequest {
+  QString source;
+  QString dataFolder;
+  QString name;
+  QString password;
+  // The progress: `addSteps(n)` as work is planned, `step(file)` (from any thread) as
+  // each sound file has been decoded.
+  std::function<void(int)> addSteps;
+  std::function<void(const QString&)> step;
+  // Before the new database is put in place; returning false makes that step fail as a
+  // failing rename would.
+  std::function<bool()> beforeSwitch;
+};
+
+Outcome addVoice(const AddRequest& request);
+Outcome removeVoice(const QString& dataFolder);
+
+}  // namespace zumirel::recitation
