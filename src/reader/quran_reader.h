@@ -130,6 +130,7 @@ class QuranReader : public Screen {
   void pauseOrResume();
   void scheduleAyaEndCheck();
   bool recitationStopsShort();
+  bool waitsForFileEnd();
   void tellOnce(const QString& key, const std::function<void()>& tell);
   void printAya();
   void copyAya();

@@ -125,6 +125,14 @@ void QuranReader::scheduleAyaEndCheck() {
   ayaEndWatch_.start(delay);
 }
 
+bool QuranReader::waitsForFileEnd() {
+  // An aya that ends where its file ends (a file per aya, as recitation archives have
+  // them) is heard to the file's last sound: the next file starts once this one has ended.
+  if (recitation.endOfStream()) return false;
+  const double length = recitation.length();
+  return length > 0 && model_.ayaEnd() >= length - kEndTolerance;
+}
+
 void QuranReader::checkAyaEnd() {
   if (!watchingAyaEnd_) return;
   // Nothing more will be heard of this aya: the watch ends, and the next recite tries again.
@@ -133,7 +141,7 @@ void QuranReader::checkAyaEnd() {
     return;
   }
   const std::optional<double> position = recitation.currentPosition();
-  if (!position || model_.ayaEnd() - kEndTolerance > *position) {
+  if (!position || model_.ayaEnd() - kEndTolerance > *position || waitsForFileEnd()) {
     recitation.setEnabled(false);
     scheduleAyaEndCheck();
     return;

@@ -22,6 +22,8 @@ QString RecitationPlayer::fileName() const { return fileName_; }
 
 std::optional<double> RecitationPlayer::currentPosition() const { return stream_->position(); }
 
+double RecitationPlayer::length() const { return stream_->length(); }
+
 void RecitationPlayer::setCurrentPosition(double seconds) { stream_->seek(seconds); }
 
 RecitationPlayer::PlayState RecitationPlayer::playState() const {

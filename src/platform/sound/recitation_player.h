@@ -33,6 +33,8 @@ class RecitationPlayer {
   // Seconds from the start of the file, with fractions; nothing when no file is open or
   // it could not be played.
   std::optional<double> currentPosition() const;
+  // The file's length in seconds, as GStreamer tells it; 0 while unknown.
+  double length() const;
   // Exact: what is heard next starts at `seconds`, playing or not.
   void setCurrentPosition(double seconds);
 
