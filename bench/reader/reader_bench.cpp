@@ -12,11 +12,17 @@
 //    the file before was cut by as much).
 //   bench_reader            (run from the build's bin folder or anywhere: it finds data/)
 //   bench_reader --per-aya  (the measurement with a file per aya only)
+//   bench_reader --write-per-aya-part FOLDER
+//                           writes the whole part (564 ayas) with a file per aya of short
+//                           tones into FOLDER (database, page packs, snd/), to measure what
+//                           reads such a voice, such as zumirel-check.
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "quran_content.h"
+#include "quran_text.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/folders.h"
 #include "shell/skins.h"
 #include "writer.h"
@@ -147,6 +153,7 @@ std::vector<double> perAyaGaps(int* changes) {
     if (firstBlocks[n + 1] >= played.size()) break;
     const double end = wall(played[firstBlocks[n]].at) + rows[n].end;
     gaps.push_back((wall(played[firstBlocks[n + 1]].at) - end) * 1000);
+    if (qEnvironmentVariableIsSet("ZUMIREL_BENCH_EACH")) std::printf("change %zu: %.1f ms\n", n + 1, gaps.back());
   }
   return gaps;
 }
@@ -216,12 +223,37 @@ void wholeSurahBench(const zumirel::Folders& folders) {
       qPrintable(surah), reciteWall, reciteCpu, aloneCpu, reciteCpu - aloneCpu);
 }
 
+// The whole part with a file per aya, tones of 0.3 s.
+int writePerAyaPart(const QString& folder) {
+  zumirel::content::quran::PartText text;
+  QString error;
+  if (!zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &text, &error)) {
+    std::printf("%s\n", qPrintable(error));
+    return 1;
+  }
+  zumirel::content::ReaderTestPart part;
+  part.skin = false;
+  for (const auto& aya : text.ayas) {
+    const QString name = zumirel::reader::surahNames().at(aya.surah - zumirel::content::quran::kFirstSurah);
+    if (part.surahs.empty() || part.surahs.back().name != name) part.surahs.push_back({name, {}, {}, {}, {}, true});
+    part.surahs.back().ayas << aya.text;
+    part.surahs.back().pages.push_back(zumirel::content::quran::pageOf(aya.surah, aya.number));
+    part.surahs.back().toneSeconds.push_back(0.3);
+  }
+  zumirel::content::Writer out(folder);
+  const auto rows = zumirel::content::writeReaderTestContent(out, part);
+  std::printf("%zu ayas, each in a file of its own, written into %s\n", rows.size(), qPrintable(folder));
+  return out.failed() == 0 && !rows.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   zumirel::platform::setNullAudioOutput(true);
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+  if (argc > 2 && QByteArray(argv[1]) == "--write-per-aya-part")
+    return writePerAyaPart(QString::fromLocal8Bit(argv[2]));
   const bool perAyaOnly = argc > 1 && QByteArray(argv[1]) == "--per-aya";
 
   if (!perAyaOnly) wholeSurahBench(folders);

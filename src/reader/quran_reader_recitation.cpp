@@ -52,7 +52,16 @@ void QuranReader::recite() {
     watchAyaEnd(false);
     return;
   }
+  prepareNextFile();
   scheduleAyaEndCheck();
+}
+
+void QuranReader::prepareNextFile() {
+  // Only when the recitation moves on to another file after this aya.
+  const std::optional<reader::ReaderModel::Recited> next = model_.nextRecited();
+  const QString path = next ? soundPath(next->soundFile) : QString();
+  if (path.isEmpty() || path == recitationFile_) return;
+  recitation.prepareNext(path, next->start);
 }
 
 void QuranReader::tellOnce(const QString& key, const std::function<void()>& tell) {
@@ -119,6 +128,8 @@ void QuranReader::scheduleAyaEndCheck() {
   if (position && recitation.playState() == platform::RecitationPlayer::PlayState::Playing) {
     const double left = model_.ayaEnd() - kEndTolerance - *position - kWakeBefore;
     if (left > 0) delay = std::clamp(int(left * 1000), kFinePollMs, kLongestSleepMs);
+  } else if (position && recitation.endOfStream()) {
+    delay = kFinePollMs;  // the file has just ended: the next check moves on (or says it was cut short)
   } else {
     delay = kLongestSleepMs;  // nothing moves: look again now and then
   }
@@ -161,14 +172,21 @@ void QuranReader::checkAyaEnd() {
   placePageTop();
   recitation.setEnabled(false);
   if (model_.soundFileChanged()) {
-    recitation.stop();
-    watchAyaEnd(false);
-    recitation.setFileName(recitationFile_);
-    recitation.setCurrentPosition(model_.ayaStart());
-    recitation.play();
-    watchAyaEnd(true);
-    model_.soundFileTaken();
+    // The next file was made ready while this one played: it starts at once. Otherwise
+    // (it could not be prepared, or is not the one prepared) it is opened now.
+    if (recitation.preparedFileName() == recitationFile_ && recitation.playPrepared(recitationFile_)) {
+      model_.soundFileTaken();
+    } else {
+      recitation.stop();
+      watchAyaEnd(false);
+      recitation.setFileName(recitationFile_);
+      recitation.setCurrentPosition(model_.ayaStart());
+      recitation.play();
+      watchAyaEnd(true);
+      model_.soundFileTaken();
+    }
   }
+  prepareNextFile();
   if (onAyaFollowed) onAyaFollowed();
   scheduleAyaEndCheck();
 }

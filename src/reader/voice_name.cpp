@@ -35,9 +35,13 @@ QString voiceNameOf(const QByteArray& bytes, VoiceName::Status* status) {
 }
 
 VoiceName readVoiceName(const QString& data) {
-  VoiceName voice;
   const QString found = platform::resolvePath(data + QStringLiteral("sNd/") + QLatin1String(kVoiceNameFile));
-  if (found.isEmpty()) return voice;
+  if (found.isEmpty()) return {};
+  return readVoiceNameFile(found);
+}
+
+VoiceName readVoiceNameFile(const QString& found) {
+  VoiceName voice;
   voice.path = found;
   const QFileInfo info(found);
   QFile file(found);

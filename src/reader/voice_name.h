@@ -29,6 +29,8 @@ struct VoiceName {
 
 // Reads the voice name of the data folder `data` (ending in "/").
 VoiceName readVoiceName(const QString& data);
+// Reads the voice name file found at `path` (never Absent).
+VoiceName readVoiceNameFile(const QString& path);
 
 // The name out of the file's bytes: its first line, without a byte order mark, control
 // characters taken out, trimmed. Sets `status` to Named, NotUtf8 or Empty.

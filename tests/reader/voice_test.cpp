@@ -131,6 +131,7 @@ struct Followed {
   QString file;   // the player's file name
   State state;
   size_t markers;
+  QString prepared;  // the file the player has made ready for after this aya
 };
 
 TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHearingEachFileWhole) {
@@ -152,7 +153,8 @@ TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHea
     size_t markers = 0;
     for (auto* m : q.lineMarkers) markers += m->isVisibleTo(q.pageView) ? 1 : 0;
     followed.push_back({q.model().surah() + " " + QString::number(q.model().aya()), q.pageSelector->text(),
-                        QFileInfo(q.recitation.fileName()).fileName(), q.recitation.playState(), markers});
+                        QFileInfo(q.recitation.fileName()).fileName(), q.recitation.playState(), markers,
+                        QFileInfo(q.recitation.preparedFileName()).fileName()});
   };
   q.onSkinButton(indexOf(Button::Recite));
   runUntil(20000, [&] { return followed.size() >= 4; });
@@ -171,20 +173,25 @@ TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHea
     std::set<int> lines;
     for (const auto& s : aya.segments) lines.insert(s.top);
     EXPECT_EQ(f.markers, lines.size());
+    // The next aya's file is ready while this one plays, when it is another file (after
+    // the last aya, the first).
+    const QString next = rows[(k + 2) % rows.size()].sound;
+    EXPECT_EQ(f.prepared, next == aya.sound ? QString() : next);
   }
   EXPECT_EQ(followed[0].file, QString("078002.mp3"));
   EXPECT_EQ(followed[1].page, QString("583"));            // the page turned with aya 3
   EXPECT_EQ(followed[2].where, tiny_part::nas() + " 1");  // the surah changed
   EXPECT_EQ(q.surahSelector->text(), tiny_part::nas());
   EXPECT_EQ(q.ayaSelector->listCount(), 2);
-  // Every aya's own file was heard to its end before the next one started (a block of
-  // the decoder's at most short of it), and nothing past it.
+  // Every aya's own file was heard to its end, and nothing past it: within one block of
+  // the decoder's (26 ms), as the block playing when the reader moves on may be counted
+  // on either side of the change.
   const size_t ownFiles = GetParam().secondSurahPerAya ? 4 : 3;
   std::lock_guard lock(mutex);
   for (size_t k = 0; k < ownFiles; ++k) {
     SCOPED_TRACE(k);
     const double heard = double(framesOfFile[k]) / zumirel::content::quran::kToneRate;
-    EXPECT_NEAR(heard, rows[k].end, 0.002);
+    EXPECT_NEAR(heard, rows[k].end, 0.03);
   }
 }
 
