@@ -186,8 +186,9 @@ void QuranReader::checkAyaEnd() {
       model_.soundFileTaken();
     }
   }
-  prepareNextFile();
   if (onAyaFollowed) onAyaFollowed();
+  // Last: the screen has moved on before the next file is opened.
+  prepareNextFile();
   scheduleAyaEndCheck();
 }
 
