@@ -131,7 +131,7 @@ struct Followed {
   QString file;   // the player's file name
   State state;
   size_t markers;
-  QString prepared;  // the file the player has made ready for after this aya
+  QString prepared;  // the file the player has made ready for after this aya, seen while it plays
 };
 
 TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHearingEachFileWhole) {
@@ -152,12 +152,20 @@ TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHea
     }
     size_t markers = 0;
     for (auto* m : q.lineMarkers) markers += m->isVisibleTo(q.pageView) ? 1 : 0;
-    followed.push_back({q.model().surah() + " " + QString::number(q.model().aya()), q.pageSelector->text(),
-                        QFileInfo(q.recitation.fileName()).fileName(), q.recitation.playState(), markers,
-                        QFileInfo(q.recitation.preparedFileName()).fileName()});
+    followed.push_back({q.model().surah() + " " + QString::number(q.model().aya()),
+                        q.pageSelector->text(),
+                        QFileInfo(q.recitation.fileName()).fileName(),
+                        q.recitation.playState(),
+                        markers,
+                        {}});
   };
   q.onSkinButton(indexOf(Button::Recite));
-  runUntil(20000, [&] { return followed.size() >= 4; });
+  runUntil(20000, [&] {
+    // The next file is made ready once the screen has moved on, while the aya plays.
+    if (!followed.empty() && followed.back().prepared.isEmpty())
+      followed.back().prepared = QFileInfo(q.recitation.preparedFileName()).fileName();
+    return followed.size() >= 4 && !followed.back().prepared.isEmpty();
+  });
   q.onSkinButton(indexOf(Button::Stop));
   zumirel::platform::setNullOutputListener({});
   ASSERT_EQ(followed.size(), 4u);
