@@ -3,27 +3,46 @@
 //    decode of the same page picture;
 //  - how late the aya end watch finds each aya's end (stream time from the end to the markers
 //    moved), p50 and p99, while a whole surah is recited on the null output;
-//  - the process's CPU while reciting, against the player playing alone.
+//  - the process's CPU while reciting, against the player playing alone;
+//  - with one sound file per aya (as recitation archives have them: a tiny part made here,
+//    32 ayas over two surahs and three pages), how long the output is silent between the
+//    end of one aya's file and the first sound of the next one's: wall time from the first
+//    block the null output plays of a file plus the file's decoded length to the first
+//    block of the next file, p50, p99 and worst over the 31 changes (below 0: the end of
+//    the file before was cut by as much).
 //   bench_reader            (run from the build's bin folder or anywhere: it finds data/)
+//   bench_reader --per-aya  (the measurement with a file per aya only)
+//   bench_reader --write-per-aya-part FOLDER
+//                           writes the whole part (564 ayas) with a file per aya of short
+//                           tones into FOLDER (database, page packs, snd/), to measure what
+//                           reads such a voice, such as zumirel-check.
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
+#include "quran_content.h"
+#include "quran_text.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/folders.h"
 #include "shell/skins.h"
+#include "writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -63,14 +82,84 @@ void runFor(int ms, const std::function<bool()>& done = {}) {
   loop.exec();
 }
 
-}  // namespace
+// A block the null output played: when (wall time) and for how long.
+struct Played {
+  std::chrono::steady_clock::time_point at;
+  double seconds = 0;
+};
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  zumirel::platform::setNullAudioOutput(true);
-  const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+// The reader reciting a part with a file per aya, from its first aya to its last; the
+// silences between the blocks the output plays at the changes of file, in milliseconds.
+std::vector<double> perAyaGaps(int* changes) {
+  QTemporaryDir scratch;
+  const QString app = scratch.path() + "/";
+  zumirel::content::ReaderTestPart part;
+  part.skin = true;
+  QStringList first, second;
+  std::vector<int> firstPages, secondPages;
+  for (int k = 1; k <= 20; ++k) {
+    first << QString::fromUtf8("آية %1").arg(k);
+    firstPages.push_back(k <= 10 ? 582 : 583);  // a page turn inside the first surah
+  }
+  for (int k = 1; k <= 12; ++k) {
+    second << QString::fromUtf8("آية %1").arg(k);
+    secondPages.push_back(584);  // and one with the surah change
+  }
+  part.surahs.push_back({QString::fromUtf8("النبإ"), first, firstPages, std::vector<double>(20, 0.4), {}, true});
+  part.surahs.push_back({QString::fromUtf8("النازعات"), second, secondPages, std::vector<double>(12, 0.4), {}, true});
+  zumirel::content::Writer out(app + "data");
+  const auto rows = zumirel::content::writeReaderTestContent(out, part);
+  if (out.failed() != 0 || rows.empty()) {
+    std::printf("the per-aya content could not be made\n");
+    return {};
+  }
+  QDir().mkpath(app + "tmp");
+  const zumirel::Folders folders = zumirel::Folders::of(app, app + "tmp/");
 
-  // Opening and a page turn, against a plain decode of the same pictures.
+  std::mutex mutex;
+  std::vector<Played> played;
+  played.reserve(100000);
+  zumirel::platform::setNullOutputListener([&](const zumirel::platform::PlayedBlock& b) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex);
+    if (b.rate > 0) played.push_back({now, double(b.frames) / b.rate});
+  });
+  auto q = std::make_unique<zumirel::QuranReader>(folders);
+  q->show();
+  int follows = 0;
+  const int wanted = int(rows.size()) - 1;
+  std::vector<size_t> firstBlocks = {0};  // of each file played, in `played`
+  q->onAyaFollowed = [&] {
+    ++follows;
+    std::lock_guard lock(mutex);
+    firstBlocks.push_back(played.size());  // the file before has been let go: what comes next is the new one's
+  };
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Recite));
+  runFor(120000, [&] { return follows >= wanted; });
+  runFor(300);  // the last aya's first sound
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
+  zumirel::platform::setNullOutputListener({});
+  q->onLeave();
+  *changes = follows;
+
+  // Each file is heard from its first block on, for its decoded length; the next file's
+  // first block comes that long after, less when the file before was not heard to its
+  // end (a negative gap: so much of its end was cut).
+  const auto wall = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+  };
+  std::vector<double> gaps;
+  for (size_t n = 0; n + 1 < firstBlocks.size() && n + 1 < rows.size(); ++n) {
+    if (firstBlocks[n + 1] >= played.size()) break;
+    const double end = wall(played[firstBlocks[n]].at) + rows[n].end;
+    gaps.push_back((wall(played[firstBlocks[n + 1]].at) - end) * 1000);
+    if (qEnvironmentVariableIsSet("ZUMIREL_BENCH_EACH")) std::printf("change %zu: %.1f ms\n", n + 1, gaps.back());
+  }
+  return gaps;
+}
+
+// The reader on the sample content: opening, a page turn, and a whole surah recited.
+void wholeSurahBench(const zumirel::Folders& folders) {
   std::vector<double> open, turn, decodeOpen, decodeTurn;
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer t;
@@ -132,5 +221,49 @@ int main(int argc, char** argv) {
       "CPU while reciting %s (%.1f s): %.2f %% of one core; the player alone: %.2f %%; the monitor's share: %.2f "
       "points\n",
       qPrintable(surah), reciteWall, reciteCpu, aloneCpu, reciteCpu - aloneCpu);
+}
+
+// The whole part with a file per aya, tones of 0.3 s.
+int writePerAyaPart(const QString& folder) {
+  zumirel::content::quran::PartText text;
+  QString error;
+  if (!zumirel::content::quran::loadPartText(zumirel::content::quran::defaultQuranJsonPath(), &text, &error)) {
+    std::printf("%s\n", qPrintable(error));
+    return 1;
+  }
+  zumirel::content::ReaderTestPart part;
+  part.skin = false;
+  for (const auto& aya : text.ayas) {
+    const QString name = zumirel::reader::surahNames().at(aya.surah - zumirel::content::quran::kFirstSurah);
+    if (part.surahs.empty() || part.surahs.back().name != name) part.surahs.push_back({name, {}, {}, {}, {}, true});
+    part.surahs.back().ayas << aya.text;
+    part.surahs.back().pages.push_back(zumirel::content::quran::pageOf(aya.surah, aya.number));
+    part.surahs.back().toneSeconds.push_back(0.3);
+  }
+  zumirel::content::Writer out(folder);
+  const auto rows = zumirel::content::writeReaderTestContent(out, part);
+  std::printf("%zu ayas, each in a file of its own, written into %s\n", rows.size(), qPrintable(folder));
+  return out.failed() == 0 && !rows.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  zumirel::platform::setNullAudioOutput(true);
+  const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+  if (argc > 2 && QByteArray(argv[1]) == "--write-per-aya-part")
+    return writePerAyaPart(QString::fromLocal8Bit(argv[2]));
+  const bool perAyaOnly = argc > 1 && QByteArray(argv[1]) == "--per-aya";
+
+  if (!perAyaOnly) wholeSurahBench(folders);
+  int changes = 0;
+  const std::vector<double> gaps = perAyaGaps(&changes);
+  std::printf(
+      "a file per aya: from one aya's end to the next one's first sound (wall time, %zu of %d changes of file, a "
+      "page turn and a surah change among them): p50 %.1f ms, p99 %.1f ms, worst %.1f ms; least %.1f ms\n",
+      gaps.size(), changes, median(gaps), median(gaps, 0.99),
+      gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()),
+      gaps.empty() ? 0 : *std::min_element(gaps.begin(), gaps.end()));
   return 0;
 }

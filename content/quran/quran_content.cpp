@@ -39,6 +39,7 @@ struct PartAya {
   QString text;   // txt_tash
   QString sound;  // below "snd/"
   double toneSeconds = 1;
+  bool ownFile = false;  // the aya has its sound file to itself
 };
 
 struct PartRow {
@@ -143,7 +144,7 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     auto found = trackOf.find(ayas[i].sound);
     if (found == trackOf.end()) {
       found = trackOf.emplace(ayas[i].sound, tracks.size()).first;
-      tracks.push_back({QStringLiteral("snd/") + ayas[i].sound, {}, kind});
+      tracks.push_back({QStringLiteral("snd/") + ayas[i].sound, {}, kind, ayas[i].ownFile});
       members.emplace_back();
     }
     tracks[found->second].toneSeconds.push_back(ayas[i].toneSeconds);
@@ -243,6 +244,8 @@ std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestP
     QString sound = surah.sound;
     if (sound.isEmpty())
       sound = QStringLiteral("%1.%2").arg(s + 1, 3, 10, QLatin1Char('0')).arg(part.mp3 ? "mp3" : "wav");
+    const qsizetype known = reader::surahNames().indexOf(surah.name);
+    const int number = known < 0 ? int(s) + 1 : quran::kFirstSurah + int(known);
     for (qsizetype k = 0; k < surah.ayas.size(); ++k) {
       if (size_t(k) >= surah.pages.size() || surah.pages[size_t(k)] < lastPage) {
         out.fail(QStringLiteral("the reader's test content needs a non-decreasing page for every aya"));
@@ -256,6 +259,13 @@ std::vector<ReaderTestAya> writeReaderTestContent(Writer& out, const ReaderTestP
       row.lastOfSurah = k + 1 == surah.ayas.size();
       row.text = surah.ayas[k];
       row.sound = sound;
+      if (surah.soundPerAya) {
+        row.sound = QStringLiteral("%1%2.%3")
+                        .arg(number, 3, 10, QLatin1Char('0'))
+                        .arg(k + 1, 3, 10, QLatin1Char('0'))
+                        .arg(part.mp3 ? "mp3" : "wav");
+        row.ownFile = true;
+      }
       row.toneSeconds = size_t(k) < surah.toneSeconds.size() ? surah.toneSeconds[size_t(k)] : 1.0;
       ayas.push_back(row);
     }

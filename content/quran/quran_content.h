@@ -16,7 +16,7 @@
 //
 //   writeReaderTestContent(out, part) writes the same kinds of files for a tiny part that
 //   the caller gives (for the reader's tests, made in a second or two): txt/dbqrn.mdb,
-//   one pack m_pic/<page>.jpg per page used, one sound file per surah in snd/ and, unless
+//   one pack m_pic/<page>.jpg per page used, one sound file per surah (or per aya) in snd/ and, unless
 //   told otherwise, the TELAWA skin. Pages are laid out and drawn as in the sample part;
 //   surah titles and the basmala stand before every surah's aya 1.
 #pragma once
@@ -43,6 +43,10 @@ struct ReaderTestSurah {
   std::vector<double> toneSeconds;  // the length of each aya's tone; 1 s where missing
   QString sound;                    // the sound file below "snd/"; empty: "001.mp3" (or
                                     // ".wav") numbered by the surah's place in the list
+  // One sound file per aya, as recitation archives have them: "SSSAAA.mp3" (or ".wav"),
+  // SSS the surah's number (78 to 114 by its name, else its place in the list), AAA the
+  // aya's; each aya recited from 0 to its file's decoded length. `sound` is not used.
+  bool soundPerAya = false;
 };
 
 struct ReaderTestPart {

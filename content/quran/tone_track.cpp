@@ -32,16 +32,20 @@ struct Plan {
   qint64 total = 0;
 };
 
+qint64 leadOf(const ToneTrack& track) { return samples(track.ownFile ? kOwnFileLeadSeconds : kLeadSeconds); }
+qint64 gapOf(const ToneTrack& track) { return samples(track.ownFile ? kOwnFileTailSeconds : kGapSeconds); }
+qint64 tailOf(const ToneTrack& track) { return track.ownFile ? 0 : samples(kTailSeconds); }
+
 Plan planOf(const ToneTrack& track) {
   Plan plan;
-  qint64 at = samples(kLeadSeconds);
+  qint64 at = leadOf(track);
   for (double seconds : track.toneSeconds) {
     const qint64 n = std::max<qint64>(samples(seconds), samples(kFadeIn + kFadeOut) + 1);
     plan.starts.push_back(at);
     plan.lengths.push_back(n);
-    at += n + samples(kGapSeconds);
+    at += n + gapOf(track);
   }
-  plan.total = at + samples(kTailSeconds);
+  plan.total = at + tailOf(track);
   return plan;
 }
 
@@ -57,8 +61,8 @@ QStringList soxArguments(const ToneTrack& track, const Plan& plan, const QString
     if (k > 0) args << QStringLiteral(":");
     const qint64 n = plan.lengths[k];
     const qint64 before = k == 0 ? plan.starts[0] : 0;
-    qint64 after = samples(kGapSeconds);
-    if (k + 1 == plan.starts.size()) after += samples(kTailSeconds);
+    qint64 after = gapOf(track);
+    if (k + 1 == plan.starts.size()) after += tailOf(track);
     args << QStringLiteral("synth") << inSamples(n) << QStringLiteral("sine")
          << QString::number(tonePitch(int(k)), 'f', 2) << QStringLiteral("fade") << QStringLiteral("h")
          << inSamples(samples(kFadeIn)) << inSamples(n) << inSamples(samples(kFadeOut)) << QStringLiteral("vol")
@@ -152,6 +156,33 @@ Made make(const ToneTrack& track, const Plan& plan, const QString& sox, const QS
 
 double toneSeconds(int letters) { return std::min(6.0, 0.5 + 0.03 * letters); }
 
+double mp3DecodedSeconds(const QByteArray& bytes) {
+  // Layer III only; bit rates in kbit/s by index, for MPEG-1 and for MPEG-2 and 2.5.
+  static const int rates1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int rates2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static const int sampleRates[] = {44100, 48000, 32000};
+  qint64 decoded = 0;
+  int rate = 0;
+  qsizetype at = 0;
+  while (at + 4 <= bytes.size()) {
+    const auto b = [&](int k) { return quint8(bytes[at + k]); };
+    const int version = (b(1) >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int layer = (b(1) >> 1) & 3;    // 1: layer III
+    const int bitrateIndex = b(2) >> 4;
+    const int rateIndex = (b(2) >> 2) & 3;
+    if (b(0) != 0xFF || (b(1) & 0xE0) != 0xE0 || version == 1 || layer != 1 || bitrateIndex == 0 ||
+        bitrateIndex == 15 || rateIndex == 3)
+      break;
+    const bool mpeg1 = version == 3;
+    rate = sampleRates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+    const int frameSamples = mpeg1 ? 1152 : 576;
+    const int kbits = (mpeg1 ? rates1 : rates2)[bitrateIndex];
+    at += frameSamples / 8 * kbits * 1000 / rate + ((b(2) >> 1) & 1);
+    decoded += frameSamples;
+  }
+  return rate == 0 ? 0 : double(decoded) / rate;
+}
+
 double tonePitch(int k) {
   // The D major pentatonic scale from D4 to B4: calm, and no two tones clash.
   static const double scale[] = {293.66, 329.63, 369.99, 440.00, 493.88};
@@ -197,6 +228,14 @@ std::vector<std::vector<AyaStretch>> writeToneTracks(Writer& out, const std::vec
       out.fail(made[i].error);
     } else {
       out.file(tracks[i].file, made[i].bytes);
+    }
+    // An aya's own file is recited whole: to the end of its decoded stream.
+    if (tracks[i].ownFile && !stretches[i].empty()) {
+      double length = double(plans[i].total + (tracks[i].kind == SoundKind::Mp3 ? kMp3DelaySamples : 0)) / kToneRate;
+      if (made[i].error.isEmpty())
+        length =
+            tracks[i].kind == SoundKind::Mp3 ? mp3DecodedSeconds(made[i].bytes) : double(plans[i].total) / kToneRate;
+      stretches[i] = {{0, length}};
     }
   }
   return stretches;

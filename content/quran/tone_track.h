@@ -11,6 +11,7 @@
 // and mpg123audiodec alike. The stored positions include that shift.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -26,6 +27,10 @@ constexpr int kMp3DelaySamples = 576 + 529;  // lame's encoder delay + the decod
 constexpr double kLeadSeconds = 0.5;         // silence before the first tone
 constexpr double kGapSeconds = 0.3;          // silence after each tone
 constexpr double kTailSeconds = 0.6;         // further silence after the last gap
+// A file of one aya's own (as recitation archives have them): a short silence before
+// and after its one tone.
+constexpr double kOwnFileLeadSeconds = 0.05;
+constexpr double kOwnFileTailSeconds = 0.1;
 
 enum class SoundKind { Mp3, Wav };
 
@@ -33,6 +38,9 @@ struct ToneTrack {
   QString file;                     // below the data folder, e.g. "snd/078.mp3"
   std::vector<double> toneSeconds;  // one tone per aya, in order
   SoundKind kind = SoundKind::Mp3;
+  // One aya's own file: one tone between short silences (kOwnFile...), and its aya's
+  // stretch is the whole decoded file, from 0 to its length.
+  bool ownFile = false;
 };
 
 // Where an aya's tone starts and ends in the decoded stream, in seconds.
@@ -46,6 +54,11 @@ double toneSeconds(int letters);
 
 // The pitch of the k-th tone of a track (Hz).
 double tonePitch(int k);
+
+// The length of the decoded stream of an MP3 file as GStreamer plays it (every frame's
+// samples, the decoders' delay included), counted from its frame headers; 0 when the
+// bytes hold no MPEG audio frame.
+double mp3DecodedSeconds(const QByteArray& bytes);
 
 // Makes and writes every track (several at a time) and returns, per track, the stretch of
 // each aya. A track that cannot be made is reported to `out` (and its stretches are still

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   zumirel::check::planScreenChecks(context);
   zumirel::check::QuranCheck quran(context);
   quran.checkDatabase();
+  quran.checkVoiceName();
 
   zumirel::check::checkSkins(context);
   const std::vector<zumirel::check::SoundFile> screenSounds = zumirel::check::checkScreenFiles(context);

@@ -6,6 +6,7 @@
 #include "reader/pack/pack.h"
 #include "reader/quran_db.h"
 #include "reader/surah_names.h"
+#include "reader/voice_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,7 @@ QString QuranCheck::rowSpan(const std::vector<size_t>& rows) const {
 
 QString QuranCheck::rowsName(const std::vector<size_t>& rows) const {
   if (rows.empty()) return QStringLiteral("no aya");
-  if (rows.size() == 1) return QStringLiteral("1 aya, %1").arg(rowSpan(rows));
+  if (rows.size() == 1) return QStringLiteral("aya %1").arg(rowSpan(rows));
   return QStringLiteral("%1 ayas, %2").arg(rows.size()).arg(rowSpan(rows));
 }
 
@@ -398,9 +399,10 @@ void QuranCheck::checkDatabase() {
   for (Sound& sound : sounds_) {
     sound.found = context_.requireFile(
         Screen::Reader, sound.relative,
-        QStringLiteral("The recitation of %1 is in this file: clicking those ayas plays nothing, and the recitation "
+        QStringLiteral("The recitation of %1 is in this file: clicking %2 plays nothing, and the recitation "
                        "stops there.")
-            .arg(rowsName(sound.rows)));
+            .arg(rowsName(sound.rows),
+                 sound.rows.size() == 1 ? QStringLiteral("that aya") : QStringLiteral("those ayas")));
   }
   context_.progress().addTotal(int(pages_.size() + sounds_.size()));
   for (const Sound& sound : sounds_)
@@ -579,6 +581,41 @@ void QuranCheck::checkPages() {
   for (Page& page : pages_) checkPack(page);
   if (!qrn_) return;
   for (const Page& page : pages_) checkSegments(page);
+}
+
+void QuranCheck::checkVoiceName() {
+  const QString relative = kSoundFolder + QStringLiteral("/") + QLatin1String(reader::kVoiceNameFile);
+  const QString found = context_.resolve(relative);
+  if (found.isEmpty()) return;  // no name: the reader shows its fixed text, as meant
+  const reader::VoiceName voice = reader::readVoiceNameFile(found);
+  const QString instead = QStringLiteral(" The reader shows its fixed text instead of the voice's name.");
+  const QString name = context_.relativeOf(found);
+  using Status = reader::VoiceName::Status;
+  switch (voice.status) {
+    case Status::Absent:
+    case Status::Named:
+      return;
+    case Status::TooBig:
+      context_.findings().damaged(
+          Screen::Reader, name,
+          QStringLiteral("It is %1 bytes long, more than the %2 bytes a voice's name file may have: it is not read.")
+                  .arg(voice.bytes)
+                  .arg(reader::kVoiceNameMaxBytes) +
+              instead);
+      return;
+    case Status::NotUtf8:
+      context_.findings().damaged(Screen::Reader, name,
+                                  QStringLiteral("It is not UTF-8 text, as the voice's name must be.") + instead);
+      return;
+    case Status::Empty:
+      context_.findings().damaged(Screen::Reader, name,
+                                  QStringLiteral("Its first line is empty: it names no voice.") + instead);
+      return;
+    case Status::Unreadable:
+      context_.findings().add(Screen::Reader, Problem::NoPermission, name,
+                              QStringLiteral("It cannot be read.") + instead);
+      return;
+  }
 }
 
 void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {

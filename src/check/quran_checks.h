@@ -33,6 +33,10 @@ class QuranCheck {
   // picture, which decodes; then every aya's line segments against its page picture.
   void checkPages();
 
+  // The voice's name file "sNd/voice_name.txt", when there: one the reader cannot use is
+  // named, as the reader then shows its fixed text.
+  void checkVoiceName();
+
   // With the decoded sounds (`results` in the order of soundFiles()): damaged sound
   // files, and every aya's stretch against its sound file's length.
   void checkRecitation(const std::vector<SoundResult>& results);

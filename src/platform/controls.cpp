@@ -124,12 +124,36 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, const
   return label;
 }
 
-void fitFontToWidth(QLabel* label) {
+void fitFontToWidth(QLabel* label, int oneLineFloor, int wrappedFloor) {
   QFont font = label->font();
   const int room = label->width() - 4;
-  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
-    font.setPixelSize(font.pixelSize() - 1);
+  const QString text = label->text();
+  label->setWordWrap(false);
+  const int largest = font.pixelSize();
+  const auto fitsOnOneLine = [&](int size) {
+    font.setPixelSize(size);
+    return QFontMetrics(font).horizontalAdvance(text) <= room;
+  };
+  int size = largest;
+  while (size > oneLineFloor && !fitsOnOneLine(size)) --size;
+  if (size > oneLineFloor || fitsOnOneLine(size)) {
+    font.setPixelSize(size);
+    label->setFont(font);
+    return;
+  }
+  // Below the floor a line is hard to read: the text wraps onto more lines instead, as
+  // large as the label's height lets them be.
+  const auto fitsWrapped = [&](int size) {
+    font.setPixelSize(size);
+    const QRect needed =
+        QFontMetrics(font).boundingRect(QRect(0, 0, room, 1 << 20), int(label->alignment()) | Qt::TextWordWrap, text);
+    return needed.width() <= room && needed.height() <= label->height();
+  };
+  size = largest;
+  while (size > wrappedFloor && !fitsWrapped(size)) --size;
+  font.setPixelSize(size);
   label->setFont(font);
+  label->setWordWrap(true);
 }
 
 }  // namespace zumirel::platform

@@ -78,8 +78,11 @@ class OutlineShape : public QWidget {
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, const QColor& color,
                   Qt::Alignment alignment = Qt::AlignCenter);
 
-// Makes the label's font smaller, when needed, until its text fits its width.
-void fitFontToWidth(QLabel* label);
+// Makes the label's font smaller, when needed, until its text fits its width on one line,
+// down to `oneLineFloor` pixels; a text that needs a smaller font is wrapped at its spaces
+// onto as many lines as the label's height holds, in the largest font that fits, down to
+// `wrappedFloor` pixels (where a text too long even for that stays, its end cut).
+void fitFontToWidth(QLabel* label, int oneLineFloor = 8, int wrappedFloor = 8);
 
 // An indexed collection of controls. Member 0 is made with the screen; further members
 // are copies made at run time. `wire` runs for every member when it joins, so the

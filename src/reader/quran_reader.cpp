@@ -9,6 +9,7 @@
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
 #include "reader/surah_names.h"
+#include "reader/voice_name.h"
 #include "shell/content_report.h"
 #include "shell/folders.h"
 #include "shell/main_menu.h"
@@ -33,6 +34,14 @@ int px(double twips) { return int(std::lround(std::clamp(twips, -1.0e7, 1.0e7) /
 QRect pxRect(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 const QColor kDarkRed(0xC0, 0, 0);
+
+// The voice's label when the content names none: the sample content's voice is a timing
+// track of tones, and says so.
+constexpr char16_t kFixedVoiceText[] = u"نغمات توقيت تجريبية";
+// A long voice name is drawn smaller, on one line down to 13 pixels (of the 800 x 600
+// layout), then on two lines down to 9.
+constexpr int kVoiceNameOneLineFloor = 13;
+constexpr int kVoiceNameWrappedFloor = 9;
 
 QString systemError(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
 
@@ -156,10 +165,16 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   const QFont labelFont = platform::designFont(QStringLiteral("Simplified Arabic"), 15.75, true);
   partNumberLabel = platform::makeLabel(this, QStringLiteral("30"), labelFont, kDarkRed);
   partNumberLabel->setGeometry(pxRect(7620, 2550, 1410, 600));
-  // The voice of the sample content is a timing track of tones, and says so.
-  voiceNameLabel = platform::makeLabel(this, QStringLiteral("نغمات توقيت تجريبية"), labelFont, kDarkRed);
+  // The voice the content names; without a name (the product CD's content, the sample's
+  // timing track of tones) the fixed text.
+  const reader::VoiceName voice = reader::readVoiceName(folders.data);
+  const bool named = voice.status == reader::VoiceName::Status::Named;
+  voiceNameLabel =
+      platform::makeLabel(this, named ? voice.name : QString::fromUtf16(kFixedVoiceText), labelFont, kDarkRed);
   voiceNameLabel->setGeometry(pxRect(7485, 1410, 2700, 600));
-  platform::fitFontToWidth(voiceNameLabel);
+  // A name in a left-to-right script is laid out left to right, its punctuation in place.
+  if (named && !voice.name.isRightToLeft()) voiceNameLabel->setLayoutDirection(Qt::LeftToRight);
+  platform::fitFontToWidth(voiceNameLabel, kVoiceNameOneLineFloor, kVoiceNameWrappedFloor);
 
   ayaEndWatch_.setSingleShot(true);
   connect(&ayaEndWatch_, &QTimer::timeout, this, &QuranReader::checkAyaEnd);

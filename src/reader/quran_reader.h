@@ -130,6 +130,9 @@ class QuranReader : public Screen {
   void pauseOrResume();
   void scheduleAyaEndCheck();
   bool recitationStopsShort();
+  bool waitsForFileEnd();
+  // Makes the next aya's sound file ready in the player when it is another file.
+  void prepareNextFile();
   void tellOnce(const QString& key, const std::function<void()>& tell);
   void printAya();
   void copyAya();

@@ -52,7 +52,16 @@ void QuranReader::recite() {
     watchAyaEnd(false);
     return;
   }
+  prepareNextFile();
   scheduleAyaEndCheck();
+}
+
+void QuranReader::prepareNextFile() {
+  // Only when the recitation moves on to another file after this aya.
+  const std::optional<reader::ReaderModel::Recited> next = model_.nextRecited();
+  const QString path = next ? soundPath(next->soundFile) : QString();
+  if (path.isEmpty() || path == recitationFile_) return;
+  recitation.prepareNext(path, next->start);
 }
 
 void QuranReader::tellOnce(const QString& key, const std::function<void()>& tell) {
@@ -119,10 +128,20 @@ void QuranReader::scheduleAyaEndCheck() {
   if (position && recitation.playState() == platform::RecitationPlayer::PlayState::Playing) {
     const double left = model_.ayaEnd() - kEndTolerance - *position - kWakeBefore;
     if (left > 0) delay = std::clamp(int(left * 1000), kFinePollMs, kLongestSleepMs);
+  } else if (position && recitation.endOfStream()) {
+    delay = kFinePollMs;  // the file has just ended: the next check moves on (or says it was cut short)
   } else {
     delay = kLongestSleepMs;  // nothing moves: look again now and then
   }
   ayaEndWatch_.start(delay);
+}
+
+bool QuranReader::waitsForFileEnd() {
+  // An aya that ends where its file ends (a file per aya, as recitation archives have
+  // them) is heard to the file's last sound: the next file starts once this one has ended.
+  if (recitation.endOfStream()) return false;
+  const double length = recitation.length();
+  return length > 0 && model_.ayaEnd() >= length - kEndTolerance;
 }
 
 void QuranReader::checkAyaEnd() {
@@ -133,7 +152,7 @@ void QuranReader::checkAyaEnd() {
     return;
   }
   const std::optional<double> position = recitation.currentPosition();
-  if (!position || model_.ayaEnd() - kEndTolerance > *position) {
+  if (!position || model_.ayaEnd() - kEndTolerance > *position || waitsForFileEnd()) {
     recitation.setEnabled(false);
     scheduleAyaEndCheck();
     return;
@@ -153,15 +172,23 @@ void QuranReader::checkAyaEnd() {
   placePageTop();
   recitation.setEnabled(false);
   if (model_.soundFileChanged()) {
-    recitation.stop();
-    watchAyaEnd(false);
-    recitation.setFileName(recitationFile_);
-    recitation.setCurrentPosition(model_.ayaStart());
-    recitation.play();
-    watchAyaEnd(true);
-    model_.soundFileTaken();
+    // The next file was made ready while this one played: it starts at once. Otherwise
+    // (it could not be prepared, or is not the one prepared) it is opened now.
+    if (recitation.preparedFileName() == recitationFile_ && recitation.playPrepared(recitationFile_)) {
+      model_.soundFileTaken();
+    } else {
+      recitation.stop();
+      watchAyaEnd(false);
+      recitation.setFileName(recitationFile_);
+      recitation.setCurrentPosition(model_.ayaStart());
+      recitation.play();
+      watchAyaEnd(true);
+      model_.soundFileTaken();
+    }
   }
   if (onAyaFollowed) onAyaFollowed();
+  // Last: the screen has moved on before the next file is opened.
+  prepareNextFile();
   scheduleAyaEndCheck();
 }
 

@@ -201,6 +201,16 @@ Changes ReaderModel::followRecitation() {
   return endMove();
 }
 
+std::optional<ReaderModel::Recited> ReaderModel::nextRecited() const {
+  if (!rows_.isOpen() || rows_.bof() || rows_.eof()) return std::nullopt;
+  Cursor next = rows_;
+  next.moveNext();
+  if (next.eof()) next.moveFirst();
+  if (next.bof() || next.eof()) return std::nullopt;
+  return Recited{next.field(QStringLiteral("sound_ZRQ")).text(),
+                 seconds(next.field(QStringLiteral("pos_start_ZRQ_MO")))};
+}
+
 void ReaderModel::undoMove() {
   rows_ = moveStart_.rows;
   surah_ = moveStart_.surah;

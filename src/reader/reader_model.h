@@ -105,6 +105,13 @@ class ReaderModel {
   std::optional<Changes> moveToAyaAt(QPoint twips);
   // The recitation following: the next row, from the last round to the first.
   Changes followRecitation();
+  // What followRecitation would move to, without moving: that row's sound file (as the
+  // database names it) and the aya's start in it; nothing when no row is current.
+  struct Recited {
+    QString soundFile;
+    double start = 0;
+  };
+  std::optional<Recited> nextRecited() const;
 
   // Back to where the last move began, as if that move had changed nothing: for a move
   // onto a page that cannot be shown.

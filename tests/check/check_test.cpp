@@ -218,6 +218,7 @@ struct Damage {
   std::function<bool(const QString&)> make;  // damages the copy at the given folder
   Reported expected;                         // screen, problem and file exactly
   QStringList detailHas;                     // words the detail holds
+  QStringList adds = {};                     // files the damage adds (taken away afterwards)
 };
 
 std::ostream& operator<<(std::ostream& os, const Damage& d) { return os << d.name; }
@@ -287,6 +288,43 @@ std::vector<Damage> damages() {
        },
        {"Quran reader", "damaged", kDatabase, {}},
        {"row 1 (surah النبإ, aya 1)", "line segment 1", "page 582"}},
+      {"AyaWithItsOwnFileMissingBesideAGoodVoiceName",
+       kDatabase,
+       [](const QString& data) {
+         return writeBytes(data + "snd/voice_name.txt", "مشاري راشد العفاسي\n") &&
+                rewriteDatabase(data, kPassword, [](std::vector<zumirel::jet::TableData>& tables) {
+                  zumirel::jet::TableData& qrn = tables.at(0);
+                  qrn.rows.at(0)[size_t(columnOf(qrn, "sound_ZRQ"))] = QStringLiteral("078001.mp3");  // النبإ 1
+                  qrn.rows.at(0)[size_t(columnOf(qrn, "pos_start_ZRQ_MO"))] = 0.0;
+                });
+       },
+       {"Quran reader", "missing", "sNd/078001.mp3", {}},
+       {"The recitation of aya النبإ 1 is in this file: clicking that aya plays nothing"},
+       {"snd/voice_name.txt"}},
+      {"VoiceNameNotUtf8",
+       "snd/voice_name.txt",
+       [](const QString& data) { return writeBytes(data + "snd/voice_name.txt", "Qari \xff\xfe\xc3\n"); },
+       {"Quran reader", "damaged", "snd/voice_name.txt", {}},
+       {"not UTF-8", "The reader shows its fixed text instead of the voice's name."},
+       {"snd/voice_name.txt"}},
+      {"VoiceNameTooBig",
+       "snd/voice_name.txt",
+       [](const QString& data) { return writeBytes(data + "snd/voice_name.txt", QByteArray(5000, 'a')); },
+       {"Quran reader", "damaged", "snd/voice_name.txt", {}},
+       {"5000 bytes", "4096", "The reader shows its fixed text instead"},
+       {"snd/voice_name.txt"}},
+      // What adding a voice may leave beside it (a manifest, the database before) is not
+      // the check's concern.
+      {"VoiceNameEmptyBesideWhatAddingAVoiceLeaves",
+       "snd/voice_name.txt",
+       [](const QString& data) {
+         return writeBytes(data + "snd/voice_name.txt", " \r\n") &&
+                writeBytes(data + "snd/voice_manifest.txt", "078001.mp3 0.73\n") &&
+                QFile::copy(data + kDatabase, data + "txt/dbqrn.mdb.before-voice");
+       },
+       {"Quran reader", "damaged", "snd/voice_name.txt", {}},
+       {"Its first line is empty: it names no voice.", "fixed text instead"},
+       {"snd/voice_name.txt", "snd/voice_manifest.txt", "txt/dbqrn.mdb.before-voice"}},
       {"GarbageWav",
        "snd/chars/5.wav",
        [](const QString& data) {
@@ -315,10 +353,17 @@ class DamagedCopy : public ::testing::TestWithParam<Damage> {
 
   void SetUp() override {
     ASSERT_TRUE(copied_) << "the sample content could not be copied";
+    for (const QString& added : GetParam().adds) ASSERT_FALSE(QFileInfo::exists(data() + added)) << added;
+    if (GetParam().adds.contains(GetParam().touched)) return;
     original_ = readBytes(data() + GetParam().touched);
     ASSERT_FALSE(original_.isEmpty());
   }
-  void TearDown() override { EXPECT_TRUE(writeBytes(data() + GetParam().touched, original_)); }
+  void TearDown() override {
+    for (const QString& added : GetParam().adds) EXPECT_TRUE(QFile::remove(data() + added)) << added;
+    if (!GetParam().adds.contains(GetParam().touched)) {
+      EXPECT_TRUE(writeBytes(data() + GetParam().touched, original_));
+    }
+  }
 
   static std::unique_ptr<ScratchFolder> copy_;
   static bool copied_;

@@ -660,6 +660,41 @@ TEST(ReaderTestContent, WavTracksStartWithoutDelay) {
   EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("graphic/TELAWA/MAIN.jpg")));
 }
 
+// A surah with a file per aya beside one with a track: each aya's own file is named by
+// surah and aya and recited whole, from 0 to the end of its decoded stream, with its tone
+// inside; the other surah keeps its track.
+TEST(ReaderTestContent, GivesASurahOneFilePerAyaWhenAsked) {
+  for (const bool mp3 : {true, false}) {
+    SCOPED_TRACE(mp3 ? "MP3" : "WAV");
+    ScratchFolder folder;
+    zumirel::content::Writer out(folder.path());
+    zumirel::content::ReaderTestPart part = zumirel::content::smallReaderTestPart();
+    part.mp3 = mp3;
+    part.skin = false;
+    part.surahs[0].soundPerAya = true;
+    const std::vector<zumirel::content::ReaderTestAya> made = zumirel::content::writeReaderTestContent(out, part);
+    ASSERT_EQ(out.failed(), 0);
+    ASSERT_EQ(made.size(), 5u);
+    const QString ending = mp3 ? QStringLiteral(".mp3") : QStringLiteral(".wav");
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(made[size_t(k)].sound, QStringLiteral("07800%1").arg(k + 1) + ending);
+      EXPECT_EQ(made[size_t(k)].start, 0.0);
+      const std::vector<qint16> samples = decode(folder.path() + QStringLiteral("snd/") + made[size_t(k)].sound);
+      const double length = double(samples.size()) / zumirel::content::quran::kToneRate;
+      EXPECT_NEAR(made[size_t(k)].end, length, 0.001);
+      const auto tones = tonesIn(samples);
+      ASSERT_EQ(tones.size(), 1u);
+      EXPECT_NEAR(tones[0].second - tones[0].first, part.surahs[0].toneSeconds[size_t(k)], 0.02);
+      EXPECT_LT(length, part.surahs[0].toneSeconds[size_t(k)] + 0.3);
+    }
+    EXPECT_EQ(made[3].sound, QStringLiteral("002") + ending);
+    EXPECT_EQ(made[4].sound, made[3].sound);
+    EXPECT_GT(made[3].start, 0.0);
+    EXPECT_FALSE(QFile::exists(folder.path() + QStringLiteral("snd/001") + ending));
+  }
+}
+
 TEST(ReaderTestContent, RefusesPagesThatGoBack) {
   ScratchFolder folder;
   zumirel::content::Writer out(folder.path());

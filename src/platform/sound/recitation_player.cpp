@@ -8,6 +8,7 @@ RecitationPlayer::RecitationPlayer() : stream_(std::make_unique<sound::Stream>()
 RecitationPlayer::~RecitationPlayer() = default;
 
 void RecitationPlayer::setFileName(const QString& path) {
+  dropPrepared();
   fileName_ = path;
   if (path.isEmpty()) {
     stream_->close();
@@ -21,6 +22,8 @@ void RecitationPlayer::setFileName(const QString& path) {
 QString RecitationPlayer::fileName() const { return fileName_; }
 
 std::optional<double> RecitationPlayer::currentPosition() const { return stream_->position(); }
+
+double RecitationPlayer::length() const { return stream_->length(); }
 
 void RecitationPlayer::setCurrentPosition(double seconds) { stream_->seek(seconds); }
 
@@ -45,10 +48,38 @@ void RecitationPlayer::pause() {
 }
 
 void RecitationPlayer::stop() {
+  dropPrepared();
   if (state_ == PlayState::Closed) return;
   stream_->pause();
   stream_->seek(0);
   state_ = PlayState::Stopped;
+}
+
+void RecitationPlayer::prepareNext(const QString& path, double seconds) {
+  if (path.isEmpty()) return dropPrepared();
+  if (next_ && nextName_ == path && nextStart_ == seconds && next_->isOpen() && !next_->failed()) return;
+  if (!next_) next_ = std::make_unique<sound::Stream>();
+  nextName_ = path;
+  nextStart_ = seconds;
+  // Opened and prerolled now, while the current file plays on its own threads.
+  if (next_->open(path)) next_->seek(seconds);
+}
+
+bool RecitationPlayer::playPrepared(const QString& path) {
+  if (!next_ || nextName_ != path || !next_->isOpen() || next_->failed() || next_->trouble() != SoundTrouble::None)
+    return false;
+  std::swap(stream_, next_);
+  next_->close();  // the file that ended; its pipeline stays for the next one prepared
+  nextName_.clear();
+  fileName_ = path;
+  stream_->play();
+  state_ = PlayState::Playing;
+  return true;
+}
+
+void RecitationPlayer::dropPrepared() {
+  if (next_ && !nextName_.isEmpty()) next_->close();
+  nextName_.clear();
 }
 
 bool RecitationPlayer::endOfStream() const { return stream_->ended(); }

@@ -33,6 +33,8 @@ class RecitationPlayer {
   // Seconds from the start of the file, with fractions; nothing when no file is open or
   // it could not be played.
   std::optional<double> currentPosition() const;
+  // The file's length in seconds, as GStreamer tells it; 0 while unknown.
+  double length() const;
   // Exact: what is heard next starts at `seconds`, playing or not.
   void setCurrentPosition(double seconds);
 
@@ -54,11 +56,26 @@ class RecitationPlayer {
   // ("MPEG-1 Layer 3 (MP3) decoder").
   QString missingPlugin() const;
 
+  // The next file, made ready while the current one plays: `path` is opened in a second
+  // pipeline and paused at `seconds`, so that playPrepared can start it at once at the
+  // current file's end. A file already prepared at that place is kept.
+  void prepareNext(const QString& path, double seconds);
+  // Makes the file prepared under `path` the current one and plays it from where it was
+  // prepared; the current file is let go. False, and nothing changed, when no file is
+  // prepared under that name or it cannot be played.
+  bool playPrepared(const QString& path);
+  // Lets go of the prepared file (stop and setFileName do as well).
+  void dropPrepared();
+  QString preparedFileName() const { return nextName_; }
+
   void setEnabled(bool enabled) { enabled_ = enabled; }
   bool enabled() const { return enabled_; }
 
  private:
   std::unique_ptr<sound::Stream> stream_;
+  std::unique_ptr<sound::Stream> next_;  // the prepared file's, or a closed one to reuse
+  QString nextName_;
+  double nextStart_ = 0;
   QString fileName_;
   PlayState state_ = PlayState::Closed;
   bool enabled_ = true;
