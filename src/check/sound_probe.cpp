@@ -46,28 +46,7 @@ constexpr const char* kNoAudioMessage = "zumirel-check-no-audio";
 
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* d = static_cast<Decoding*>(data);
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
-  bool audio = false;
-  if (caps != nullptr && gst_caps_get_size(caps) > 0)
-    audio = g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/x-raw");
-  if (caps != nullptr) gst_caps_unref(caps);
-
-  GstPad* target = nullptr;
-  if (audio && !d->audioLinked.exchange(true)) {
-    target = gst_element_get_static_pad(d->convert, "sink");
-  } else {
-    // Whatever else the file holds is read and dropped, so that it does not stop the
-    // sound from flowing.
-    GstElement* drop = gst_element_factory_make("fakesink", nullptr);
-    if (drop == nullptr) return;
-    g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(d->pipeline), drop);
-    gst_element_sync_state_with_parent(drop);
-    target = gst_element_get_static_pad(drop, "sink");
-  }
-  gst_pad_link(pad, target);
-  gst_object_unref(target);
+  linkDecodedPad(pad, d->pipeline, d->convert, d->audioLinked);
 }
 
 void onNoMorePads(GstElement*, gpointer data) {
@@ -118,6 +97,31 @@ QString explain(GError* error, const QString& detail) {
 }
 
 }  // namespace
+
+void linkDecodedPad(GstPad* pad, GstElement* pipeline, GstElement* convert, std::atomic<bool>& audioLinked) {
+  GstCaps* caps = gst_pad_get_current_caps(pad);
+  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
+  bool audio = false;
+  if (caps != nullptr && gst_caps_get_size(caps) > 0)
+    audio = g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/x-raw");
+  if (caps != nullptr) gst_caps_unref(caps);
+
+  GstPad* target = nullptr;
+  if (audio && !audioLinked.exchange(true)) {
+    target = gst_element_get_static_pad(convert, "sink");
+  } else {
+    // Whatever else the file holds is read and dropped, so that it does not stop the
+    // sound from flowing.
+    GstElement* drop = gst_element_factory_make("fakesink", nullptr);
+    if (drop == nullptr) return;
+    g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(pipeline), drop);
+    gst_element_sync_state_with_parent(drop);
+    target = gst_element_get_static_pad(drop, "sink");
+  }
+  gst_pad_link(pad, target);
+  gst_object_unref(target);
+}
 
 SoundResult decodeSound(const QString& path, int limitMs) {
   SoundResult result;

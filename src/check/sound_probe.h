@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <vector>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
 
 namespace zumirel::check {
 
@@ -24,5 +28,10 @@ SoundResult decodeSound(const QString& path, int limitMs);
 // Decodes all `paths`, several at a time, on threads of its own; `done(i)` is called on
 // those threads as each one ends. Returns the results in the order of `paths`.
 std::vector<SoundResult> decodeSounds(const QStringList& paths, int limitMs, const std::function<void(int)>& done);
+
+// For a decoding bin's new pad: links the first raw audio pad to the sink of `convert`
+// (marking `audioLinked`), and anything else to a sink of its own in `pipeline` that reads
+// and drops it.
+void linkDecodedPad(GstPad* pad, GstElement* pipeline, GstElement* convert, std::atomic<bool>& audioLinked);
 
 }  // namespace zumirel::check

@@ -1,5 +1,7 @@
 #include "recitation/loudness.h"
 
+#include "check/sound_probe.h"
+
 #include <QFile>
 
 #include <gst/gst.h>
@@ -23,25 +25,7 @@ struct Measure {
 
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* m = static_cast<Measure*>(data);
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (caps == nullptr) caps = gst_pad_query_caps(pad, nullptr);
-  bool audio = false;
-  if (caps != nullptr && gst_caps_get_size(caps) > 0)
-    audio = g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/x-raw");
-  if (caps != nullptr) gst_caps_unref(caps);
-  GstPad* target = nullptr;
-  if (audio && !m->linked.exchange(true)) {
-    target = gst_element_get_static_pad(m->convert, "sink");
-  } else {
-    GstElement* drop = gst_element_factory_make("fakesink", nullptr);
-    if (drop == nullptr) return;
-    g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(m->pipeline), drop);
-    gst_element_sync_state_with_parent(drop);
-    target = gst_element_get_static_pad(drop, "sink");
-  }
-  gst_pad_link(pad, target);
-  gst_object_unref(target);
+  check::linkDecodedPad(pad, m->pipeline, m->convert, m->linked);
 }
 
 GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {

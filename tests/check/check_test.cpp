@@ -140,20 +140,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// Copies the content folder `from` to `to`, leaving out the pictures' 2x and 3x variants
-// (nine tenths of the sample's bytes): the cases that need variants make their own, and the
-// sample's own are checked where they stand.
 bool copyFolder(const QString& from, const QString& to) {
-  static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (variant.match(path).hasMatch()) continue;
-    const QString target = to + QDir(from).relativeFilePath(path);
-    if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target)) return false;
-  }
-  return true;
+  return testing_support::copyContentWithoutVariants(from, to);
 }
 
 // The database's tables as the Jet writer takes them, each column of the kind its

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace testing_support {
 
@@ -54,5 +56,18 @@ void pump(int ms) {
 
 QString sourceDir() { return qEnvironmentVariable("ZUMIREL_SOURCE_DIR"); }
 QString binDir() { return qEnvironmentVariable("ZUMIREL_BIN_DIR"); }
+
+bool copyContentWithoutVariants(const QString& from, const QString& to) {
+  static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (variant.match(path).hasMatch()) continue;
+    const QString target = to + QDir(from).relativeFilePath(path);
+    if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target)) return false;
+  }
+  return true;
+}
 
 }  // namespace testing_support

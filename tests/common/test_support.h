@@ -69,4 +69,8 @@ void pump(int ms = 0);
 QString sourceDir();
 QString binDir();
 
+// Copies the content folder `from` (ending in "/") to `to`, leaving out the pictures' 2x and
+// 3x variants (nine tenths of the sample's bytes), for tests that need a copy to change.
+bool copyContentWithoutVariants(const QString& from, const QString& to);
+
 }  // namespace testing_support

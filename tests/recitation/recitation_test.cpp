@@ -118,18 +118,7 @@ std::vector<Entry> entriesOf(const std::map<QString, QByteArray>& files) {
 }
 
 // A copy of the sample content without its pictures' 2x and 3x variants.
-bool copyContent(const QString& to) {
-  static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"));
-  const QString from = binDir() + "/data/";
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (variant.match(path).hasMatch()) continue;
-    const QString target = to + QDir(from).relativeFilePath(path);
-    if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target)) return false;
-  }
-  return true;
-}
+bool copyContent(const QString& to) { return testing_support::copyContentWithoutVariants(binDir() + "/data/", to); }
 
 // Every file below `folder` with a digest of its bytes.
 std::map<QString, QByteArray> tree(const QString& folder) {
