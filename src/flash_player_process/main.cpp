@@ -3,9 +3,10 @@
 //   zumirel-flash --games GAMES_FOLDER
 // It starts hidden: the player's page loads and the Flash runtime starts on an empty movie
 // ("ready"). "play <path>" shows the window playing that movie ("shown", then
-// "first-frame"); when the child leaves the game it says "left" and ends. When the web
-// engine's renderer ends it says "error" and ends with 3. Standard input ending (learn has
-// gone) or "quit" ends it.
+// "first-frame"); when the child leaves the game (or learn says "leave") it says "left" and
+// ends. A movie that is not a file below the games folder is refused ("error", end with 2).
+// When the web engine's renderer ends it says "error" and ends with 3. Standard input
+// ending (learn has gone) or "quit" ends it.
 #include "games/flash_game_window.h"
 #include "platform/flash_process.h"
 
@@ -88,12 +89,15 @@ class Channel : public QObject {
   void handle(const QByteArray& line) {
     if (line == "ping") {
       say("pong");
+    } else if (line == "leave") {
+      if (playing_) window_->onBack();
     } else if (line == "quit") {
       QCoreApplication::exit(0);
     } else if (line.startsWith("play ") && !playing_) {
       const QString path = QString::fromUtf8(line.mid(5));
       if (!playable(path)) {
         say("error not a movie of the games folder: " + line.mid(5, 200));
+        QCoreApplication::exit(2);  // of no use any more
         return;
       }
       playing_ = true;

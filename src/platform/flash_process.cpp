@@ -35,8 +35,8 @@ FlashPlayerProcess::FlashPlayerProcess(const QString& gamesFolder, QObject* pare
   answerTimer_->setSingleShot(true);
   connect(answerTimer_, &QTimer::timeout, this, [this] {
     qWarning("flash: the player did not answer within %d ms; it is ended", answerTime());
-    fail(QStringLiteral("no answer"));
     killAll();
+    fail(QStringLiteral("no answer"));
   });
   connect(pingTimer_, &QTimer::timeout, this, [this] {
     if (awaited_ == 0) {
@@ -93,6 +93,10 @@ void FlashPlayerProcess::play(const QString& path) {
   if (!wasStarting) expectAnswer();  // "first-frame" (a starting player still owes "ready")
 }
 
+void FlashPlayerProcess::leave() {
+  if (state_ == State::Playing) send("leave");
+}
+
 void FlashPlayerProcess::end() {
   if (state_ == State::Ended || state_ == State::NotStarted) {
     state_ = State::Ended;
@@ -147,6 +151,7 @@ void FlashPlayerProcess::handle(const QByteArray& line) {
   if (line == "ready") {
     if (state_ == State::Starting) state_ = State::Waiting;
     answered();
+    if (state_ == State::Playing && !firstFrameSeen_) expectAnswer();  // asked to play while starting
     emit ready();
   } else if (line == "shown") {
     if (state_ == State::Playing) emit shown();

@@ -3,7 +3,7 @@
 // ends when the child leaves the game. learn itself never loads the web engine.
 //
 // The two talk over the program's standard input and output, one line at a time:
-//   learn to player:  "play <movie path>", "ping", "quit"
+//   learn to player:  "play <movie path>", "ping", "leave" (as the back button), "quit"
 //   player to learn:  "ready", "shown", "first-frame", "left", "pong", "error <text>"
 // Each side ignores lines it does not know and lines longer than kFlashLineMax bytes. The
 // player plays only movies below the games folder it was started for.
@@ -41,6 +41,8 @@ class FlashPlayerProcess : public QObject {
   // Shows the games window playing the movie at `path` (the process is started first when
   // it has not been).
   void play(const QString& path);
+  // Leaves the game as the child does with the back button.
+  void leave();
   // Ends the player: it is asked to quit, and killed when it does not within the answer time.
   void end();
 

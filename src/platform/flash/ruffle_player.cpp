@@ -59,7 +59,7 @@ class PlayerPage : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString& source) override {
     using zumirel::platform::FlashPlayerEvent;
-    if (source.endsWith(QLatin1String("/player.html")) && listener) {
+    if (QUrl(source).path().endsWith(QLatin1String("/player.html")) && listener) {
       if (message == QLatin1String("zumirel:ready")) return listener(FlashPlayerEvent::Ready, {});
       if (message == QLatin1String("zumirel:first-frame")) return listener(FlashPlayerEvent::FirstFrame, {});
     }
@@ -109,7 +109,9 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
       for (const QString& script : pending_) view_->page()->runJavaScript(script);
       pending_.clear();
     });
-    view_->load(QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html")));
+    QUrl address = QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html"));
+    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) address.setQuery(QStringLiteral("log"));
+    view_->load(address);
   }
 
   // The page goes before its profile, and both before the interceptor they use.
