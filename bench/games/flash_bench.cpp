@@ -9,6 +9,7 @@
 //   bench_flash [SHOTS_FOLDER]          (under X, e.g. xvfb-run -a -s "-screen 0 1280x1024x24" bench_flash)
 #include "games/games_menu.h"
 #include "platform/flash_process.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/stage.h"
 #include "shell/folders.h"
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -72,13 +74,15 @@ QImage middleOfScreen() {
 // The movie on the screen: the middle of the screen is clearly coloured (neither the
 // black of the window nor a grey) and most of it differs from every picture in `before`
 // (the menus as they were shown before the click).
-bool movieOnScreen(const std::vector<QImage>& before) {
+// `white` counts the pictures on the way that were mostly white (a blank page).
+bool movieOnScreen(const std::vector<QImage>& before, int* white) {
   const QImage shot = middleOfScreen();
-  int coloured = 0, all = 0;
+  int coloured = 0, all = 0, light = 0;
   std::vector<int> differing(before.size(), 0);
   for (int y = 0; y < shot.height(); y += 16)
     for (int x = 0; x < shot.width(); x += 16, ++all) {
       const QRgb c = shot.pixel(x, y);
+      light += qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235;
       coloured += std::abs(qRed(c) - qGreen(c)) + std::abs(qGreen(c) - qBlue(c)) + std::abs(qRed(c) - qBlue(c)) > 60;
       for (size_t i = 0; i < before.size(); ++i) {
         const QRgb b = before[i].pixel(x, y);
@@ -86,6 +90,7 @@ bool movieOnScreen(const std::vector<QImage>& before) {
             std::abs(qRed(c) - qRed(b)) + std::abs(qGreen(c) - qGreen(b)) + std::abs(qBlue(c) - qBlue(b)) > 60;
       }
     }
+  if (white && light * 2 > all) ++*white;
   if (!all || coloured * 20 <= all) return false;
   for (int d : differing)
     if (d * 2 < all) return false;
@@ -116,6 +121,7 @@ zumirel::platform::FlashPlayerProcess* player(zumirel::platform::FlashPlayerProc
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  zumirel::platform::loadArabicStandardButtons();  // as learn shows its messages
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
   zumirel::GamesState games;
   const QString self = QString::number(::getpid());
@@ -156,7 +162,8 @@ int main(int argc, char** argv) {
     QObject::connect(p, &zumirel::platform::FlashPlayerProcess::shown, [&] { shown = click.elapsed(); });
     QObject::connect(p, &zumirel::platform::FlashPlayerProcess::firstFrame, [&] { firstFrame = click.elapsed(); });
     waitUntil([&] { return shown >= 0; }, 30000);
-    if (waitUntil([&] { return movieOnScreen(menus); }, 30000)) onScreen = click.elapsed();
+    int whiteFrames = 0;
+    if (waitUntil([&] { return movieOnScreen(menus, &whiteFrames); }, 30000)) onScreen = click.elapsed();
     waitUntil([&] { return firstFrame >= 0; }, 30000);
     wait(1000);
     if (!shotsFolder.isEmpty())
@@ -167,9 +174,10 @@ int main(int argc, char** argv) {
     const long playingRss = treeKiB(self, residentKiB);
     std::printf(
         "games/%d.swf: player ready %.0f ms after the menu opened; click to window shown %.0f ms, to "
-        "first-frame %.0f ms, to the movie on the screen %.0f ms; playing: PSS %.1f MiB over %d processes "
+        "first-frame %.0f ms, to the movie on the screen %.0f ms (white pictures on the way: %d); playing: PSS %.1f "
+        "MiB over %d processes "
         "(resident %.1f MiB), this process %.1f MiB PSS\n",
-        game, readyAfter, shown, firstFrame, onScreen, playingPss / 1024.0, processes, playingRss / 1024.0,
+        game, readyAfter, shown, firstFrame, onScreen, whiteFrames, playingPss / 1024.0, processes, playingRss / 1024.0,
         pssKiB(self) / 1024.0);
     QElapsedTimer left;
     left.start();
@@ -180,5 +188,45 @@ int main(int argc, char** argv) {
                 double(left.elapsed()), menuPss / 1024.0);
     wait(500);
   }
+  if (shotsFolder.isEmpty()) return 0;
+
+  // For the pictures only: game 1 again, its player killed; the screen with the message.
+  QTimer::singleShot(0, [] {
+    waitUntil([] { return player(State::Waiting) != nullptr; }, 30000);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w))
+        if (auto* sub = qobject_cast<zumirel::GamesMenu*>(stage->screen()))
+          sub->onSkinButton(zumirel::skins::indexOf(zumirel::GamesMenuEntry::TargetsGame));
+  });
+  zumirel::GamesMenu::showOver(*menu, games);
+  zumirel::platform::FlashPlayerProcess* p = player(State::Playing);
+  bool drawn = false;
+  QObject::connect(p, &zumirel::platform::FlashPlayerProcess::firstFrame, [&] { drawn = true; });
+  waitUntil([&] { return drawn; }, 30000);
+  wait(500);
+  bool pictured = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (!pictured && modal->inherits("QMessageBox")) {
+      wait(300);
+      QGuiApplication::primaryScreen()->grabWindow(0).save(shotsFolder + "/stopped-message.png");
+      pictured = true;
+      modal->close();
+    } else if (pictured) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w))
+          if (auto* sub = qobject_cast<zumirel::GamesMenu*>(stage->screen())) {
+            poll.stop();
+            wait(300);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shotsFolder + "/games-menu-again.png");
+            sub->onClose();
+          }
+    }
+  });
+  poll.start(50);
+  ::kill(pid_t(p->processId()), SIGKILL);
+  waitUntil([&] { return !poll.isActive(); }, 30000);
   return 0;
 }

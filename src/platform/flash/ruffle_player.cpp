@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -105,12 +106,16 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
                      });
     view_->setPage(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this](bool) {
+      blackUntilDrawn();
       loaded_ = true;
       for (const QString& script : pending_) view_->page()->runJavaScript(script);
       pending_.clear();
     });
     QUrl address = QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html"));
-    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) address.setQuery(QStringLiteral("log"));
+    QStringList query;
+    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) query << QStringLiteral("log");
+    if (qEnvironmentVariable("ZUMIREL_FLASH_WASM") == QLatin1String("vanilla")) query << QStringLiteral("wasm=vanilla");
+    if (!query.isEmpty()) address.setQuery(query.join('&'));
     view_->load(address);
   }
 
@@ -133,6 +138,7 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
   QStringList refusedRequests() const override { return interceptor_.refusedNow(); }
   void setListener(zumirel::platform::FlashPlayerListener listener) override { listener_ = std::move(listener); }
   void focusMovie() override {
+    blackUntilDrawn();
     view_->setFocus(Qt::OtherFocusReason);
     if (QWidget* proxy = view_->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
     run(QStringLiteral("zumirelFocus();"));
@@ -149,6 +155,12 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
         out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
     }
     return out + '"';
+  }
+
+  // The engine draws the page into a Qt Quick widget, which clears to white until the
+  // page's first picture arrives: it clears to black instead.
+  void blackUntilDrawn() {
+    if (auto* quick = qobject_cast<QQuickWidget*>(view_->focusProxy())) quick->setClearColor(Qt::black);
   }
 
   void run(const QString& script) {
