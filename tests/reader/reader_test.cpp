@@ -212,6 +212,11 @@ TEST_F(ReaderScreenTest, PauseResumeAndStop) {
 }
 
 TEST_F(ReaderScreenTest, StepsAtTheEndsOfThePart) {
+  // The part's last aya lasts long enough to be still playing when the steps on it are
+  // looked at, however slow the build.
+  ayas.back().end = ayas.back().start + 5;
+  writeDatabase(ayas, "QLV_5813");
+  writeSounds();
   auto q = open();
   clickButton(*q, Button::Recite);
   clickButton(*q, Button::PreviousAya);  // previous aya on aya 1 of the first surah: nothing, not even a stop
