@@ -296,7 +296,9 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   QProcess builder;
   builder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   builder.start(binDir() + "/zumirel-content", {scratch.path() + "data"});
-  ASSERT_TRUE(builder.waitForFinished(120000));
+  // A whole build takes about 10 s plainly and two minutes under the sanitizers: CTest's
+  // limit for the test bounds the wait.
+  ASSERT_TRUE(builder.waitForFinished(-1));
   ASSERT_EQ(builder.exitStatus(), QProcess::NormalExit);
   ASSERT_EQ(builder.exitCode(), 0);
   int compared = 0;
