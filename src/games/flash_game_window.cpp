@@ -1,15 +1,11 @@
 #include "games/flash_game_window.h"
 
-#include "games/games_content.h"
-#include "games/games_menu.h"
 #include "platform/fonts.h"
-#include "platform/stage.h"
-#include "shell/content_report.h"
-#include "shell/folders.h"
-#include "shell/main_menu.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -21,10 +17,9 @@ namespace {
 constexpr QSize kDesign(800, 600);
 }
 
-FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu_(menu) {
+FlashGameWindow::FlashGameWindow() {
   setWindowTitle(QStringLiteral("الألعاب"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setAttribute(Qt::WA_DeleteOnClose);
   setLayoutDirection(Qt::RightToLeft);
   setAutoFillBackground(true);
   QPalette black = palette();
@@ -41,30 +36,61 @@ FlashGameWindow::FlashGameWindow(MainMenu* menu, const GamesState& games) : menu
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: white;"));
     standIn_ = note;
+  } else {
+    player_->setListener([this](platform::FlashPlayerEvent event, const QString& detail) {
+      if (event == platform::FlashPlayerEvent::FirstFrame && playing_ && !drawn_) {
+        drawn_ = true;
+        player_->focusMovie();
+        replayHeldKeys();
+      }
+      emit playerEvent(event, detail);
+    });
   }
   backButton = new QPushButton(QStringLiteral("عودة"), this);
   backButton->setLayoutDirection(Qt::RightToLeft);
   connect(backButton, &QPushButton::clicked, this, &FlashGameWindow::onBack);
-
-  // Load: the movie only for a game that was chosen; Play in every case.
-  if (player_) {
-    if (games.flashGame >= 1 && games.flashGame <= games::kFlashGameCount)
-      player_->setMovie(menu->folders().data + games::flashGameMovie(games.flashGame));
-    player_->play();
-  }
   backButton->raise();
+  qApp->installEventFilter(this);
 }
 
-FlashGameWindow::~FlashGameWindow() = default;
+FlashGameWindow::~FlashGameWindow() { qApp->removeEventFilter(this); }
 
-FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& games) {
-  auto* window = new FlashGameWindow(&menu, games);
+void FlashGameWindow::play(const QString& path) {
+  playing_ = true;
+  if (!player_) return;
+  if (!path.isEmpty()) player_->setMovie(path);
+  player_->play();
+}
+
+void FlashGameWindow::showOverMonitor() {
   // Without a window manager the maximized state is not honoured: take the monitor's
   // room ourselves as well.
-  if (const QScreen* monitor = QGuiApplication::primaryScreen()) window->setGeometry(monitor->availableGeometry());
-  window->showMaximized();
-  if (platform::Stage* stage = platform::stageOf(&menu)) stage->hide();
-  return window;
+  if (const QScreen* monitor = QGuiApplication::primaryScreen()) setGeometry(monitor->availableGeometry());
+  showMaximized();
+  raise();
+  activateWindow();
+  if (player_) player_->focusMovie();
+}
+
+bool FlashGameWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Until the movie has drawn, the keys typed in this window wait for it.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && playing_ && !drawn_ && player_ &&
+      isVisible()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && heldKeys_.size() < 64) {
+      heldKeys_.push_back(std::unique_ptr<QEvent>(static_cast<QKeyEvent*>(event)->clone()));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FlashGameWindow::replayHeldKeys() {
+  std::vector<std::unique_ptr<QEvent>> keys = std::move(heldKeys_);
+  heldKeys_.clear();
+  for (const auto& key : keys)
+    if (QWidget* target = QApplication::focusWidget(); target && target->window() == this)
+      QCoreApplication::sendEvent(target, key.get());
 }
 
 void FlashGameWindow::resizeEvent(QResizeEvent*) {
@@ -80,19 +106,17 @@ void FlashGameWindow::resizeEvent(QResizeEvent*) {
   backButton->setFont(platform::designFont(QStringLiteral("Simplified Arabic"), 10 * s, true));
 }
 
-void FlashGameWindow::showMainMenu() {
-  if (!menu_) return;
-  if (platform::Stage* stage = platform::stageOf(menu_)) stage->present();
+void FlashGameWindow::leave() {
+  if (left_) return;
+  left_ = true;
+  emit left();
 }
 
-void FlashGameWindow::onBack() {
-  showMainMenu();
-  close();
-}
+void FlashGameWindow::onBack() { close(); }
 
 void FlashGameWindow::closeEvent(QCloseEvent* e) {
-  showMainMenu();
   e->accept();
+  leave();
 }
 
 }  // namespace zumirel

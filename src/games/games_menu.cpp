@@ -1,9 +1,12 @@
 #include "games/games_menu.h"
 
 #include "games/flash_game_window.h"
+#include "games/games_content.h"
 #include "games/puzzle_screen.h"
 #include "games/shadow_game.h"
+#include "platform/flash_process.h"
 #include "platform/fonts.h"
+#include "platform/msgbox.h"
 #include "platform/pointers.h"
 #include "platform/stage.h"
 #include "shell/main_menu.h"
@@ -13,7 +16,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace zumirel {
 
@@ -81,7 +86,92 @@ platform::ImageControl* area(QWidget* parent, QRect place) {
   return a;
 }
 
+// The player program waiting, started when the games menu opened, for the game the child
+// may choose.
+QPointer<platform::FlashPlayerProcess>& waitingPlayer() {
+  static QPointer<platform::FlashPlayerProcess> player;
+  return player;
+}
+
+platform::FlashPlayerProcess* newPlayer(const Folders& folders) {
+  auto* player = new platform::FlashPlayerProcess(folders.data + QStringLiteral("games"), qApp);
+  QObject::connect(player, &platform::FlashPlayerProcess::ended, player, &QObject::deleteLater);
+  player->start();
+  return player;
+}
+
+void startWaitingPlayer(const Folders& folders) {
+  if (platform::flashPlayerReplaced()) return;  // tests play inside learn
+  platform::FlashPlayerProcess* player = waitingPlayer();
+  if (player && player->readyToPlay()) return;
+  waitingPlayer() = newPlayer(folders);
+}
+
+void endWaitingPlayer() {
+  if (platform::FlashPlayerProcess* player = waitingPlayer()) player->end();
+  waitingPlayer() = nullptr;
+}
+
+// The Flash game chosen last plays in the player program. The main menu stays, taking no
+// input, until the games window is shown over it, and comes back when the child leaves;
+// when the player stops (crashed, killed, hung) the child is told and the games menu opens
+// again.
+void playFlashGame(MainMenu& menu, GamesState& games) {
+  platform::FlashPlayerProcess* player = waitingPlayer();
+  waitingPlayer() = nullptr;
+  if (!player || !player->readyToPlay()) {
+    if (player) player->end();
+    player = newPlayer(menu.folders());
+  }
+  QPointer<MainMenu> home = &menu;
+  if (platform::Stage* stage = platform::stageOf(&menu)) stage->setEnabled(false);
+  const auto back = [home] {
+    if (!home) return;
+    if (platform::Stage* stage = platform::stageOf(home)) {
+      stage->setEnabled(true);
+      stage->present();
+    }
+  };
+  QObject::connect(player, &platform::FlashPlayerProcess::shown, home, [home] {
+    if (platform::Stage* stage = platform::stageOf(home)) stage->hide();
+  });
+  QObject::connect(player, &platform::FlashPlayerProcess::left, home, back);
+  const auto stopped = [home, back, &games](const QString& why) {
+    qWarning("flash: the game stopped: %s", qPrintable(why));
+    back();
+    // Told once the player's signal is over: the message waits for the child, then the
+    // games menu opens again for the next game.
+    QTimer::singleShot(0, home, [home, &games] {
+      platform::msgBox(QStringLiteral("توقفت اللعبة عن العمل!\r\nاختر لعبة لتبدأ من جديد."), QStringLiteral("الألعاب"));
+      if (home) GamesMenu::showOver(*home, games);
+    });
+  };
+  QObject::connect(player, &platform::FlashPlayerProcess::stopped, home, stopped);
+  const int game = games.flashGame;
+  player->play(game >= 1 && game <= games::kFlashGameCount ? menu.folders().data + games::flashGameMovie(game)
+                                                           : QString());
+  if (player->state() != platform::FlashPlayerProcess::State::Playing)
+    stopped(QStringLiteral("the player did not start"));
+}
+
 }  // namespace
+
+FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& games) {
+  auto* window = new FlashGameWindow();
+  QPointer<MainMenu> home = &menu;
+  connect(window, &FlashGameWindow::left, window, [window, home] {
+    if (home)
+      if (platform::Stage* stage = platform::stageOf(home)) stage->present();
+    window->hide();
+    window->deleteLater();
+  });
+  window->play(games.flashGame >= 1 && games.flashGame <= games::kFlashGameCount
+                   ? menu.folders().data + games::flashGameMovie(games.flashGame)
+                   : QString());
+  window->showOverMonitor();
+  if (platform::Stage* stage = platform::stageOf(&menu)) stage->hide();
+  return window;
+}
 
 QPixmap gamesMenuPicture() {
   static const QPixmap picture = QPixmap::fromImage(drawGamesMenu());
@@ -126,7 +216,10 @@ void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
   std::optional<QPoint> at;
   if (platform::Stage* stage = platform::stageOf(&menu))
     at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
+  // The Flash player starts while the child chooses, so that a game opens at once.
+  startWaitingPlayer(menu.folders());
   runModalScreen(sub, false, at);
+  if (!chosen || flashGameOf(*chosen) == 0) endWaitingPlayer();
   if (!chosen) return;  // closed: the main menu takes input again
   switch (*chosen) {
     case GamesMenuEntry::Puzzle:
@@ -139,7 +232,10 @@ void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
     case GamesMenuEntry::Fisherman:
     case GamesMenuEntry::ArrangingShapes:
       games.flashGame = flashGameOf(*chosen);
-      FlashGameWindow::openOver(menu, games);
+      if (platform::flashPlayerReplaced())
+        FlashGameWindow::openOver(menu, games);
+      else
+        playFlashGame(menu, games);
       return;
   }
 }

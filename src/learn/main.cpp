@@ -27,8 +27,9 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv) {
   qtDefault = qInstallMessageHandler(filterMessages);
-  // The Flash player's web engine, loaded when a Flash game first opens, shares contexts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No OpenGL here: learn's screens draw without it, and the Flash games' web engine runs
+  // in the player program (zumirel-flash). A shared context would load the system's whole
+  // OpenGL stack at start.
   zumirel::platform::forgetTempPathThatNamesNoFolder();
   QApplication app(argc, argv);
   // The message boxes' buttons in Arabic; in English when Qt's translations are missing.

@@ -25,6 +25,8 @@ using CreateFunction = FlashPlayer* (*)(QWidget* parent, const QString& runtimeF
 
 void setFlashPlayerFactory(FlashPlayerFactory factory) { installedFactory() = std::move(factory); }
 
+bool flashPlayerReplaced() { return bool(installedFactory()); }
+
 void setFlashModuleFolder(const QString& folder) { moduleFolder() = folder; }
 
 std::unique_ptr<FlashPlayer> createFlashPlayer(QWidget* parent, QString* why) {

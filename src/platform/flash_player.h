@@ -12,6 +12,14 @@
 
 namespace zumirel::platform {
 
+// What a player tells while it runs.
+enum class FlashPlayerEvent {
+  Ready,         // its page is loaded and the runtime started: a movie set now plays at once
+  FirstFrame,    // the movie set last has drawn its first frame
+  RendererEnded  // the engine's renderer ended (crashed or killed): nothing plays any more
+};
+using FlashPlayerListener = std::function<void(FlashPlayerEvent event, const QString& detail)>;
+
 class FlashPlayer {
  public:
   virtual ~FlashPlayer() = default;
@@ -24,6 +32,10 @@ class FlashPlayer {
   virtual void play() = 0;
   // The requests the player refused because they would leave the machine.
   virtual QStringList refusedRequests() const = 0;
+  // Who is told of the player's events (players that tell nothing ignore it).
+  virtual void setListener(FlashPlayerListener listener) {}
+  // Gives the movie the keyboard focus.
+  virtual void focusMovie() {}
 };
 
 // Makes a player inside `parent`. Null (and the reason in `why`) when the player module
@@ -33,6 +45,8 @@ std::unique_ptr<FlashPlayer> createFlashPlayer(QWidget* parent, QString* why = n
 // Tests replace the player; an empty factory brings the real one back.
 using FlashPlayerFactory = std::function<std::unique_ptr<FlashPlayer>(QWidget* parent)>;
 void setFlashPlayerFactory(FlashPlayerFactory factory);
+// Whether tests replaced the player.
+bool flashPlayerReplaced();
 
 // Where the module and the Flash runtime's files are looked for: the folder of the running
 // program unless set (tests).

@@ -2,12 +2,15 @@
 // nothing it asks for leaves the machine.
 #include "platform/flash_player.h"
 
+#include "games/flash_game_window.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +163,54 @@ TEST_F(FlashPlayerTest, EverySampleGameDrawsAndMoves) {
     EXPECT_GT(changed, all / 200) << changed << " of " << all;
     EXPECT_TRUE(player->refusedRequests().isEmpty());
   }
+}
+
+// The games window as the player program shows it: a key pressed the moment it opens,
+// mostly before the movie has drawn, reaches the movie's element, from which Ruffle reads
+// the keys (the page tells every key it gets, with the element holding the focus, when
+// ZUMIREL_FLASH_LOG is set).
+namespace {
+QStringList* consoleLines = nullptr;
+QtMessageHandler previousHandler = nullptr;
+void keepConsole(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (consoleLines && message.startsWith(QLatin1String("flash: "))) *consoleLines << message;
+  if (previousHandler) previousHandler(type, context, message);
+}
+}  // namespace
+
+TEST_F(FlashPlayerTest, AKeyPressedAsTheGamesWindowOpensReachesTheMovie) {
+  qputenv("ZUMIREL_FLASH_LOG", "1");
+  QStringList lines;
+  consoleLines = &lines;
+  previousHandler = qInstallMessageHandler(keepConsole);
+  {
+    zumirel::FlashGameWindow window;
+    ASSERT_TRUE(window.player());
+    bool drawn = false;
+    QObject::connect(&window, &zumirel::FlashGameWindow::playerEvent,
+                     [&](zumirel::platform::FlashPlayerEvent e, const QString&) {
+                       drawn = drawn || e == zumirel::platform::FlashPlayerEvent::FirstFrame;
+                     });
+    window.play(testing_support::binDir() + "/data/games/1.swf");
+    window.showOverMonitor();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->window(), &window);
+    // Enter as a keyboard gives it (with the X key code 36 that tells which key it is),
+    // mostly before the first frame: then held for it.
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, 36, 0xff0d, 0, QStringLiteral("\r"));
+      QApplication::sendEvent(focus, &key);
+    }
+    const auto traced = [&] { return lines.filter("key Enter (Enter) to ruffle-player").size() > 0; };
+    QElapsedTimer t;
+    t.start();
+    while (!traced() && t.elapsed() < 20000) testing_support::pump(50);
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(traced()) << lines.join('\n').toStdString();
+  }
+  qInstallMessageHandler(previousHandler);
+  consoleLines = nullptr;
+  qunsetenv("ZUMIREL_FLASH_LOG");
 }

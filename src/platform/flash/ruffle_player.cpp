@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -47,15 +48,22 @@ class LocalOnly : public QWebEngineUrlRequestInterceptor {
   QStringList refused;
 };
 
-// The page of the player; what the page's scripts say goes to the program's log when
-// ZUMIREL_FLASH_LOG is set (for finding out why a movie does not play).
+// The page of the player. Its own page tells what happens in console lines "zumirel:<what>";
+// everything else the page's scripts say goes to the program's log when ZUMIREL_FLASH_LOG
+// is set (for finding out why a movie does not play).
 class PlayerPage : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
+  zumirel::platform::FlashPlayerListener listener;
 
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString& source) override {
+    using zumirel::platform::FlashPlayerEvent;
+    if (QUrl(source).path().endsWith(QLatin1String("/player.html")) && listener) {
+      if (message == QLatin1String("zumirel:ready")) return listener(FlashPlayerEvent::Ready, {});
+      if (message == QLatin1String("zumirel:first-frame")) return listener(FlashPlayerEvent::FirstFrame, {});
+    }
     if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG"))
       qWarning("flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
   }
@@ -77,16 +85,38 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     view_ = new QWebEngineView(parent);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    // Black from the first paint, before the page has drawn anything.
+    QPalette black = view_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::Base, Qt::black);
+    view_->setPalette(black);
+    view_->setAutoFillBackground(true);
     auto* page = new PlayerPage(profile_, nullptr);
     page_ = page;
     page->setBackgroundColor(Qt::black);
+    page->listener = [this](zumirel::platform::FlashPlayerEvent event, const QString& detail) {
+      if (listener_) listener_(event, detail);
+    };
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, view_,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                       if (status == QWebEnginePage::NormalTerminationStatus) return;
+                       if (listener_)
+                         listener_(zumirel::platform::FlashPlayerEvent::RendererEnded,
+                                   QStringLiteral("status %1, code %2").arg(int(status)).arg(code));
+                     });
     view_->setPage(page);
     QObject::connect(page, &QWebEnginePage::loadFinished, view_, [this](bool) {
+      blackUntilDrawn();
       loaded_ = true;
       for (const QString& script : pending_) view_->page()->runJavaScript(script);
       pending_.clear();
     });
-    view_->load(QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html")));
+    QUrl address = QUrl::fromLocalFile(runtimeFolder + QStringLiteral("player.html"));
+    QStringList query;
+    if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG")) query << QStringLiteral("log");
+    if (qEnvironmentVariable("ZUMIREL_FLASH_WASM") == QLatin1String("vanilla")) query << QStringLiteral("wasm=vanilla");
+    if (!query.isEmpty()) address.setQuery(query.join('&'));
+    view_->load(address);
   }
 
   // The page goes before its profile, and both before the interceptor they use.
@@ -106,6 +136,13 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
   QString movie() const override { return movie_; }
   void play() override { run(QStringLiteral("zumirelPlay();")); }
   QStringList refusedRequests() const override { return interceptor_.refusedNow(); }
+  void setListener(zumirel::platform::FlashPlayerListener listener) override { listener_ = std::move(listener); }
+  void focusMovie() override {
+    blackUntilDrawn();
+    view_->setFocus(Qt::OtherFocusReason);
+    if (QWidget* proxy = view_->focusProxy()) proxy->setFocus(Qt::OtherFocusReason);
+    run(QStringLiteral("zumirelFocus();"));
+  }
 
  private:
   // A JavaScript string literal of `text` (no character of it can end the literal).
@@ -120,6 +157,12 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
     return out + '"';
   }
 
+  // The engine draws the page into a Qt Quick widget, which clears to white until the
+  // page's first picture arrives: it clears to black instead.
+  void blackUntilDrawn() {
+    if (auto* quick = qobject_cast<QQuickWidget*>(view_->focusProxy())) quick->setClearColor(Qt::black);
+  }
+
   void run(const QString& script) {
     if (loaded_)
       view_->page()->runJavaScript(script);
@@ -131,6 +174,7 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
   QPointer<QWebEngineProfile> profile_;
   QPointer<QWebEngineView> view_;
   QPointer<QWebEnginePage> page_;
+  zumirel::platform::FlashPlayerListener listener_;
   QString movie_;
   QStringList pending_;
   bool loaded_ = false;
