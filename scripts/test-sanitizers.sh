@@ -21,11 +21,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMIRE
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 status=0
-# test_flash_process is left out here: under the sanitizers its first case once waited on
-# the player for minutes (it passed in half a minute when run again); it runs in the plain run.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash(_process)?$' || status=$?
 # The web engine behind the Flash player (Chromium inside Qt WebEngine) deletes some of
-# its own objects through a base of another size; that one check is off for its test.
+# its own objects through a base of another size; that one check is off for the tests of
+# the player and of the player program.
 ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash$' || status=$?
+  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash(_process)?$' || status=$?
 exit "$status"

@@ -55,6 +55,7 @@ class Channel : public QObject {
 
  private:
   void readLines() {
+    QByteArray received;
     char chunk[4096];
     for (;;) {
       const ssize_t n = ::read(in_, chunk, sizeof chunk);
@@ -65,25 +66,9 @@ class Channel : public QObject {
         QCoreApplication::exit(0);
         return;
       }
-      buffer_.append(chunk, n);
+      received.append(chunk, n);
     }
-    for (;;) {
-      const qsizetype end = buffer_.indexOf('\n');
-      if (end < 0) {
-        if (buffer_.size() > zumirel::platform::kFlashLineMax) {
-          buffer_.clear();
-          skipping_ = true;
-        }
-        return;
-      }
-      const QByteArray line = buffer_.left(end);
-      buffer_.remove(0, end + 1);
-      if (skipping_) {
-        skipping_ = false;
-        continue;
-      }
-      if (line.size() <= zumirel::platform::kFlashLineMax) handle(line);
-    }
+    for (const QByteArray& line : lines_.take(received)) handle(line);
   }
 
   void handle(const QByteArray& line) {
@@ -120,8 +105,7 @@ class Channel : public QObject {
   int in_ = -1;
   int out_ = -1;
   QSocketNotifier* notifier_ = nullptr;
-  QByteArray buffer_;
-  bool skipping_ = false;
+  zumirel::platform::FlashLines lines_;
   bool playing_ = false;
 };
 

@@ -23,6 +23,22 @@ QString& programSetting() {
 
 }  // namespace
 
+std::vector<QByteArray> FlashLines::take(const QByteArray& bytes) {
+  std::vector<QByteArray> lines;
+  buffer_ += bytes;
+  qsizetype start = 0;
+  for (qsizetype end; (end = buffer_.indexOf('\n', start)) >= 0; start = end + 1) {
+    if (!skipping_ && end - start <= kFlashLineMax) lines.push_back(buffer_.mid(start, end - start));
+    skipping_ = false;
+  }
+  buffer_.remove(0, start);
+  if (buffer_.size() > kFlashLineMax) {  // an over-long line: dropped to its end
+    buffer_.clear();
+    skipping_ = true;
+  }
+  return lines;
+}
+
 void FlashPlayerProcess::setAnswerTime(int ms) { answerTimeSetting() = ms > 0 ? ms : 10000; }
 int FlashPlayerProcess::answerTime() { return answerTimeSetting(); }
 void FlashPlayerProcess::setProgram(const QString& path) { programSetting() = path; }
@@ -127,24 +143,7 @@ void FlashPlayerProcess::answered() {
 }
 
 void FlashPlayerProcess::readLines() {
-  buffer_ += process_.readAllStandardOutput();
-  for (;;) {
-    const int end = buffer_.indexOf('\n');
-    if (end < 0) {
-      if (buffer_.size() > kFlashLineMax) {  // an over-long line: dropped to its end
-        buffer_.clear();
-        skipping_ = true;
-      }
-      return;
-    }
-    const QByteArray line = buffer_.left(end);
-    buffer_.remove(0, end + 1);
-    if (skipping_) {
-      skipping_ = false;
-      continue;
-    }
-    if (line.size() <= kFlashLineMax) handle(line);
-  }
+  for (const QByteArray& line : lines_.take(process_.readAllStandardOutput())) handle(line);
 }
 
 void FlashPlayerProcess::handle(const QByteArray& line) {

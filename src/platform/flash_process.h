@@ -14,11 +14,25 @@
 #include <QProcess>
 #include <QString>
 
+#include <vector>
+
 class QTimer;
 
 namespace zumirel::platform {
 
 inline constexpr int kFlashLineMax = 4096;
+
+// The lines of the other side, as its bytes come: a line longer than kFlashLineMax is
+// dropped whole.
+class FlashLines {
+ public:
+  // The lines completed by `bytes`, without their line ends.
+  std::vector<QByteArray> take(const QByteArray& bytes);
+
+ private:
+  QByteArray buffer_;
+  bool skipping_ = false;  // inside an over-long line
+};
 
 class FlashPlayerProcess : public QObject {
   Q_OBJECT
@@ -82,8 +96,7 @@ class FlashPlayerProcess : public QObject {
 
   QString gamesFolder_;
   QProcess process_;
-  QByteArray buffer_;
-  bool skipping_ = false;  // inside an over-long line
+  FlashLines lines_;
   State state_ = State::NotStarted;
   bool hasLeft_ = false;
   bool told_ = false;  // stopped() or left() told

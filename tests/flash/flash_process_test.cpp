@@ -89,8 +89,20 @@ class FlashProcessTest : public ShellTest {
     menu = new MainMenu(folders);
     zumirel::showScreen(menu);
     testing_support::pump();
+    // The games menu runs modally: one left open where a step failed would hold the test
+    // for ever. Past the ceiling every open one is closed and the test fails.
+    started.start();
+    QObject::connect(&watchdog, &QTimer::timeout, [this] {
+      if (started.elapsed() < kTestCeilingMs) return;
+      for (GamesMenu* open : screensOf<GamesMenu>()) {
+        ADD_FAILURE() << "a games menu was still open after " << kTestCeilingMs << " ms; closed";
+        open->onClose();
+      }
+    });
+    watchdog.start(500);
   }
   void TearDown() override {
+    watchdog.stop();
     FlashPlayerProcess::setAnswerTime(0);
     for (FlashPlayerProcess* p : qApp->findChildren<FlashPlayerProcess*>()) delete p;
     FlashPlayerProcess::setProgram({});
@@ -110,12 +122,15 @@ class FlashProcessTest : public ShellTest {
   }
   bool menuShown() const { return zumirel::platform::stageOf(menu) && zumirel::platform::stageOf(menu)->isVisible(); }
 
-  // Opens the games menu; `inMenu` runs while it is open (the waiting player started).
+  // Opens the games menu; `inMenu` runs while it is open (the waiting player started). A
+  // menu that `inMenu` leaves open (a step of it failed) is closed.
   void openGamesMenu(std::function<void(GamesMenu&)> inMenu) {
     QTimer::singleShot(0, [this, inMenu] {
       auto subs = screensOf<GamesMenu>();
-      ASSERT_EQ(subs.size(), 1u);
+      EXPECT_EQ(subs.size(), 1u);
+      if (subs.empty()) return;
       inMenu(*subs[0]);
+      for (GamesMenu* open : screensOf<GamesMenu>()) open->onClose();
     });
     GamesMenu::showOver(*menu, games);
   }
@@ -132,7 +147,10 @@ class FlashProcessTest : public ShellTest {
     return drawn ? p : nullptr;
   }
 
+  static constexpr int kTestCeilingMs = 120000;
   MainMenu* menu = nullptr;
+  QElapsedTimer started;
+  QTimer watchdog;
 };
 
 TEST_F(FlashProcessTest, TheGamesMenuStartsAPlayerThatEndsWhenNoGameIsChosen) {
@@ -196,9 +214,12 @@ TEST_F(FlashProcessTest, AStoppedPlayerBringsTheGamesMenuBackWithAMessageAndTheN
   for (const Stop& s : stops) {
     SCOPED_TRACE(s.name);
     boxes.clear();
-    FlashPlayerProcess::setAnswerTime(s.hangs ? 1500 : 0);
     FlashPlayerProcess* p = playToFirstFrame(1);
     ASSERT_NE(p, nullptr);
+    // Shortened only now: a loaded machine may take longer to start the player.
+    FlashPlayerProcess::setAnswerTime(s.hangs ? 1500 : 0);
+    // The next player has the usual time again.
+    QObject::connect(p, &FlashPlayerProcess::stopped, [] { FlashPlayerProcess::setAnswerTime(0); });
     const qint64 pid = p->processId();
     // The message is answered, then the games menu is open again: the next game is chosen
     // in it.
@@ -232,7 +253,6 @@ TEST_F(FlashProcessTest, AStoppedPlayerBringsTheGamesMenuBackWithAMessageAndTheN
 }
 
 TEST_F(FlashProcessTest, ThePlayerPlaysOnlyMoviesOfTheGamesFolder) {
-  FlashPlayerProcess::setAnswerTime(1500);
   const QString outside = dir.write("elsewhere/1.swf", QByteArray("FWS"));
   const QString cases[] = {outside, folders.data + "games/../../elsewhere/1.swf", folders.data + "games/none.swf",
                            folders.data + "games", "relative/games/1.swf"};
@@ -240,11 +260,44 @@ TEST_F(FlashProcessTest, ThePlayerPlaysOnlyMoviesOfTheGamesFolder) {
     SCOPED_TRACE(movie.toStdString());
     FlashPlayerProcess p(folders.data + "games");
     bool shown = false, stopped = false;
+    QString why;
     QObject::connect(&p, &FlashPlayerProcess::shown, [&shown] { shown = true; });
-    QObject::connect(&p, &FlashPlayerProcess::stopped, [&stopped] { stopped = true; });
+    QObject::connect(&p, &FlashPlayerProcess::stopped, [&](const QString& text) {
+      stopped = true;
+      why = text;
+    });
     ASSERT_TRUE(p.start());
     p.play(movie);
-    EXPECT_TRUE(waitFor([&] { return stopped; }));  // no first frame comes: ended as hung
+    EXPECT_TRUE(waitFor([&] { return stopped; }));
+    EXPECT_TRUE(why.startsWith("not a movie of the games folder")) << why.toStdString();  // refused, not hung
     EXPECT_FALSE(shown);
+  }
+}
+
+TEST(FlashLines, SplitsTheStreamIntoLinesAndDropsOverLongOnesWhole) {
+  using zumirel::platform::FlashLines;
+  using zumirel::platform::kFlashLineMax;
+  const QByteArray longest(kFlashLineMax, 'a'), tooLong(kFlashLineMax + 1, 'b');
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> chunks;
+    std::vector<QByteArray> lines;
+  };
+  const Case cases[] = {
+      {"lines in one piece", {"ready\nshown\n"}, {"ready", "shown"}},
+      {"a line in pieces", {"fir", "st-fr", "ame\npo", "ng\n"}, {"first-frame", "pong"}},
+      {"an empty line", {"\n\nleft\n"}, {"", "", "left"}},
+      {"no line end yet", {"ready"}, {}},
+      {"the longest line kept", {longest + "\n"}, {longest}},
+      {"one byte more: dropped, the next kept", {tooLong + "\nleft\n"}, {"left"}},
+      {"an over-long line in pieces", {tooLong.left(100), tooLong.mid(100), tooLong, "\npong\n"}, {"pong"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlashLines lines;
+    std::vector<QByteArray> got;
+    for (const QByteArray& chunk : c.chunks)
+      for (const QByteArray& line : lines.take(chunk)) got.push_back(line);
+    EXPECT_EQ(got, c.lines);
   }
 }
