@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/stage.h"
+#include "process_memory.h"
 #include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -29,30 +30,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-long pssKiB(const QString& pid) {
-  QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-  if (!rollup.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : rollup.readAll().split('\n'))
-    if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-long residentKiB(const QString& pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
 // `of` summed over this process and every process started below it; `count` counts them.
 long treeKiB(const QString& pid, long (*of)(const QString&), int* count = nullptr) {
-  long total = of(pid);
+  long total = std::max(0L, of(pid));
   if (count) ++*count;
   for (const QString& task :
        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -130,8 +116,8 @@ int main(int argc, char** argv) {
   auto* menu = new zumirel::MainMenu(folders);
   zumirel::showScreen(menu);
   wait(1000);
-  const long menuPss = treeKiB(self, pssKiB);
-  std::printf("main menu: this process %.1f MiB resident, %.1f MiB PSS\n", residentKiB(self) / 1024.0,
+  const long menuPss = treeKiB(self, bench::pssKiB);
+  std::printf("main menu: this process %.1f MiB resident, %.1f MiB PSS\n", bench::residentKiB(self) / 1024.0,
               menuPss / 1024.0);
 
   using State = zumirel::platform::FlashPlayerProcess::State;
@@ -170,21 +156,21 @@ int main(int argc, char** argv) {
       QGuiApplication::primaryScreen()->grabWindow(0).save(
           QStringLiteral("%1/game%2-playing.png").arg(shotsFolder).arg(game));
     int processes = 0;
-    const long playingPss = treeKiB(self, pssKiB, &processes);
-    const long playingRss = treeKiB(self, residentKiB);
+    const long playingPss = treeKiB(self, bench::pssKiB, &processes);
+    const long playingRss = treeKiB(self, bench::residentKiB);
     std::printf(
         "games/%d.swf: player ready %.0f ms after the menu opened; click to window shown %.0f ms, to "
         "first-frame %.0f ms, to the movie on the screen %.0f ms (white pictures on the way: %d); playing: PSS %.1f "
         "MiB over %d processes "
         "(resident %.1f MiB), this process %.1f MiB PSS\n",
         game, readyAfter, shown, firstFrame, onScreen, whiteFrames, playingPss / 1024.0, processes, playingRss / 1024.0,
-        pssKiB(self) / 1024.0);
+        bench::pssKiB(self) / 1024.0);
     QElapsedTimer left;
     left.start();
     p->leave();
-    const bool back = waitUntil([&] { return treeKiB(self, pssKiB) < menuPss + 20 * 1024; }, 2000);
+    const bool back = waitUntil([&] { return treeKiB(self, bench::pssKiB) < menuPss + 20 * 1024; }, 2000);
     std::printf("  after leaving: PSS %.1f MiB (%s, %.0f ms; the main menu before the first game: %.1f MiB)\n",
-                treeKiB(self, pssKiB) / 1024.0, back ? "within 20 MiB" : "not within 20 MiB in 2 s",
+                treeKiB(self, bench::pssKiB) / 1024.0, back ? "within 20 MiB" : "not within 20 MiB in 2 s",
                 double(left.elapsed()), menuPss / 1024.0);
     wait(500);
   }

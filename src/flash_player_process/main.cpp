@@ -109,19 +109,10 @@ class Channel : public QObject {
   bool playing_ = false;
 };
 
-// The engine's settings for this program only, unless the caller set its own: Qt Quick
-// draws in software, the engine runs WebAssembly through its baseline compiler only and
-// plays sound inside its own process.
-void lightenTheEngine() {
-  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--js-flags=--liftoff-only --disable-features=AudioServiceOutOfProcess");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  lightenTheEngine();
+  zumirel::platform::useLightEngineSettings();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zumirel"));

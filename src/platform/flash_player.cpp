@@ -29,6 +29,17 @@ bool flashPlayerReplaced() { return bool(installedFactory()); }
 
 void setFlashModuleFolder(const QString& folder) { moduleFolder() = folder; }
 
+// Qt Quick draws in software; the engine runs WebAssembly through its baseline compiler
+// only, compiling each function of the Flash runtime when it is first called (most of the
+// runtime is never called by a game: this alone takes about 65 MiB off a playing game), and
+// plays sound inside its own process. (The engine splits its V8 flags at commas.)
+void useLightEngineSettings() {
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            "--js-flags=--liftoff-only,--wasm-lazy-compilation --disable-features=AudioServiceOutOfProcess");
+}
+
 std::unique_ptr<FlashPlayer> createFlashPlayer(QWidget* parent, QString* why) {
   if (installedFactory()) return installedFactory()(parent);
   const QString folder = moduleFolder().isEmpty() ? programFolder() : withTrailingSeparator(moduleFolder());

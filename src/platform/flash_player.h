@@ -48,6 +48,11 @@ void setFlashPlayerFactory(FlashPlayerFactory factory);
 // Whether tests replaced the player.
 bool flashPlayerReplaced();
 
+// The web engine's settings for a program that plays movies, unless the caller set its own
+// (environment variables, read when the engine starts: call before the first player is
+// made). They make a playing game lighter and keep its drawing, sound and input as they are.
+void useLightEngineSettings();
+
 // Where the module and the Flash runtime's files are looked for: the folder of the running
 // program unless set (tests).
 void setFlashModuleFolder(const QString& folder);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The player runs with the engine settings of the player program.
+[[maybe_unused]] const bool kLightEngine = (zumirel::platform::useLightEngineSettings(), true);
+
 // A movie of one colour: the header (a 798 x 580 pixel frame, 24 frames a second, one
 // frame), SetBackgroundColor, ShowFrame, End.
 QByteArray oneColourMovie(QColor colour, const QByteArray& actions = {}) {
