@@ -61,7 +61,7 @@ QImage middleOfScreen() {
 // black of the window nor a grey) and most of it differs from every picture in `before`
 // (the menus as they were shown before the click).
 // `white` counts the pictures on the way that were mostly white (a blank page).
-bool movieOnScreen(const std::vector<QImage>& before, int* white) {
+bool movieOnScreen(const std::vector<QImage>& before, int* white, QImage* firstWhite) {
   const QImage shot = middleOfScreen();
   int coloured = 0, all = 0, light = 0;
   std::vector<int> differing(before.size(), 0);
@@ -76,7 +76,8 @@ bool movieOnScreen(const std::vector<QImage>& before, int* white) {
             std::abs(qRed(c) - qRed(b)) + std::abs(qGreen(c) - qGreen(b)) + std::abs(qBlue(c) - qBlue(b)) > 60;
       }
     }
-  if (white && light * 2 > all) ++*white;
+  if (white && light * 2 > all && (*white)++ == 0 && firstWhite)
+    *firstWhite = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   if (!all || coloured * 20 <= all) return false;
   for (int d : differing)
     if (d * 2 < all) return false;
@@ -149,7 +150,10 @@ int main(int argc, char** argv) {
     QObject::connect(p, &zumirel::platform::FlashPlayerProcess::firstFrame, [&] { firstFrame = click.elapsed(); });
     waitUntil([&] { return shown >= 0; }, 30000);
     int whiteFrames = 0;
-    if (waitUntil([&] { return movieOnScreen(menus, &whiteFrames); }, 30000)) onScreen = click.elapsed();
+    QImage firstWhite;
+    if (waitUntil([&] { return movieOnScreen(menus, &whiteFrames, &firstWhite); }, 30000)) onScreen = click.elapsed();
+    if (!shotsFolder.isEmpty() && !firstWhite.isNull())
+      firstWhite.save(QStringLiteral("%1/game%2-white.png").arg(shotsFolder).arg(game));
     waitUntil([&] { return firstFrame >= 0; }, 30000);
     wait(1000);
     if (!shotsFolder.isEmpty())
