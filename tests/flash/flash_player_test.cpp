@@ -79,12 +79,13 @@ class FlashPlayerTest : public ::testing::Test {
     host.resize(798, 580);
     host.show();
   }
-  QImage shotAfter(std::function<bool(const QImage&)> done, int ms) {
+  // Grabs the player every `stepMs` until `done` or `ms` have passed; the last grab.
+  QImage shotAfter(std::function<bool(const QImage&)> done, int ms, int stepMs = 100) {
     QElapsedTimer t;
     t.start();
     QImage shot;
     while (t.elapsed() < ms) {
-      testing_support::pump(100);
+      testing_support::pump(stepMs);
       shot = host.grab().toImage();
       if (done(shot)) break;
     }
@@ -154,9 +155,17 @@ TEST_F(FlashPlayerTest, EverySampleGameDrawsAndMoves) {
     player->widget()->show();
     player->setMovie(testing_support::binDir() + QString("/data/games/%1.swf").arg(game));
     player->play();
-    // Drawn: most of the player is no longer the black of the page.
-    const QImage first = shotAfter([](const QImage& s) { return shareOf(s, Qt::black) < 0.5; }, 20000);
+    // Drawn: most of the player is no longer the black of the page; on the way it was never
+    // mostly white (the runtime's stage before the movie has a background colour).
+    int white = 0;
+    const QImage first = shotAfter(
+        [&white](const QImage& s) {
+          white += shareOf(s, Qt::white) > 0.5;
+          return shareOf(s, Qt::black) < 0.5;
+        },
+        20000, 5);
     ASSERT_LT(shareOf(first, Qt::black), 0.5);
+    EXPECT_EQ(white, 0) << "pictures mostly white before the movie";
     // Moving: a second later part of the picture has changed.
     testing_support::pump(1000);
     const QImage later = host.grab().toImage();
