@@ -14,9 +14,10 @@ namespace zumirel::platform {
 
 // What a player tells while it runs.
 enum class FlashPlayerEvent {
-  Ready,         // its page is loaded and the runtime started: a movie set now plays at once
-  FirstFrame,    // the movie set last has drawn its first frame
-  RendererEnded  // the engine's renderer ended (crashed or killed): nothing plays any more
+  Ready,          // its page is loaded and the runtime started: a movie set now plays at once
+  FirstFrame,     // the movie set last has drawn its first frame
+  RendererEnded,  // the engine's renderer ended (crashed or killed): nothing plays any more
+  Trace           // the movie traced a line (the detail), told only when asked for (tellTraces)
 };
 using FlashPlayerListener = std::function<void(FlashPlayerEvent event, const QString& detail)>;
 
@@ -34,6 +35,9 @@ class FlashPlayer {
   virtual QStringList refusedRequests() const = 0;
   // Who is told of the player's events (players that tell nothing ignore it).
   virtual void setListener(FlashPlayerListener listener) {}
+  // Whether the movie's trace() lines are told as Trace events (off at first: a game that
+  // traces every frame would pay for lines nobody reads).
+  virtual void tellTraces(bool on) {}
   // Gives the movie the keyboard focus.
   virtual void focusMovie() {}
 };

@@ -63,6 +63,8 @@ class PlayerPage : public QWebEnginePage {
     if (QUrl(source).path().endsWith(QLatin1String("/player.html")) && listener) {
       if (message == QLatin1String("zumirel:ready")) return listener(FlashPlayerEvent::Ready, {});
       if (message == QLatin1String("zumirel:first-frame")) return listener(FlashPlayerEvent::FirstFrame, {});
+      static const QLatin1String trace("zumirel:trace:");
+      if (message.startsWith(trace)) return listener(FlashPlayerEvent::Trace, message.mid(trace.size()));
     }
     if (qEnvironmentVariableIsSet("ZUMIREL_FLASH_LOG"))
       qWarning("flash: %s (%s:%d)", qPrintable(message), qPrintable(source), line);
@@ -137,6 +139,9 @@ class RufflePlayer : public zumirel::platform::FlashPlayer {
   void play() override { run(QStringLiteral("zumirelPlay();")); }
   QStringList refusedRequests() const override { return interceptor_.refusedNow(); }
   void setListener(zumirel::platform::FlashPlayerListener listener) override { listener_ = std::move(listener); }
+  void tellTraces(bool on) override {
+    run(on ? QStringLiteral("zumirelTellTraces(true);") : QStringLiteral("zumirelTellTraces(false);"));
+  }
   void focusMovie() override {
     blackUntilDrawn();
     view_->setFocus(Qt::OtherFocusReason);
