@@ -253,7 +253,11 @@ Difference compare(const QImage& drawn, const QImage& expected, int tolerance,
     QPainter p(&b);
     p.drawImage(0, 0, expected);
   }
-  if (a.size() != b.size()) return {a.width() * a.height(), 255};
+  if (a.size() != b.size()) {
+    d.outliers = a.width() * a.height();
+    d.largest = 255;
+    return d;
+  }
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       if (!counted(QPoint(x, y))) continue;
