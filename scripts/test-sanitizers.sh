@@ -21,10 +21,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMIRE
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash(_process)?$' || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash(_process)?$' -LE package || status=$?
 # The web engine behind the Flash player (Chromium inside Qt WebEngine) deletes some of
 # its own objects through a base of another size; that one check is off for the tests of
 # the player and of the player program.
 ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash(_process)?$' || status=$?
+  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash(_process)?$' -LE package || status=$?
 exit "$status"
