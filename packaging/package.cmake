@@ -60,6 +60,12 @@ puzzle and three Flash games played with Ruffle.
 .
 The package holds the programs, a complete sample of the content, the
 content check zumirel-check and the recitation command zumirel-recitation.")
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZUMIREL_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET)
+if(NOT ZUMIREL_DEB_ARCH)
+  set(ZUMIREL_DEB_ARCH amd64)
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZUMIREL_DEB_ARCH})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -72,3 +78,16 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ZUMIREL_RUNTIME_DEPENDS_LINE}")
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 set(CPACK_MONOLITHIC_INSTALL ON)
 include(CPack)
+
+# The CD image with the package beside the installation package: build/cd/SETUP/ then
+# holds zumirel_<version>_<arch>.deb, which setup.dat installs with apt-get when it can.
+# (cd_image alone makes the CD without it, as before; making cd_image again drops it.)
+set(ZUMIREL_DEB_FILE zumirel_${ZUMIREL_VERSION}_${ZUMIREL_DEB_ARCH}.deb)
+add_custom_target(cd_image_deb
+  COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/${ZUMIREL_DEB_FILE} ${ZUMIREL_CD_DIR}/SETUP/${ZUMIREL_DEB_FILE}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Making ${ZUMIREL_DEB_FILE} and putting it into ${ZUMIREL_CD_DIR}/SETUP"
+  VERBATIM)
+add_dependencies(cd_image_deb cd_image learn setup pradel setup_dat zumirel-flash zumirel-flash-module zumirel-check
+                 zumirel-recitation zumirel_icon zumirel_package_docs sample_content flash_runtime)

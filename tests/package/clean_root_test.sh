@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package on a clean system:
 #   clean_root_test.sh BUILD_FOLDER
-# Makes BUILD_FOLDER/zumirel_<version>_amd64.deb with CPack; makes (or reuses) a minimal
+# Makes BUILD_FOLDER/zumirel_<version>_amd64.deb with CPack and has lintian look at it
+# (no error allowed); makes (or reuses) a minimal
 # root of this machine's Debian release with mmdebstrap or debootstrap, from the mirrors
 # of this machine's own apt configuration; installs the package there with
 # `apt-get install --no-install-recommends ./zumirel_...deb`, so that every package the
@@ -98,6 +99,11 @@ deb=${debs[0]}
 echo "$deb ($((SECONDS - started)) s)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+if command -v lintian >/dev/null; then
+  step "lintian (no error allowed)"
+  lintian --no-cfg --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
+  lintian --no-cfg --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors on $(basename "$deb")"
+fi
 key=$(printf '%s\n%s\n%s\n' "$suite" "$depends" "$(cat "$sources")" | sha256sum | cut -c1-16)
 root=$work/root-$key
 
