@@ -18,6 +18,7 @@ packages=(
   espeak-ng sox libsox-fmt-all lame
   xvfb xauth poppler-utils
   appstream desktop-file-utils
+  dpkg-dev fakeroot file lintian mmdebstrap
 )
 
 missing=()

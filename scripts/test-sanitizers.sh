@@ -21,10 +21,11 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUMIRE
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash(_process|_suite)?$' || status=$?
+# The package's test runs in the plain build only (it packs that build's programs).
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 1800 -E '^test_flash(_process|_suite)?$' -LE package || status=$?
 # The web engine behind the Flash player (Chromium inside Qt WebEngine) deletes some of
 # its own objects through a base of another size; that one check is off for the tests of
 # the player, of the player program and of the movies of Ruffle's suite.
 ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \
-  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash(_process|_suite)?$' || status=$?
+  ctest --test-dir "$build" --output-on-failure --timeout 1800 -R '^test_flash(_process|_suite)?$' -LE package || status=$?
 exit "$status"

@@ -6,6 +6,7 @@
 #include "setup/setup_lock.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -69,10 +70,25 @@ int runToEnd(const QStringList& command, QString* output = nullptr, const QStrin
   return process.exitCode();
 }
 
-bool queryNotInstalled(QStringList* missing) {
+QString aptGetProgram() {
+  const QString named = qEnvironmentVariable("ZUMIREL_INSTALLER_APT_GET");
+  if (!named.isEmpty()) return named;
+  return QStandardPaths::findExecutable(QStringLiteral("apt-get"));
+}
+
+// Zumirel's Debian package beside this program (the CD's setup folder); empty when none.
+QString ownDebianPackage() {
+  const QString self = platform::runningProgramFile();
+  if (self.isEmpty()) return {};
+  return debianPackageIn(QFileInfo(self).absolutePath() + QLatin1Char('/'));
+}
+
+// With `deb`, the package "zumirel" is wanted too.
+bool queryNotInstalled(QStringList* missing, const QString& deb) {
   const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
   if (dpkgQuery.isEmpty()) return false;
-  const QStringList wanted = runtimePackages();
+  QStringList wanted = runtimePackages();
+  if (!deb.isEmpty()) wanted << QStringLiteral("zumirel");
   QString output;
   runToEnd(
       QStringList{dpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Package}\t${db:Status-Status}\n")} + wanted,
@@ -81,10 +97,20 @@ bool queryNotInstalled(QStringList* missing) {
   return true;
 }
 
-Outcome installPackages(const QStringList& missing) {
-  const QString aptGet = QStandardPaths::findExecutable(QStringLiteral("apt-get"));
+Outcome installPackages(QStringList missing, const QString& deb) {
+  const QString aptGet = aptGetProgram();
   if (aptGet.isEmpty()) return failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
   const QStringList env{QStringLiteral("DEBIAN_FRONTEND=noninteractive")};
+  if (!deb.isEmpty()) {
+    // The package brings every run-time package through its Depends.
+    const QStringList withDeb = debianPackageInstall(aptGet, deb);
+    if (runToEnd(withDeb, nullptr, env) == 0) return Outcome{true, {}, false};
+    runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
+    if (runToEnd(withDeb, nullptr, env) == 0) return Outcome{true, {}, false};
+    // As before: the run-time packages, for the programs on the CD.
+    missing.removeAll(QStringLiteral("zumirel"));
+    if (missing.isEmpty()) return Outcome{true, {}, false};
+  }
   const QStringList install =
       QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends")} +
       missing;
@@ -141,6 +167,26 @@ QStringList runtimePackages() {
   };
 }
 
+QString debianPackageIn(const QString& folder) {
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  QString found;
+  for (const QString& name : names) {
+    const QStringList parts = name.split(QLatin1Char('_'));
+    if (parts.size() != 3 || parts[0].compare(QLatin1String("zumirel"), Qt::CaseInsensitive) != 0 ||
+        parts[1].isEmpty() || !parts[2].endsWith(QLatin1String(".deb"), Qt::CaseInsensitive) || parts[2].size() <= 4)
+      continue;
+    const QFileInfo info(folder + name);
+    if (info.isFile() && !info.isSymLink()) found = info.absoluteFilePath();
+  }
+  return found;
+}
+
+QStringList debianPackageInstall(const QString& aptGet, const QString& deb) {
+  // An absolute path: apt-get takes it as a package file, never as a package's name.
+  return {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends"),
+          QFileInfo(deb).absoluteFilePath()};
+}
+
 QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput) {
   QStringList installed;
   for (const QString& line : dpkgQueryOutput.split('\n', Qt::SkipEmptyParts)) {
@@ -192,7 +238,8 @@ Outcome writeInstallMarker(const QString& installFolder) {
 
 Outcome install(const Options& options, const QString& selfPath) {
   QStringList missing;
-  if (options.installPackages && !queryNotInstalled(&missing)) {
+  const QString deb = options.installPackages ? ownDebianPackage() : QString();
+  if (options.installPackages && !queryNotInstalled(&missing, deb)) {
     return failed(QStringLiteral("هذا المثبّت يحتاج إلى مدير الحزم في دبيان (dpkg و apt-get)."));
   }
   if (::geteuid() != 0) {
@@ -204,7 +251,7 @@ Outcome install(const Options& options, const QString& selfPath) {
     return installAsAdministrator(options, selfPath);
   }
   if (!missing.isEmpty()) {
-    const Outcome packages = installPackages(missing);
+    const Outcome packages = installPackages(missing, deb);
     if (!packages.ok) return packages;
   }
   return writeInstallMarker(installFolder());

@@ -2,6 +2,13 @@
 // three programs. It installs what the main program needs to run through the system's
 // package manager, creates the install folder and writes the install marker "user.mdb"
 // there (an empty Jet database), and reports the outcome plainly.
+//
+// When its own folder holds Zumirel's Debian package (zumirel_<version>_<arch>.deb, as
+// the CD image made by the target cd_image_deb does), the package step is
+// `apt-get install -y --no-install-recommends <that .deb>`, which brings the programs
+// under /usr with every package they need; when that fails (or there is no .deb), it
+// installs the run-time packages one by one as before. Test seam: the environment
+// variable ZUMIREL_INSTALLER_APT_GET names the apt-get program to run.
 #pragma once
 
 #include <QString>
@@ -17,6 +24,15 @@ QStringList runtimePackages();
 // dpkg-query -W -f '${Package}\t${db:Status-Status}\n' for them (a package that dpkg does
 // not know is missing from that output).
 QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput);
+
+// Zumirel's Debian package in `folder` (ending in '/'): a plain file named
+// zumirel_<version>_<arch>.deb, letter case aside; of several, the last by name. Empty
+// when there is none.
+QString debianPackageIn(const QString& folder);
+
+// The command line that installs the Debian package file `deb` (an absolute path) with
+// the apt-get program `aptGet`.
+QStringList debianPackageInstall(const QString& aptGet, const QString& deb);
 
 // The ways this machine offers to run a command as the administrator.
 struct Elevation {

@@ -1,4 +1,9 @@
 // learn: the lessons, the Quran reader and the games. It reads no command line.
+//
+// One setting for the package's test and for a person checking an installation:
+// ZUMIREL_REPORT_MAIN_MENU=FILE makes learn, once the main menu has been drawn for the
+// first time, save the menu's picture to FILE (PNG), print "main menu drawn: FILE" on the
+// standard output and end (with 1 when the picture could not be saved).
 #include "games/games_menu.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
@@ -11,6 +16,10 @@
 #include "shell/navigation.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +31,34 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     return;
   if (qtDefault) qtDefault(type, context, message);
 }
+
+// Watches for the main menu's first paint (ZUMIREL_REPORT_MAIN_MENU).
+class MainMenuReport : public QObject {
+ public:
+  explicit MainMenuReport(QString file) : file_(std::move(file)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* menu = qobject_cast<zumirel::MainMenu*>(o);
+    if (e->type() != QEvent::Paint || menu == nullptr || done_) return false;
+    done_ = true;
+    // After this paint has ended: the picture is then what the screen shows.
+    QTimer::singleShot(0, menu, [this, menu] {
+      const bool saved = menu->grab().save(file_, "PNG");
+      if (saved) {
+        std::printf("main menu drawn: %s\n", file_.toLocal8Bit().constData());
+      } else {
+        std::fprintf(stderr, "main menu drawn, but its picture could not be saved to %s\n",
+                     file_.toLocal8Bit().constData());
+      }
+      std::fflush(stdout);
+      QCoreApplication::exit(saved ? 0 : 1);
+    });
+    return false;
+  }
+
+ private:
+  QString file_;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -37,6 +74,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("zumirel"));
   QApplication::setApplicationDisplayName(zumirel::kProductTitle);
   QApplication::setQuitOnLastWindowClosed(false);
+  MainMenuReport report(qEnvironmentVariable("ZUMIREL_REPORT_MAIN_MENU"));
+  if (qEnvironmentVariableIsSet("ZUMIREL_REPORT_MAIN_MENU")) app.installEventFilter(&report);
 
   // Everything happens while the intro loads: the folders first, then the window.
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());

@@ -1,10 +1,12 @@
 // zumirel-recitation add SOURCE DATA_FOLDER --name NAME [--password PASSWORD]
 // zumirel-recitation remove DATA_FOLDER
+// zumirel-recitation try DATA_FOLDER [--password PASSWORD]
 //
 // Makes a per-aya recitation archive the Quran reader's voice, or puts the previous voice
 // back. Exit code 0 done, 1 refused or failed (with the reason), 2 wrong arguments.
 #include "check/progress.h"
 #include "reader/quran_db.h"
+#include "recitation/try_aya.h"
 #include "recitation/voice.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@ namespace {
 const char kUsage[] =
     "Usage: zumirel-recitation add SOURCE DATA_FOLDER --name NAME [--password PASSWORD]\n"
     "       zumirel-recitation remove DATA_FOLDER\n"
+    "       zumirel-recitation try DATA_FOLDER [--password PASSWORD]\n"
     "\n"
     "add makes a recitation the Quran reader's voice. SOURCE is a folder or a zip archive\n"
     "holding one MP3 file per aya, named by surah and aya in three digits each\n"
@@ -26,6 +29,8 @@ const char kUsage[] =
     "(the database as it was is kept as txt/dbqrn.mdb.before-voice) and NAME is shown as\n"
     "the voice's name. PASSWORD is the database's (default: the reader's setting).\n"
     "remove puts back the voice that was there before the first add.\n"
+    "try recites the aya the reader opens on, as the reader does but on a silent output,\n"
+    "and says whether it played with sound (its file is there, GStreamer decodes it).\n"
     "Exit code: 0 done, 1 refused or failed, 2 wrong arguments.\n";
 
 int usageError(const QString& message) {
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
       plain << a;
     }
   }
-  if (plain.isEmpty()) return usageError(QStringLiteral("say add or remove"));
+  if (plain.isEmpty()) return usageError(QStringLiteral("say add, remove or try"));
   const QString command = plain.takeFirst();
   if (command == QLatin1String("add")) {
     if (plain.size() != 2) return usageError(QStringLiteral("add takes SOURCE and DATA_FOLDER"));
@@ -97,5 +102,9 @@ int main(int argc, char** argv) {
     if (plain.size() != 1) return usageError(QStringLiteral("remove takes DATA_FOLDER"));
     return report(zumirel::recitation::removeVoice(plain[0]));
   }
-  return usageError(QStringLiteral("unknown command %1: say add or remove").arg(command));
+  if (command == QLatin1String("try")) {
+    if (plain.size() != 1) return usageError(QStringLiteral("try takes DATA_FOLDER"));
+    return report(zumirel::recitation::tryFirstAya(plain[0], password));
+  }
+  return usageError(QStringLiteral("unknown command %1: say add, remove or try").arg(command));
 }

@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -182,4 +184,103 @@ TEST(Delivery, FromTheCdPradelStartsSetupThenAfterTheInstallationLearn) {
   if (const qint64 left = zumirel::platform::SingleInstanceLock::holder(lock))
     ::kill(pid_t(left), SIGKILL);  // ours, left over
   delivery::reapOrphans();
+}
+
+TEST(Installer, FindsZumirelsDebianPackageInItsFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder&)> prepare;
+    QString expected;  // relative to the folder; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"the package", [](const ScratchFolder& d) { d.write("zumirel_1.0.0_amd64.deb", "deb"); },
+       "zumirel_1.0.0_amd64.deb"},
+      {"letter case aside", [](const ScratchFolder& d) { d.write("ZUMIREL_1.0.0_AMD64.DEB", "deb"); },
+       "ZUMIREL_1.0.0_AMD64.DEB"},
+      {"the last of two versions",
+       [](const ScratchFolder& d) {
+         d.write("zumirel_1.0.0_amd64.deb", "old");
+         d.write("zumirel_1.1.0_amd64.deb", "new");
+       },
+       "zumirel_1.1.0_amd64.deb"},
+      {"another program's package", [](const ScratchFolder& d) { d.write("gcompris_1.0_amd64.deb", "deb"); }, ""},
+      {"no version in the name", [](const ScratchFolder& d) { d.write("zumirel.deb", "deb"); }, ""},
+      {"not a .deb", [](const ScratchFolder& d) { d.write("zumirel_1.0.0_amd64.tar", "tar"); }, ""},
+      {"a folder of that name", [](const ScratchFolder& d) { d.makeFolder("zumirel_1.0.0_amd64.deb"); }, ""},
+      {"a link of that name",
+       [](const ScratchFolder& d) {
+         const QString target = d.write("elsewhere/any.deb", "deb");
+         QFile::link(target, d.path() + "zumirel_1.0.0_amd64.deb");
+       },
+       ""},
+      {"nothing", [](const ScratchFolder&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    c.prepare(folder);
+    const QString found = installer::debianPackageIn(folder.path());
+    EXPECT_EQ(found, c.expected.isEmpty() ? QString() : folder.path() + c.expected);
+  }
+  EXPECT_EQ(installer::debianPackageInstall("/usr/bin/apt-get", "/cd/SETUP/zumirel_1.0.0_amd64.deb"),
+            (QStringList{"/usr/bin/apt-get", "install", "-y", "--no-install-recommends",
+                         "/cd/SETUP/zumirel_1.0.0_amd64.deb"}));
+}
+
+// The CD holds the package beside setup.dat: setup.dat has apt-get install it (a stand-in
+// apt-get here, named by the installer's setting), then writes the marker. When apt-get
+// fails with the package, it fetches the lists and tries once more, then goes on as
+// without the package (here every run-time package is installed already).
+TEST(Installer, InstallsTheDebianPackageFromItsFolder) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the package step runs only as the administrator; without root setup.dat would ask for pkexec or "
+                    "sudo";
+  if (QStandardPaths::findExecutable("dpkg-query").isEmpty()) GTEST_SKIP() << "no dpkg-query: not a Debian system";
+  struct Case {
+    const char* name;
+    const char* aptGetExit;
+    std::vector<QStringList> expectedCalls;  // the arguments after the program, in order
+  };
+  const QStringList debInstall{"install", "-y", "--no-install-recommends", "DEB"};
+  const std::vector<Case> cases = {
+      {"apt-get installs it", "0", {debInstall}},
+      {"apt-get fails", "100", {debInstall, QStringList{"update"}, debInstall}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    Recorder recorder(dir);
+    const QString cd = dir.makeFolder("cd") + '/';
+    const QString root = dir.makeFolder("root") + '/';
+    delivery::placeProgram(delivery::cdImage() + "/SETUP/setup.dat", cd + "SETUP/setup.dat");
+    const QString deb = dir.write("cd/SETUP/zumirel_1.0.0_amd64.deb", "not looked into by the stand-in");
+    const QString aptGet = dir.path() + "tools/apt-get";
+    delivery::placeProgram(delivery::standIn(), aptGet);
+
+    QProcess p;
+    QProcessEnvironment env = recorder.environment();
+    env.insert("ZUMIREL_SYSTEM_ROOT", root);
+    env.insert("ZUMIREL_INSTALLER_APT_GET", aptGet);
+    env.insert("ZUMIREL_STAND_IN_EXIT", c.aptGetExit);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("ZUMIREL_INSTALLER_SKIP_PACKAGES");
+    p.setProcessEnvironment(env);
+    p.start(cd + "SETUP/setup.dat", {"--no-dialog"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString said = QString::fromLocal8Bit(p.readAllStandardOutput());
+    // Every run-time package on this machine is installed (scripts/setup.sh): the
+    // package's failure leaves nothing to install one by one.
+    EXPECT_EQ(p.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(isEmptyJetDatabase(zumirel::installFolderOn(root) + "user.mdb"));
+
+    std::vector<delivery::Record> records = recorder.read();
+    std::sort(records.begin(), records.end(),
+              [](const delivery::Record& a, const delivery::Record& b) { return a.pid < b.pid; });
+    ASSERT_EQ(records.size(), c.expectedCalls.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      QStringList expected = QStringList{aptGet} + c.expectedCalls[i];
+      expected.replaceInStrings("DEB", deb);
+      EXPECT_EQ(records[i].argv, expected);
+    }
+  }
 }

@@ -5,7 +5,7 @@
 //   ancestor=<pid> <program file>   for each process above it, nearest first, up to
 //                                   the process that is the tests' program or pid 1
 // Then, when ZUMIREL_STAND_IN_HOLD names a file, it waits (at most 30 s) until that file
-// exists, and ends.
+// exists, and ends: with the exit code that ZUMIREL_STAND_IN_EXIT names (0 without it).
 #include <unistd.h>
 
 #include <chrono>
@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3000 && ::access(hold, F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (const char* code = std::getenv("ZUMIREL_STAND_IN_EXIT")) return std::atoi(code);
   return 0;
 }

@@ -1,0 +1,93 @@
+# The Debian package: `cmake --build build --target package` writes
+# build/zumirel_<version>_amd64.deb with what `cmake --install` installs under /usr.
+# Its Depends are dpkg-shlibdeps' findings for the programs plus the packages they only
+# find at run time (ZUMIREL_RUNTIME_DEPENDS); tests/package installs it in a clean root.
+
+set(ZUMIREL_VERSION 1.0.0)
+
+# What the programs load at run time without linking it: the GStreamer plugins that
+# decode the content's sounds and movies (WAV: wavparse in -good; IMA ADPCM: adpcmdec in
+# -bad; MP3: mpg123audiodec and mpegaudioparse in -good; conversion and playback in
+# -base; the movies' decoders in -libav), the fonts the screens name (Amiri, Noto Naskh
+# Arabic and Noto Sans in fonts-noto-core, the colour emoji), Qt's Arabic button texts,
+# and the web engine's process and resources behind the Flash player.
+set(ZUMIREL_RUNTIME_DEPENDS
+  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad
+  gstreamer1.0-libav
+  fonts-hosny-amiri
+  fonts-noto-core
+  fonts-noto-color-emoji
+  fonts-dejavu-core
+  qt6-translations-l10n
+  libqt6webenginecore6-bin
+  libqt6webengine6-data)
+# mdbtools' library (libmdb3) is linked, so dpkg-shlibdeps names it.
+list(JOIN ZUMIREL_RUNTIME_DEPENDS ", " ZUMIREL_RUNTIME_DEPENDS_LINE)
+
+# The Debian documentation every package carries: the copyright file and a changelog,
+# compressed the way dpkg expects (gzip -9n: no name or time stamp inside).
+set(ZUMIREL_DOC_DIR ${CMAKE_CURRENT_BINARY_DIR}/doc)
+configure_file(deb/changelog.in ${ZUMIREL_DOC_DIR}/changelog @ONLY)
+find_program(ZUMIREL_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${ZUMIREL_DOC_DIR}/changelog.gz
+  COMMAND ${ZUMIREL_GZIP} -9nf --keep ${ZUMIREL_DOC_DIR}/changelog
+  DEPENDS ${ZUMIREL_DOC_DIR}/changelog
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(zumirel_package_docs ALL DEPENDS ${ZUMIREL_DOC_DIR}/changelog.gz)
+install(FILES deb/copyright ${ZUMIREL_DOC_DIR}/changelog.gz DESTINATION share/doc/zumirel)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zumirel)
+set(CPACK_PACKAGE_VERSION ${ZUMIREL_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zumirel")
+set(CPACK_PACKAGE_CONTACT "Zumirel developers <developers@zumirel.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Arabic letters, numbers, Quran and games for children")
+# Each further line of the description starts with one space in the control file; CPack
+# adds it.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zumirel is an educational program in Arabic for young children: every
+screen speaks and reads from right to left. A child learns the 28 letters
+and the numbers 0 to 10 with pictures and voices, reads the thirtieth part
+of the Quran on its printed pages (a click on an aya recites it, and the
+recitation runs on by itself) and plays games: shadow matching, a picture
+puzzle and three Flash games played with Ruffle.
+.
+The package holds the programs, a complete sample of the content, the
+content check zumirel-check and the recitation command zumirel-recitation.")
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZUMIREL_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET)
+if(NOT ZUMIREL_DEB_ARCH)
+  set(ZUMIREL_DEB_ARCH amd64)
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZUMIREL_DEB_ARCH})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The shared object libzumirel-flash.so is the Flash player's private module below
+# /usr/lib/zumirel; CPack still adds ldconfig calls for it (lintian's one warning about
+# the maintainer scripts).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ZUMIREL_RUNTIME_DEPENDS_LINE}")
+# One package, whatever install() components the tree names.
+set(CPACK_DEB_COMPONENT_INSTALL OFF)
+set(CPACK_MONOLITHIC_INSTALL ON)
+include(CPack)
+
+# The CD image with the package beside the installation package: build/cd/SETUP/ then
+# holds zumirel_<version>_<arch>.deb, which setup.dat installs with apt-get when it can.
+# (cd_image alone makes the CD without it, as before; making cd_image again drops it.)
+set(ZUMIREL_DEB_FILE zumirel_${ZUMIREL_VERSION}_${ZUMIREL_DEB_ARCH}.deb)
+add_custom_target(cd_image_deb
+  COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/${ZUMIREL_DEB_FILE} ${ZUMIREL_CD_DIR}/SETUP/${ZUMIREL_DEB_FILE}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "Making ${ZUMIREL_DEB_FILE} and putting it into ${ZUMIREL_CD_DIR}/SETUP"
+  VERBATIM)
+add_dependencies(cd_image_deb cd_image learn setup pradel setup_dat zumirel-flash zumirel-flash-module zumirel-check
+                 zumirel-recitation zumirel_icon zumirel_package_docs sample_content flash_runtime)
