@@ -37,8 +37,19 @@ add_custom_command(
   DEPENDS ${ZUMIREL_DOC_DIR}/changelog
   COMMENT "Compressing the package's changelog"
   VERBATIM)
-add_custom_target(zumirel_package_docs ALL DEPENDS ${ZUMIREL_DOC_DIR}/changelog.gz)
+# The manual pages of the three commands on the path, compressed the same way.
+set(ZUMIREL_MAN_PAGES)
+foreach(page zumirel zumirel-check zumirel-recitation)
+  add_custom_command(
+    OUTPUT ${ZUMIREL_DOC_DIR}/${page}.1.gz
+    COMMAND ${ZUMIREL_GZIP} -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1 > ${ZUMIREL_DOC_DIR}/${page}.1.gz
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/${page}.1
+    COMMENT "Compressing the manual page of ${page}")
+  list(APPEND ZUMIREL_MAN_PAGES ${ZUMIREL_DOC_DIR}/${page}.1.gz)
+endforeach()
+add_custom_target(zumirel_package_docs ALL DEPENDS ${ZUMIREL_DOC_DIR}/changelog.gz ${ZUMIREL_MAN_PAGES})
 install(FILES deb/copyright ${ZUMIREL_DOC_DIR}/changelog.gz DESTINATION share/doc/zumirel)
+install(FILES ${ZUMIREL_MAN_PAGES} DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zumirel)
