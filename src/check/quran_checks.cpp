@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db.h"
+#include "reader/reader_model.h"
 #include "reader/surah_names.h"
 #include "reader/voice_name.h"
 
@@ -77,16 +78,6 @@ QString packTrouble(const QByteArray& bytes) {
   return QStringLiteral(
       "Its index is damaged: an entry lies outside the file or is not named as a plain file. The "
       "reader refuses it (\"This is not a valid file format.\").");
-}
-
-// The name of a sound file as the reader takes it from a row: a path inside the sound
-// folder, or empty when the name would leave it.
-QString soundRelative(const QString& name) {
-  QString relative = name;
-  relative.replace('\\', '/');
-  const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
-  if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || relative.startsWith('/')) return {};
-  return kSoundFolder + '/' + parts.join('/');
 }
 
 }  // namespace
@@ -364,7 +355,7 @@ void QuranCheck::notePagesAndSounds() {
     std::map<QString, size_t> index;
     for (size_t row = 0; row < qrn_->rows.size(); ++row) {
       const QString name = qrn_->value(row, QStringLiteral("sound_ZRQ")).text();
-      const QString relative = soundRelative(name);
+      const QString relative = reader::recitationFileOf(name);
       if (relative.isEmpty()) {
         bad.add(name.isEmpty()
                     ? QStringLiteral("In table \"qrn\", %1 names no sound file: the aya cannot be recited.")

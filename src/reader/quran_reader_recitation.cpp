@@ -22,12 +22,8 @@ constexpr double kWakeBefore = 0.03;
 }  // namespace
 
 QString QuranReader::soundPath(const QString& name) const {
-  // A name from the database is a path inside the sound folder and never leaves it.
-  QString relative = name;
-  relative.replace('\\', '/');
-  const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
-  if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || relative.startsWith('/')) return QString();
-  return folders().data + QStringLiteral("sNd/") + parts.join('/');
+  const QString relative = reader::recitationFileOf(name);
+  return relative.isEmpty() ? QString() : folders().data + relative;
 }
 
 void QuranReader::takeRecitationFile() { recitationFile_ = soundPath(model_.soundFile()); }

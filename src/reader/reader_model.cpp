@@ -236,4 +236,12 @@ std::optional<qint64> ReaderModel::pageBeside(double shownPage, Step step) {
   return std::nullopt;
 }
 
+QString recitationFileOf(const QString& soundName) {
+  QString relative = soundName;
+  relative.replace('\\', '/');
+  const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
+  if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || relative.startsWith('/')) return {};
+  return QStringLiteral("sNd/") + parts.join('/');
+}
+
 }  // namespace zumirel::reader

@@ -19,6 +19,11 @@
 
 namespace zumirel::reader {
 
+// The recitation file that a row's sound file name points to, relative to the data folder
+// ("sNd/..."; '\\' taken as '/'): a name from the database is a path inside the sound
+// folder and never leaves it, so a name that would (or that names nothing) gives "".
+QString recitationFileOf(const QString& soundName);
+
 enum class Step { Previous, Next };
 
 enum class Change {

@@ -5,6 +5,7 @@
 #include "platform/sound/recitation_player.h"
 #include "reader/quran_db_open.h"
 #include "reader/reader_model.h"
+#include "recitation/loudness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,9 +19,6 @@
 namespace zumirel::recitation {
 
 namespace {
-
-// As loud as a recitation must get somewhere to count as sound (the same bar as `add`).
-constexpr double kSoundDbfs = -50;
 
 QString troubleText(const platform::RecitationPlayer& player) {
   switch (player.trouble()) {
@@ -50,16 +48,15 @@ Outcome tryFirstAya(const QString& dataFolder, const QString& password) {
   }
   const reader::ReaderModel model(tables);
   const QString name = model.soundFile();
-  QString relative = name;
-  relative.replace('\\', '/');
-  if (relative.isEmpty() || relative.startsWith('/') || relative.split('/').contains(QStringLiteral(".."))) {
+  const QString relative = reader::recitationFileOf(name);
+  if (relative.isEmpty()) {
     out.errors << QStringLiteral("%1 %2: the sound file's name \"%3\" is not a name inside the sound folder")
                       .arg(model.surah())
                       .arg(model.aya())
                       .arg(name);
     return out;
   }
-  const QString named = data + QStringLiteral("sNd/") + relative;
+  const QString named = data + relative;
   const QString found = platform::resolvePath(named);
   const QString file = found.isEmpty() ? named : found;
   const double start = model.ayaStart();
@@ -117,10 +114,11 @@ Outcome tryFirstAya(const QString& dataFolder, const QString& password) {
     out.errors << QStringLiteral("%1: the recitation stopped at %2 s").arg(where).arg(at.value_or(start), 0, 'f', 2);
     return out;
   }
-  if (!(dbfs >= kSoundDbfs)) {
+  // As loud as a recitation must get somewhere to count as sound: the bar of `add`.
+  if (!(peak / 32768.0 >= kSilentBelow)) {
     out.errors << QStringLiteral("%1: nothing reached %2 dBFS (loudest %3 dBFS)")
                       .arg(where)
-                      .arg(kSoundDbfs)
+                      .arg(20 * std::log10(kSilentBelow), 0, 'f', 0)
                       .arg(dbfs, 0, 'f', 1);
     return out;
   }

@@ -61,7 +61,9 @@ TEST_P(VoiceNameTest, TheLabelShowsTheContentsNameWholeOrTheFixedText) {
   // Smaller only as far as it needs: never below the wrapped floor, and the fixed text
   // and short names at the screen's size.
   EXPECT_GE(label.font().pixelSize(), 9);
-  if (!c.wraps) EXPECT_GE(label.font().pixelSize(), 13);
+  if (!c.wraps) {
+    EXPECT_GE(label.font().pixelSize(), 13);
+  }
   EXPECT_TRUE(boxes.shown().empty());
 }
 
