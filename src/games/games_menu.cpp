@@ -86,6 +86,12 @@ platform::ImageControl* area(QWidget* parent, QRect place) {
   return a;
 }
 
+// The movie of the Flash game chosen last; empty when none is.
+QString chosenMovie(const MainMenu& menu, const GamesState& games) {
+  const int game = games.flashGame;
+  return game >= 1 && game <= games::kFlashGameCount ? menu.folders().data + games::flashGameMovie(game) : QString();
+}
+
 // The player program waiting, started when the games menu opened, for the game the child
 // may choose.
 QPointer<platform::FlashPlayerProcess>& waitingPlayer() {
@@ -147,9 +153,7 @@ void playFlashGame(MainMenu& menu, GamesState& games) {
     });
   };
   QObject::connect(player, &platform::FlashPlayerProcess::stopped, home, stopped);
-  const int game = games.flashGame;
-  player->play(game >= 1 && game <= games::kFlashGameCount ? menu.folders().data + games::flashGameMovie(game)
-                                                           : QString());
+  player->play(chosenMovie(menu, games));
   if (player->state() != platform::FlashPlayerProcess::State::Playing)
     stopped(QStringLiteral("the player did not start"));
 }
@@ -165,9 +169,7 @@ FlashGameWindow* FlashGameWindow::openOver(MainMenu& menu, const GamesState& gam
     window->hide();
     window->deleteLater();
   });
-  window->play(games.flashGame >= 1 && games.flashGame <= games::kFlashGameCount
-                   ? menu.folders().data + games::flashGameMovie(games.flashGame)
-                   : QString());
+  window->play(chosenMovie(menu, games));
   window->showOverMonitor();
   if (platform::Stage* stage = platform::stageOf(&menu)) stage->hide();
   return window;
