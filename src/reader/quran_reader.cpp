@@ -134,6 +134,9 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     pal.setColor(QPalette::Text, kDarkRed);
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     c->setPalette(pal);
+    // The pointer has left the toolbar for the list: no button stays lit behind it.
+    connect(c, &platform::ComboBox::listShown, this, [this] { clearSkinHighlights(*this); });
+    connect(c, &platform::ComboBox::listHidden, this, [this] { clearSkinHighlights(*this); });
     return c;
   };
   surahSelector = makeSelector(pxRect(7620, 3255, 1410, 525));

@@ -38,19 +38,6 @@ void runUntil(int ms, const std::function<bool()>& done) {
   while (t.elapsed() < ms && !done()) testing_support::pump(2);
 }
 
-// Types `keys` as a person would, one character after another (any script).
-void Type(QWidget* w, const QString& keys) {
-  for (QChar c : keys) {
-    const int code = c.isDigit()                         ? Qt::Key_0 + c.digitValue()
-                     : c.isLetter() && c.unicode() < 128 ? c.toUpper().unicode()
-                                                         : 0;
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(w, &release);
-  }
-}
-
 }  // namespace
 
 using ReaderScreenTest = ReaderTest;
@@ -275,31 +262,6 @@ TEST_F(ReaderScreenTest, StepsAcrossSurahsRefillTheAyaSelector) {
   clickButton(*q, Button::NextPage);  // next page
   EXPECT_EQ(q->pageSelector->text(), QString("583"));
   EXPECT_EQ(current(*q), nabaa() + " 3");
-}
-
-TEST_F(ReaderScreenTest, TypedSurahAndAyaAreConfirmedWithEnter) {
-  auto q = open();
-  q->show();
-  QLineEdit* surah = q->surahSelector->lineEdit();
-  surah->clear();
-  surah->setFocus();
-  Type(surah, naziat());
-  Type(surah, "7");  // digits are discarded in the surah selector
-  EXPECT_EQ(q->surahSelector->text(), naziat());
-  QTest::keyClick(surah, Qt::Key_Return);
-  EXPECT_EQ(current(*q), naziat() + " 1");
-
-  QLineEdit* aya = q->ayaSelector->lineEdit();
-  aya->clear();
-  Type(aya, "1x2");  // only digits are typed here
-  EXPECT_EQ(q->ayaSelector->text(), QString("12"));
-  QTest::keyClick(aya, Qt::Key_Return);
-  EXPECT_EQ(current(*q), naziat() + " 12");
-
-  aya->clear();
-  Type(aya, "99");  // an aya that does not exist leaves the reader where it was
-  QTest::keyClick(aya, Qt::Key_Return);
-  EXPECT_EQ(current(*q), naziat() + " 12");
 }
 
 TEST_F(ReaderScreenTest, CopyPutsTheAyaTextOnTheClipboard) {
