@@ -142,9 +142,9 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   surahSelector = makeSelector(pxRect(7620, 3255, 1410, 525));
   pageSelector = makeSelector(pxRect(7845, 4125, 975, 525));
   ayaSelector = makeSelector(pxRect(7845, 5025, 975, 525));
-  for (const QString& name : reader::surahNames()) surahSelector->addEntry(name);
+  for (const QString& name : reader::surahNames()) surahSelector->addEntry(reader::shownSurahName(name));
   for (int page = reader::kFirstPage; page <= reader::kLastPage; ++page) pageSelector->addEntry(QString::number(page));
-  surahSelector->setText(reader::surahNames().front());
+  surahSelector->setText(reader::shownSurahName(reader::surahNames().front()));
   connect(surahSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseSurah);
   connect(ayaSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseAya);
   connect(pageSelector, &platform::ComboBox::clicked, this, &QuranReader::choosePage);
@@ -244,9 +244,11 @@ void QuranReader::listAyas(int count) {
 }
 
 void QuranReader::showCurrentAyaInSelectors() {
-  surahSelector->setText(model_.surah());
+  surahSelector->setText(reader::shownSurahName(model_.surah()));
   ayaSelector->setText(QString::number(model_.aya()));
 }
+
+bool QuranReader::shownSurahIs(qsizetype index) const { return reader::surahIndex(surahSelector->text()) == index; }
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
@@ -266,7 +268,7 @@ bool QuranReader::showFirstAya(QStringList* failure) {
   placePageTop();
   takeRecitationFile();
   showLineMarkers();
-  surahSelector->setText(first);
+  surahSelector->setText(reader::shownSurahName(first));
   ayaSelector->setText(QStringLiteral("1"));
   return !page.isNull();
 }
@@ -294,7 +296,7 @@ bool QuranReader::showTurnedPage() {
 void QuranReader::stayAfterFailedTurn(const QString& failure) {
   stopRecitation();
   model_.undoMove();
-  surahSelector->setText(model_.surah());
+  surahSelector->setText(reader::shownSurahName(model_.surah()));
   refillAyaSelector();
   ayaSelector->setText(QString::number(model_.aya()));
   showCurrentPageInSelector();

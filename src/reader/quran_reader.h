@@ -113,6 +113,8 @@ class QuranReader : public Screen {
   void refillAyaSelector();
   void listAyas(int count);
   void showCurrentAyaInSelectors();
+  // Whether the surah selector shows (or the child typed) the part's surah `index`.
+  bool shownSurahIs(qsizetype index) const;
   void showCurrentPageInSelector();
   // When the last move turned the page: the new page is shown and the page left deleted
   // from the temporary folder. A page that cannot be shown is named in one message and

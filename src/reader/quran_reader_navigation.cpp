@@ -67,7 +67,7 @@ void QuranReader::choosePage() {
   if (!showTurnedPage()) return;
   placePageTop();
   showLineMarkers();
-  surahSelector->setText(model_.surah());
+  surahSelector->setText(reader::shownSurahName(model_.surah()));
   refillAyaSelector();
   ayaSelector->setText(QString::number(model_.aya()));
   takeRecitationFile();
@@ -101,7 +101,7 @@ void QuranReader::stepAya(Step step) {
 }
 
 void QuranReader::previousAya() {
-  if (surahSelector->text() == reader::surahNames().front() && ayaSelector->text() == QLatin1String("1")) return;
+  if (shownSurahIs(0) && ayaSelector->text() == QLatin1String("1")) return;
   if (!model_.canStep(Step::Previous)) return;
   stopRecitation();
   stepAya(Step::Previous);
@@ -109,8 +109,7 @@ void QuranReader::previousAya() {
 }
 
 void QuranReader::nextAya() {
-  if (surahSelector->text() == reader::surahNames().back() &&
-      ayaSelector->text() == QString::number(reader::kLastAyaOfPart))
+  if (shownSurahIs(reader::surahNames().size() - 1) && ayaSelector->text() == QString::number(reader::kLastAyaOfPart))
     return;
   if (!model_.canStep(Step::Next)) return;
   stopRecitation();
@@ -125,7 +124,7 @@ void QuranReader::nextSurah() { stepSurah(Step::Next); }
 void QuranReader::stepSurah(Step step) {
   const bool forward = step == Step::Next;
   stopRecitation();
-  if (surahSelector->text() == (forward ? reader::surahNames().back() : reader::surahNames().front())) {
+  if (shownSurahIs(forward ? reader::surahNames().size() - 1 : 0)) {
     platform::msgBox(forward ? QStringLiteral("لا يوجد سورة تالية") : QStringLiteral("السور السابقة غير متاحة"),
                      kProductTitle);
     return;
@@ -137,7 +136,7 @@ void QuranReader::stepSurah(Step step) {
   }
   if (!showTurnedPage()) return;
   placePageTop();
-  surahSelector->setText(model_.surah());
+  surahSelector->setText(reader::shownSurahName(model_.surah()));
   showCurrentPageInSelector();
   showLineMarkers();
   refillAyaSelectorFromFirst();

@@ -3,6 +3,7 @@
 #include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "reader/quran_reader.h"
+#include "reader/surah_names.h"
 #include "shell/content_report.h"
 #include "shell/folders.h"
 
@@ -160,7 +161,7 @@ void QuranReader::checkAyaEnd() {
   showTurnedPage();
   hideLineMarkers();
   showLineMarkers();
-  surahSelector->setText(model_.surah());
+  surahSelector->setText(reader::shownSurahName(model_.surah()));
   // The aya shown before was the last of the list: the surah has changed.
   if (platform::leadingNumber(ayaSelector->text()) == ayaSelector->listCount()) refillAyaSelectorFromFirst();
   ayaSelector->setText(QString::number(model_.aya()));

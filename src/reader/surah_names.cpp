@@ -6,15 +6,19 @@ namespace zumirel::reader {
 
 namespace {
 
-// The older spellings content may hold, beside the standard name of the same surah.
+// The other spellings content or a child may give, beside the standard name of the same
+// surah.
 struct OlderSpelling {
   const char16_t* standard;
   const char16_t* older;
 };
-constexpr std::array<OlderSpelling, 2> kOlderSpellings = {{
+constexpr std::array<OlderSpelling, 3> kOlderSpellings = {{
     {u"الأعلى", u"الأعلي"},
     {u"الضحى", u"الضحي"},
+    {u"النبإ", u"النبأ"},
 }};
+
+constexpr char16_t kShownFirstSurah[] = u"النبأ";
 
 }  // namespace
 
@@ -42,6 +46,12 @@ int surahIndex(const QString& name) {
 QString standardSurahName(const QString& name) {
   const int index = surahIndex(name);
   return index < 0 ? name : surahNames()[index];
+}
+
+QString shownSurahName(const QString& name) {
+  const int index = surahIndex(name);
+  if (index < 0) return name;
+  return index == 0 ? QString::fromUtf16(kShownFirstSurah) : surahNames()[index];
 }
 
 QStringList spellingsOf(const QString& name) {

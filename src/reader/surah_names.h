@@ -5,6 +5,8 @@
 // Content made before the names were mended spells two of them with a final yeh
 // ("الأعلي", "الضحي"); the reader and the content check take those spellings as the same
 // surah, so such a database reads as before while the reader shows the standard name.
+// An-Naba is kept as "النبإ" in the content and shown as children's books write it,
+// "النبأ"; either spelling names it.
 #pragma once
 
 #include <QString>
@@ -23,6 +25,10 @@ int surahIndex(const QString& name);
 
 // The standard name of the surah `name` names; `name` itself when it names none.
 QString standardSurahName(const QString& name);
+
+// The name the surah selector shows for the surah `name` names: its standard name, An-Naba
+// written "النبأ"; `name` itself when it names none.
+QString shownSurahName(const QString& name);
 
 // The spellings the content may give the surah that `name` names, the standard one first;
 // just `name` when it names none of the part's surahs.

@@ -358,3 +358,22 @@ TEST_F(ReaderModelTest, OlderSpellingsNameTheSameSurah) {
   EXPECT_EQ(zumirel::reader::spellingsOf(duhaStandard), QStringList({duhaStandard, duhaOlder}));
   EXPECT_EQ(zumirel::reader::spellingsOf("no such surah"), QStringList({"no such surah"}));
 }
+
+// The selector writes An-Naba as children's books do; the content keeps its own spelling,
+// and a surah typed either way is found.
+TEST_F(ReaderModelTest, TheSelectorShowsAnNabaWithTheHamzaOnTheAlef) {
+  const QString shown = QString::fromUtf8("النبأ");
+  using zumirel::reader::shownSurahName;
+  EXPECT_EQ(shownSurahName(nabaa()), shown);
+  EXPECT_EQ(shownSurahName(shown), shown);
+  EXPECT_EQ(shownSurahName(QString::fromUtf8("الضحي")), QString::fromUtf8("الضحى"));
+  EXPECT_EQ(shownSurahName(nas()), nas());
+  EXPECT_EQ(shownSurahName("no such surah"), QString("no such surah"));
+  EXPECT_EQ(zumirel::reader::surahIndex(shown), 0);
+  write(tiny_part::buildAyas());
+  ReaderModel m = open();
+  m.moveToSurah(nas());
+  m.moveToSurah(shown);
+  EXPECT_EQ(current(m), nabaa() + " 1");
+  EXPECT_EQ(m.ayaCountOf(shown), 3);
+}

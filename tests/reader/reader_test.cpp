@@ -1,5 +1,6 @@
 #include "mount_support.h"
 #include "platform/printing.h"
+#include "reader/surah_names.h"
 #include "reader_fixture.h"
 #include "shell/main_menu.h"
 #include "shell/skins.h"
@@ -45,7 +46,7 @@ using ReaderScreenTest = ReaderTest;
 TEST_F(ReaderScreenTest, OpensOnTheFirstAyaOfTheFirstSurah) {
   auto q = open();
   ASSERT_TRUE(q->loadedOk());
-  EXPECT_EQ(q->surahSelector->text(), nabaa());
+  EXPECT_EQ(q->surahSelector->text(), QString::fromUtf8("النبأ"));  // as children's books write it
   EXPECT_EQ(q->ayaSelector->text(), QString("1"));
   EXPECT_EQ(q->pageSelector->text(), QString("582"));
   EXPECT_EQ(q->ayaSelector->listCount(), 3);
@@ -250,7 +251,7 @@ TEST_F(ReaderScreenTest, StepsAcrossSurahsRefillTheAyaSelector) {
   EXPECT_EQ(q->ayaSelector->listCount(), 12);
   clickButton(*q, Button::PreviousAya);  // previous aya: into the surah before, showing its last number
   EXPECT_EQ(current(*q), nabaa() + " 3");
-  EXPECT_EQ(q->surahSelector->text(), nabaa());
+  EXPECT_EQ(q->surahSelector->text(), QString::fromUtf8("النبأ"));  // as children's books write it
   EXPECT_EQ(q->ayaSelector->listCount(), 3);
   EXPECT_EQ(q->ayaSelector->text(), QString("3"));
   clickButton(*q, Button::NextAya);  // next aya: into the next surah, showing 1
@@ -472,7 +473,7 @@ TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
   testing_support::pump();
   auto readers = screensOf<QuranReader>();
   ASSERT_EQ(readers.size(), 1u);
-  EXPECT_EQ(readers[0]->surahSelector->text(), nabaa());
+  EXPECT_EQ(readers[0]->surahSelector->text(), QString::fromUtf8("النبأ"));
   EXPECT_EQ(readers[0]->ayaSelector->text(), QString("1"));
   EXPECT_EQ(readers[0]->pageSelector->text(), QString("582"));
   EXPECT_EQ(readers[0]->recitation.playState(), State::Closed);
@@ -743,7 +744,7 @@ TEST_F(ReaderScreenTest, APageThatCannotBeHadLeavesTheReaderWhereItWas) {
       EXPECT_TRUE(boxes.shown()[0].text.contains("m_pic/583.jpg")) << boxes.shown()[0].text;
       EXPECT_EQ(current(*q), before);
       EXPECT_EQ(q->model().page(), 582);
-      EXPECT_EQ(q->surahSelector->text(), q->model().surah());
+      EXPECT_EQ(q->surahSelector->text(), zumirel::reader::shownSurahName(q->model().surah()));
       EXPECT_EQ(q->ayaSelector->text(), QString::number(q->model().aya()));
       EXPECT_EQ(q->ayaSelector->listCount(), 3);
       EXPECT_EQ(q->pageSelector->text(), QString("582"));
