@@ -23,6 +23,8 @@ constexpr double kWakeBefore = 0.03;
 }  // namespace
 
 QString QuranReader::soundPath(const QString& name) const {
+  if (const reader::UserVoice* voice = model_.voice(); voice && voice->lengths.contains(name))
+    return voice->folder + name;
   const QString relative = reader::recitationFileOf(name);
   return relative.isEmpty() ? QString() : folders().data + relative;
 }

@@ -42,16 +42,16 @@ void ReaderModel::readRow() {
   aya_ = wholeNumber(value("aya"));
   pageTop_ = wholeNumber(value("qpic_pos"));
   ayaText_ = value("txt_tash").text();
-  ayaStart_ = seconds(value("pos_start_ZRQ_MO"));
-  ayaEnd_ = seconds(value("pos_end_ZRQ_MO"));
+  const Stretch stretch = stretchAt(rows_);
+  ayaStart_ = stretch.start;
+  ayaEnd_ = stretch.end;
   const int page = wholeNumber(value("pic"));
   if (page != page_) {
     page_ = page;
     lastChanges_ |= Change::Page;
   }
-  const QString sound = value("sound_ZRQ").text();
-  if (sound != soundFile_) {
-    soundFile_ = sound;
+  if (stretch.soundFile != soundFile_) {
+    soundFile_ = stretch.soundFile;
     lastChanges_ |= Change::Sound;
     soundFileChanged_ = true;
   }
@@ -207,8 +207,29 @@ std::optional<ReaderModel::Recited> ReaderModel::nextRecited() const {
   next.moveNext();
   if (next.eof()) next.moveFirst();
   if (next.bof() || next.eof()) return std::nullopt;
-  return Recited{next.field(QStringLiteral("sound_ZRQ")).text(),
-                 seconds(next.field(QStringLiteral("pos_start_ZRQ_MO")))};
+  const Stretch stretch = stretchAt(next);
+  return Recited{stretch.soundFile, stretch.start};
+}
+
+ReaderModel::Stretch ReaderModel::stretchAt(const Cursor& row) const {
+  if (voice_) {
+    const int surah = surahIndex(row.field(QStringLiteral("soura")).text());
+    const int aya = wholeNumber(row.field(QStringLiteral("aya")));
+    if (surah >= 0)
+      if (const auto file = voice_->ayaFile(kFirstSurahNumber + surah, aya)) return {file->first, 0, file->second};
+  }
+  return {row.field(QStringLiteral("sound_ZRQ")).text(), seconds(row.field(QStringLiteral("pos_start_ZRQ_MO"))),
+          seconds(row.field(QStringLiteral("pos_end_ZRQ_MO")))};
+}
+
+void ReaderModel::useVoice(std::shared_ptr<const UserVoice> voice) {
+  voice_ = std::move(voice);
+  if (!rows_.isOpen() || rows_.bof() || rows_.eof()) return;
+  const Stretch stretch = stretchAt(rows_);
+  ayaStart_ = stretch.start;
+  ayaEnd_ = stretch.end;
+  soundFile_ = stretch.soundFile;
+  soundFileChanged_ = true;
 }
 
 void ReaderModel::undoMove() {

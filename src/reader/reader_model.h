@@ -9,11 +9,13 @@
 #pragma once
 
 #include "reader/quran_db.h"
+#include "reader/user_voices.h"
 
 #include <QFlags>
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -118,6 +120,12 @@ class ReaderModel {
   };
   std::optional<Recited> nextRecited() const;
 
+  // Recites with a voice of the user's: each aya it has is its file from start to end,
+  // the others as the database says; null for the database's own voice. The current aya
+  // takes the voice at once (as a new sound file).
+  void useVoice(std::shared_ptr<const UserVoice> voice);
+  const UserVoice* voice() const { return voice_.get(); }
+
   // Back to where the last move began, as if that move had changed nothing: for a move
   // onto a page that cannot be shown.
   void undoMove();
@@ -130,6 +138,13 @@ class ReaderModel {
   Changes endMove();
   // Reads the current row into the position, noting a new page or sound file.
   void readRow();
+  // The sound file of the row under `row`, and the aya's stretch in it.
+  struct Stretch {
+    QString soundFile;
+    double start = 0;
+    double end = 0;
+  };
+  Stretch stretchAt(const Cursor& row) const;
   void search(const Criteria& criteria, bool last = false);
   // Finds the row of `surah` (by any of its spellings) that also meets `criteria`.
   static bool findSurah(Cursor& cursor, const QString& surah, Criteria criteria, bool last);
@@ -169,6 +184,7 @@ class ReaderModel {
   int rowLeft_ = -1;
   Changes lastChanges_;
   bool soundFileChanged_ = false;
+  std::shared_ptr<const UserVoice> voice_;
 };
 
 }  // namespace zumirel::reader

@@ -5,8 +5,12 @@
 
 #include "reader/quran_db_open.h"
 #include "reader/surah_names.h"
+#include "reader/user_voices.h"
 #include "reader_content.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -376,4 +380,72 @@ TEST_F(ReaderModelTest, TheSelectorShowsAnNabaWithTheHamzaOnTheAlef) {
   m.moveToSurah(shown);
   EXPECT_EQ(current(m), nabaa() + " 1");
   EXPECT_EQ(m.ayaCountOf(shown), 3);
+}
+
+// A voice of the user's gives each aya it has its own file, from its start to its length;
+// the ayas it lacks stay the database's.
+TEST_F(ReaderModelTest, AUserVoiceRecitesEachAyaFromItsOwnFile) {
+  using zumirel::reader::UserVoice;
+  auto voice = std::make_shared<UserVoice>();
+  voice->id = "v";
+  voice->folder = dir.path() + "/voices/v/";
+  voice->lengths = {{"078001.mp3", 4.5}, {"078002.mp3", 3.25}, {"079001.mp3", 7.0}};
+  ReaderModel m = open();
+  const QString ownFile = m.soundFile();
+  m.soundFileTaken();
+  m.useVoice(voice);
+  EXPECT_EQ(m.soundFile(), QString("078001.mp3"));
+  EXPECT_TRUE(m.soundFileChanged());
+  EXPECT_EQ(m.ayaStart(), 0.0);
+  EXPECT_EQ(m.ayaEnd(), 4.5);
+  ASSERT_TRUE(m.nextRecited().has_value());
+  EXPECT_EQ(m.nextRecited()->soundFile, QString("078002.mp3"));
+  EXPECT_EQ(m.nextRecited()->start, 0.0);
+  m.stepAya(Step::Next);
+  EXPECT_EQ(m.ayaEnd(), 3.25);
+  m.stepAya(Step::Next);  // aya 3, which the voice lacks: the database's
+  EXPECT_EQ(m.soundFile(), ayas[2].sound);
+  EXPECT_DOUBLE_EQ(m.ayaStart(), ayas[2].start);
+  m.moveToSurah(naziat());
+  EXPECT_EQ(m.soundFile(), QString("079001.mp3"));
+  m.useVoice(nullptr);  // the database's own voice again
+  EXPECT_EQ(m.soundFile(), ayas[size_t(tiny_part::rowOf(ayas, naziat(), 1))].sound);
+  EXPECT_NE(ownFile, QString());
+}
+
+TEST(UserVoices, OnlyFoldersWithATimingTableAreInstalled) {
+  using namespace zumirel::reader;
+  QTemporaryDir home;
+  const QString voices = home.path() + "/voices/";
+  const auto write = [&](const QString& relative, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(voices + relative).path());
+    QFile f(voices + relative);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write("alafasy/timing.tsv", "078001.mp3\t4.5000\n078002.mp3\t3.2500\n");
+  write("alafasy/voice_name.txt", QString::fromUtf8("مشاري العفاسي\n").toUtf8());
+  write("husary/timing.tsv", "078001.mp3\t5\n");  // no name file: its id names it
+  write("half-fetched/078001.mp3", "frames");     // no timing table yet
+  write("broken/timing.tsv", "not a table\n");
+  write(".hidden/timing.tsv", "078001.mp3\t5\n");
+  QDir().mkpath(voices + "elsewhere");
+  QFile::link(voices + "alafasy", voices + "linked");
+  const std::vector<UserVoice> found = installedUserVoices(voices);
+  QStringList ids;
+  for (const UserVoice& v : found) ids << v.id + "=" + v.name;
+  EXPECT_EQ(ids, QStringList({"husary=husary", QString::fromUtf8("alafasy=مشاري العفاسي")}));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[1].folder, voices + "alafasy/");
+  EXPECT_EQ(found[1].ayaFile(78, 2), std::make_optional(std::make_pair(QString("078002.mp3"), 3.25)));
+  EXPECT_EQ(found[1].ayaFile(78, 3), std::nullopt);
+
+  // The table's lines: only a layout name and a length of a real aya count.
+  const QHash<QString, double> parsed = parseTimingTable(
+      "078001.mp3\t4.5\n078002.mp3\t-1\n../x.mp3\t3\n078003.mp3\t0\n078004.mp3\t99999\n078005.mp3 4\n"
+      "078006.MP3\t2\n078007.mp3\t2.125\r\n");
+  EXPECT_EQ(parsed, (QHash<QString, double>{{"078001.mp3", 4.5}, {"078007.mp3", 2.125}}));
+  EXPECT_EQ(parseTimingTable(timingTableText(parsed)), parsed);
+  for (const char* id : {"a", "Alafasy_128kbps", "v-1.2"}) EXPECT_TRUE(isVoiceId(id)) << id;
+  for (const char* id : {"", ".", "..", ".x", "a/b", "a b", "ا"}) EXPECT_FALSE(isVoiceId(QString::fromUtf8(id))) << id;
 }
