@@ -39,6 +39,11 @@ QFont designFont(const QString& windowsName, double points, bool bold) {
   return font;
 }
 
+QString quranFontFamily() {
+  static const QString family = firstInstalled({"Amiri Quran", "Amiri", "Noto Naskh Arabic", "DejaVu Sans"});
+  return family;
+}
+
 QString emojiFontFamily() { return QStringLiteral("Noto Color Emoji"); }
 
 }  // namespace zumirel::platform

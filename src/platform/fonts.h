@@ -13,6 +13,10 @@ QString mappedFontFamily(const QString& windowsName);
 // A font for design pixels: `points` at the 96 dots per inch the screens are laid out for.
 QFont designFont(const QString& windowsName, double points, bool bold);
 
+// The installed family for the Quran's text with all its marks: "Amiri Quran", or the
+// nearest Arabic family installed.
+QString quranFontFamily();
+
 // The colour emoji family (drawn in colour only when named explicitly).
 QString emojiFontFamily();
 

@@ -1,4 +1,5 @@
 // The reader's toolbar and its page clicks.
+#include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "platform/printing.h"
 #include "reader/quran_reader.h"
@@ -22,6 +23,16 @@ QString ayaFileName(const QString& surah, int aya) {
   QString name = index >= 0 ? QString::number(reader::kFirstSurahNumber + index) : surah.trimmed();
   name.replace(QLatin1Char('/'), QLatin1Char('-'));
   return QStringLiteral("Zumirel aya %1-%2").arg(name).arg(aya);
+}
+
+// The printed aya's size: read from the paper at arm's length, as a printed mushaf is.
+constexpr double kPrintedAyaPoints = 20;
+
+// The aya on paper: in the Quran's font, that draws every mark of its text.
+QFont printedAyaFont() {
+  QFont font(platform::quranFontFamily());
+  font.setPointSizeF(kPrintedAyaPoints);
+  return font;
 }
 
 // A path shown in an Arabic message keeps its own left-to-right order.
@@ -89,7 +100,7 @@ void QuranReader::printAya() {
                        platform::MsgIcon::Question) != platform::MsgAnswer::Yes)
     return;
   const QStringList lines{QString(), QString(), model_.ayaText()};
-  const platform::PrintOutcome printed = platform::printLines(lines);
+  const platform::PrintOutcome printed = platform::printLines(lines, printedAyaFont());
   if (printed == platform::PrintOutcome::Printed) return;
 
   const QString offer =
@@ -105,7 +116,8 @@ void QuranReader::printAya() {
                      platform::MsgButtons::Ok, platform::MsgIcon::Error);
     return;
   }
-  const QString saved = platform::savePdfIn(documents, ayaFileName(model_.surah(), model_.aya()), lines);
+  const QString saved =
+      platform::savePdfIn(documents, ayaFileName(model_.surah(), model_.aya()), lines, printedAyaFont());
   if (saved.isEmpty()) {
     platform::msgBox(QStringLiteral("تعذّر حفظ الآية في مجلد المستندات:\n%1").arg(leftToRight(documents)), kProductTitle,
                      platform::MsgButtons::Ok, platform::MsgIcon::Error);

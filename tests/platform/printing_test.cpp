@@ -1,6 +1,7 @@
 // Printing with no printer, with a printer that fails, and saving into a new PDF file.
 #include "platform/printing.h"
 
+#include "platform/fonts.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@ using zumirel::platform::PrintOutcome;
 namespace {
 
 const QStringList kLines{QString(), QString(), QString::fromUtf8("آية 1 من النبإ")};
+
+// A font of the Arabic text, as the printing's callers give one.
+QFont arabicFont() { return QFont(zumirel::platform::quranFontFamily(), 20); }
 
 // The text of a PDF file, its letters out of their presentation forms.
 QString pdfText(const QString& pdf) {
@@ -67,7 +71,7 @@ TEST_F(Printing, SaysWhetherThePagePrinted) {
   };
   for (const Case& c : cases) {
     zumirel::platform::setPrinterFactory(c.printer);
-    EXPECT_EQ(zumirel::platform::printLines(kLines), c.expected) << c.what;
+    EXPECT_EQ(zumirel::platform::printLines(kLines, arabicFont()), c.expected) << c.what;
   }
   EXPECT_TRUE(holdsTheAya(dir.path() + "printed.pdf"));
 }
@@ -75,7 +79,7 @@ TEST_F(Printing, SaysWhetherThePagePrinted) {
 TEST_F(Printing, TheSystemWithoutPrintersHasNone) {
   if (!QPrinterInfo::availablePrinters().isEmpty())
     GTEST_SKIP() << "this machine has printers (" << QPrinterInfo::availablePrinterNames().join(", ") << ")";
-  EXPECT_EQ(zumirel::platform::printLines(kLines), PrintOutcome::NoPrinter);
+  EXPECT_EQ(zumirel::platform::printLines(kLines, arabicFont()), PrintOutcome::NoPrinter);
 }
 
 TEST_F(Printing, SavesIntoANewPdfFileAndReplacesNone) {
@@ -94,7 +98,7 @@ TEST_F(Printing, SavesIntoANewPdfFileAndReplacesNone) {
   for (const Case& c : cases) {
     const QString folder = dir.makeFolder(QString("case%1").arg(++n)) + "/";
     for (const QString& name : c.there) dir.write(QString("case%1/").arg(n) + name, name.toUtf8());
-    const QString saved = zumirel::platform::savePdfIn(folder, "Zumirel aya 78-1", kLines);
+    const QString saved = zumirel::platform::savePdfIn(folder, "Zumirel aya 78-1", kLines, arabicFont());
     EXPECT_EQ(saved, folder + c.expected) << c.what;
     EXPECT_TRUE(holdsTheAya(saved)) << c.what;
     for (const QString& name : c.there) EXPECT_EQ(contentsOf(folder + name), name.toUtf8()) << c.what << ": " << name;
@@ -106,12 +110,14 @@ TEST_F(Printing, FollowsNoLinkInTheWayOfTheName) {
   const QString folder = dir.makeFolder("docs") + "/";
   const QString target = dir.path() + "elsewhere.pdf";
   ASSERT_TRUE(QFile::link(target, folder + "Zumirel aya 78-1.pdf"));  // a link to a file not there
-  EXPECT_EQ(zumirel::platform::savePdfIn(folder, "Zumirel aya 78-1", kLines), folder + "Zumirel aya 78-1 (2).pdf");
+  EXPECT_EQ(zumirel::platform::savePdfIn(folder, "Zumirel aya 78-1", kLines, arabicFont()),
+            folder + "Zumirel aya 78-1 (2).pdf");
   EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(Printing, MakesTheFolderOrSaysItCannotWrite) {
-  EXPECT_EQ(zumirel::platform::savePdfIn(dir.path() + "new/docs", "aya", kLines), dir.path() + "new/docs/aya.pdf");
+  EXPECT_EQ(zumirel::platform::savePdfIn(dir.path() + "new/docs", "aya", kLines, arabicFont()),
+            dir.path() + "new/docs/aya.pdf");
   const QString file = dir.write("Documents", "a file where the folder should be");
   struct Case {
     const char* what;
@@ -121,6 +127,7 @@ TEST_F(Printing, MakesTheFolderOrSaysItCannotWrite) {
       {"the folder is below a file", file + "/inner"},
       {"no folder named", QString()},
   };
-  for (const Case& c : cases) EXPECT_EQ(zumirel::platform::savePdfIn(c.folder, "aya", kLines), QString()) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(zumirel::platform::savePdfIn(c.folder, "aya", kLines, arabicFont()), QString()) << c.what;
   EXPECT_EQ(contentsOf(file), QByteArray("a file where the folder should be"));
 }

@@ -1,5 +1,6 @@
 #include "mount_support.h"
 #include "platform/printing.h"
+#include "printed_page.h"
 #include "reader/surah_names.h"
 #include "reader_fixture.h"
 #include "shell/main_menu.h"
@@ -414,6 +415,76 @@ TEST_F(ReaderScreenTest, DecliningThePdfWritesNothing) {
       [](const zumirel::platform::MsgBoxRequest&) { return zumirel::platform::MsgAnswer::No; });
   EXPECT_EQ(asked.size(), 2u);  // print? no printer, save? and no more
   EXPECT_FALSE(QFileInfo::exists(home.documents()));
+  zumirel::platform::setPrinterFactory({});
+}
+
+// The printed aya as it stands on the paper: at the right margin, in the Quran font at a
+// readable size, a long aya wrapped onto further lines that keep to the right margin.
+TEST_F(ReaderScreenTest, ThePrintedAyaStandsAtTheRightInTheQuranFont) {
+  using testing_support::pixelsOf;
+  constexpr int kDpi = 100;
+  const QString shortAya = QString::fromUtf8("عَمَّ يَتَسَآءَلُونَ");
+  const QString longAya = QString::fromUtf8(  // the part's longest aya
+      "جَزَآؤُهُمۡ عِندَ رَبِّهِمۡ جَنَّـٰتُ عَدۡنٖ تَجۡرِي مِن تَحۡتِهَا ٱلۡأَنۡهَٰرُ خَٰلِدِينَ فِيهَآ أَبَدٗاۖ رَّضِيَ ٱللَّهُ "
+      "عَنۡهُمۡ وَرَضُواْ عَنۡهُۚ ذَٰلِكَ لِمَنۡ خَشِيَ رَبَّهُۥ");
+  const QString pdf = dir.path() + "aya.pdf";
+  const auto printer = [pdf] {
+    auto p = std::make_unique<QPrinter>();
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(pdf);
+    return p;
+  };
+  const auto none = [] { return std::unique_ptr<QPrinter>(); };
+  struct Case {
+    const char* what;
+    QString text;
+    std::function<std::unique_ptr<QPrinter>()> printer;
+    QString saved;  // the file the aya goes into, when there is no printer
+    int lines;      // at least
+  } cases[] = {
+      {"a short aya, printed", shortAya, printer, QString(), 1},
+      {"a long aya, printed", longAya, printer, QString(), 2},
+      {"a long aya, saved as a PDF", longAya, none, "Zumirel aya 78-1.pdf", 2},
+  };
+  // Where the printer may put ink: the page less its margins.
+  const QRect printable = QPrinter().pageLayout().paintRectPixels(kDpi);
+  for (const Case& c : cases) {
+    ScratchHome home;
+    auto rows = ayas;
+    rows[0].text = c.text;
+    writeDatabase(rows, "QLV_5813");
+    zumirel::platform::setPrinterFactory(c.printer);
+    QFile::remove(pdf);
+    auto q = open();
+    boxes.clear();
+    boxes.setAnswer(zumirel::platform::MsgAnswer::Yes);
+    clickButton(*q, Button::Print);
+    const QString printed = c.saved.isEmpty() ? pdf : home.documents() + c.saved;
+    ASSERT_TRUE(QFile::exists(printed)) << c.what;
+
+    const testing_support::PrintedPage page = testing_support::renderPrintedPage(printed, kDpi);
+    ASSERT_TRUE(page.error.isEmpty()) << c.what << ": " << page.error;
+    if (const QString keep = qEnvironmentVariable("ZUMIREL_PRINTED_PAGES"); !keep.isEmpty()) {  // to look at them
+      page.image.save(keep + "/" + c.what + ".png");
+      QFile::copy(printed, keep + "/" + c.what + ".pdf");
+    }
+    ASSERT_GE(int(page.lines.size()), c.lines) << c.what << ", ink " << page.ink;
+    EXPECT_TRUE(printable.contains(page.ink)) << c.what << ": ink " << page.ink << " out of " << printable;
+    for (const QRect& line : page.lines) {
+      EXPECT_GE(line.right(), printable.right() - pixelsOf(3, kDpi)) << c.what << ": a line's ink " << line;
+      // a line of the aya with its marks: in a small default font some 4 mm, read from afar at 8 mm
+      EXPECT_GE(line.height(), pixelsOf(8, kDpi)) << c.what << ": a line's ink " << line;
+    }
+    if (c.lines == 1) {
+      EXPECT_GT(page.ink.left(), page.image.width() / 2) << c.what << ": ink " << page.ink;
+    } else {  // wrapped at the page's width
+      EXPECT_LT(page.lines.front().left(), printable.left() + printable.width() / 4) << c.what;
+    }
+    // the two empty lines above the aya
+    EXPECT_GT(page.ink.top() - printable.top(), 3 * page.lines.front().height() / 2) << c.what << ": ink " << page.ink;
+    EXPECT_TRUE(testing_support::pdfFontNames(printed).join(' ').contains("AmiriQuran"))
+        << c.what << ": " << testing_support::pdfFontNames(printed).join(", ");
+  }
   zumirel::platform::setPrinterFactory({});
 }
 
