@@ -9,6 +9,8 @@
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
 #include "reader/surah_names.h"
+#include "reader/user_voices.h"
+#include "reader/voice_chooser.h"
 #include "reader/voice_name.h"
 #include "shell/content_report.h"
 #include "shell/folders.h"
@@ -171,13 +173,17 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   // The voice the content names; without a name (the product CD's content, the sample's
   // timing track of tones) the fixed text.
   const reader::VoiceName voice = reader::readVoiceName(folders.data);
-  const bool named = voice.status == reader::VoiceName::Status::Named;
-  voiceNameLabel =
-      platform::makeLabel(this, named ? voice.name : QString::fromUtf16(kFixedVoiceText), labelFont, kDarkRed);
+  contentVoiceName_ =
+      voice.status == reader::VoiceName::Status::Named ? voice.name : QString::fromUtf16(kFixedVoiceText);
+  voiceNameLabel = platform::makeLabel(this, contentVoiceName_, labelFont, kDarkRed);
   voiceNameLabel->setGeometry(pxRect(7485, 1410, 2700, 600));
-  // A name in a left-to-right script is laid out left to right, its punctuation in place.
-  if (named && !voice.name.isRightToLeft()) voiceNameLabel->setLayoutDirection(Qt::LeftToRight);
-  platform::fitFontToWidth(voiceNameLabel, kVoiceNameOneLineFloor, kVoiceNameWrappedFloor);
+  // A press on the voice's name or on the headphones beside it opens the voice chooser.
+  voiceChooserArea = new platform::ImageControl(this);
+  voiceChooserArea->setGeometry(QRect(495, 88, 265, 52));
+  voiceChooserArea->setCursor(platform::hoverHandPointer());
+  voiceChooserArea->setToolTip(QStringLiteral("اختر القارئ"));
+  connect(voiceChooserArea, &platform::ImageControl::clicked, this, &QuranReader::openVoiceChooser);
+  recitationCommand = platform::programFolder() + QStringLiteral("zumirel-recitation");
 
   ayaEndWatch_.setSingleShot(true);
   connect(&ayaEndWatch_, &QTimer::timeout, this, &QuranReader::checkAyaEnd);
@@ -201,6 +207,8 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     return;
   }
   model_ = reader::ReaderModel(std::move(tables));
+  model_.useVoice(reader::chosenUserVoice());
+  showVoiceName();
   QStringList failure;
   if (!showFirstAya(&failure)) {
     platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
@@ -246,6 +254,28 @@ void QuranReader::listAyas(int count) {
 void QuranReader::showCurrentAyaInSelectors() {
   surahSelector->setText(reader::shownSurahName(model_.surah()));
   ayaSelector->setText(QString::number(model_.aya()));
+}
+
+void QuranReader::showVoiceName() {
+  const QString name = model_.voice() ? model_.voice()->name : contentVoiceName_;
+  voiceNameLabel->setText(name);
+  // A name in a left-to-right script is laid out left to right, its punctuation in place.
+  voiceNameLabel->setLayoutDirection(name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  platform::fitFontToWidth(voiceNameLabel, kVoiceNameOneLineFloor, kVoiceNameWrappedFloor);
+}
+
+void QuranReader::openVoiceChooser() {
+  auto* chooser = new VoiceChooser(folders(), contentVoiceName_, model_.voice() ? model_.voice()->id : QString(),
+                                   recitationCommand);
+  connect(chooser, &VoiceChooser::chosen, this, &QuranReader::useChosenVoice);
+  showModalScreen(chooser);
+}
+
+void QuranReader::useChosenVoice(const QString& id) {
+  stopRecitation();
+  model_.useVoice(id.isEmpty() ? nullptr : reader::chosenUserVoice());
+  takeRecitationFile();
+  showVoiceName();
 }
 
 bool QuranReader::shownSurahIs(qsizetype index) const { return reader::surahIndex(surahSelector->text()) == index; }

@@ -97,6 +97,9 @@ class QuranReader : public Screen {
   platform::ComboBox* ayaSelector;
   QLabel* partNumberLabel;
   QLabel* voiceNameLabel;
+  platform::ImageControl* voiceChooserArea;
+  // The recitation command that fetches and installs voices (beside the program).
+  QString recitationCommand;
   platform::RecitationPlayer recitation;
 
  private:
@@ -113,6 +116,10 @@ class QuranReader : public Screen {
   void refillAyaSelector();
   void listAyas(int count);
   void showCurrentAyaInSelectors();
+  // The voice chooser, and the voice chosen there (empty: the content's own).
+  void openVoiceChooser();
+  void useChosenVoice(const QString& id);
+  void showVoiceName();
   // Whether the surah selector shows (or the child typed) the part's surah `index`.
   bool shownSurahIs(qsizetype index) const;
   void showCurrentPageInSelector();
@@ -153,6 +160,7 @@ class QuranReader : public Screen {
   QTimer ayaEndWatch_;
   bool watchingAyaEnd_ = false;
   std::set<QString> recitationTold_;  // what the recitation has said this visit
+  QString contentVoiceName_;
   bool loadedOk_ = false;
 };
 

@@ -35,8 +35,9 @@ void quitWhenNoScreenIsLeft() {
 }
 
 platform::Stage* present(Screen* screen, platform::Stage::Mode mode, bool modal = false,
-                         std::optional<QPoint> at = std::nullopt) {
+                         std::optional<QPoint> at = std::nullopt, Qt::WindowModality modality = Qt::NonModal) {
   auto* stage = new platform::Stage(screen, mode);
+  stage->setWindowModality(modality);
   openScreens().insert(screen);
   QObject::connect(screen, &QObject::destroyed, qApp, [screen] {
     if (openScreens().erase(screen)) quitWhenNoScreenIsLeft();
@@ -60,6 +61,11 @@ void showWindowScreen(Screen* screen) { present(screen, platform::Stage::Mode::W
 
 void runModalScreen(Screen* screen, bool titled, std::optional<QPoint> at) {
   present(screen, titled ? platform::Stage::Mode::Dialog : platform::Stage::Mode::Window, true, at);
+}
+
+void showModalScreen(Screen* screen) {
+  auto* stage = present(screen, platform::Stage::Mode::Dialog, false, std::nullopt, Qt::ApplicationModal);
+  stage->activateWindow();
 }
 
 void closeScreen(Screen* screen) {

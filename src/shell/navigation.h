@@ -27,6 +27,10 @@ void showWindowScreen(Screen* screen);
 // it has been closed.
 void runModalScreen(Screen* screen, bool titled, std::optional<QPoint> at = std::nullopt);
 
+// Shows `screen` modal over the other screens, as a window with a title bar and a close
+// box, and returns at once; the screen closes itself (or the child closes its window).
+void showModalScreen(Screen* screen);
+
 // Runs the screen's unload handling, then closes and destroys it.
 void closeScreen(Screen* screen);
 
