@@ -164,7 +164,6 @@ TEST(Installer, SaysWhyInArabicWithItsPathsLeftToRight) {
   const int first = int(lines[1].indexOf(folder)), last = int(lines[1].lastIndexOf('/'));
   EXPECT_LT(drawnAt(*label, lines[1], first), drawnAt(*label, lines[1], first + 1)) << lines[1];
   EXPECT_GT(drawnAt(*label, lines[1], last), drawnAt(*label, lines[1], last - 1)) << lines[1];
-  if (const QString shot = qEnvironmentVariable("ZUMIREL_SHOT"); !shot.isEmpty()) box->grab().save(shot);
 }
 
 TEST(Installer, AsAProgramReportsItsOutcome) {
