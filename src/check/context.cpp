@@ -42,6 +42,15 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 const QString kLoopingFile =
     QStringLiteral("It is a link that leads round in a loop (to itself or through other links), so it names no file.");
 
+// What stands under a file's name when it is no plain file, in plain words.
+QString notAFileReason(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("This is a folder, not a file.");
+  if (S_ISFIFO(mode)) return QStringLiteral("This is a named pipe (FIFO), not a file.");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("This is a device, not a file.");
+  if (S_ISSOCK(mode)) return QStringLiteral("This is a socket, not a file.");
+  return QStringLiteral("This is not a file.");
+}
+
 }  // namespace
 
 Context::Context(QString root, Progress& progress) : root_(std::move(root)), progress_(progress) {}
@@ -208,15 +217,14 @@ Context::Lookup Context::lookUp(const QString& relative) const {
     }
     return result;
   }
-  result.problem = Problem::Damaged;
-  if (S_ISDIR(st.st_mode)) {
-    result.why = QStringLiteral("This is a folder, not a file.");
-    return result;
-  }
+  // What is no file is told as what it is, and never opened: a pipe would hold the check
+  // up until something writes into it, and a device may act on being opened.
   if (!S_ISREG(st.st_mode)) {
-    result.why = QStringLiteral("This is not a plain file (it is a device, a pipe or a socket).");
+    result.problem = Problem::NotAFile;
+    result.why = notAFileReason(st.st_mode);
     return result;
   }
+  result.problem = Problem::Damaged;
   const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;

@@ -61,6 +61,8 @@ QString problemId(Problem problem) {
       return QStringLiteral("link_loop");
     case Problem::NoPermission:
       return QStringLiteral("no_permission");
+    case Problem::NotAFile:
+      return QStringLiteral("not_a_file");
   }
   return {};
 }

@@ -20,8 +20,9 @@ QString screenId(Screen screen);
 QString screenTitle(Screen screen);
 
 // What is wrong with a file: it is not there, it is there but damaged, it is a link that
-// leads round in a loop, or there is no permission to read it (or to look into its folder).
-enum class Problem { Missing, Damaged, LinkLoop, NoPermission };
+// leads round in a loop, there is no permission to read it (or to look into its folder),
+// or what stands under its name is no file at all (a folder, a pipe, a device, a socket).
+enum class Problem { Missing, Damaged, LinkLoop, NoPermission, NotAFile };
 QString problemId(Problem problem);
 
 struct Finding {

@@ -441,7 +441,8 @@ void QuranCheck::checkPack(Page& page) {
 
 void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& findings) {
   const Context::Lookup lookup = context_.lookUp(relative);
-  if (lookup.problem == Problem::LinkLoop || lookup.problem == Problem::NoPermission) {
+  if (lookup.problem == Problem::LinkLoop || lookup.problem == Problem::NoPermission ||
+      lookup.problem == Problem::NotAFile) {
     Context::tell(findings, Screen::Reader, relative, lookup,
                   QStringLiteral("The reader cannot show the page of %1.").arg(rowsName(page.rows)));
     return;
@@ -578,8 +579,12 @@ void QuranCheck::checkVoiceName() {
   const QString relative = kSoundFolder + QStringLiteral("/") + QLatin1String(reader::kVoiceNameFile);
   const QString found = context_.resolve(relative);
   if (found.isEmpty()) return;  // no name: the reader shows its fixed text, as meant
-  const reader::VoiceName voice = reader::readVoiceNameFile(found);
   const QString instead = QStringLiteral(" The reader shows its fixed text instead of the voice's name.");
+  if (const Context::Lookup lookup = context_.lookUp(relative); lookup.problem == Problem::NotAFile) {
+    Context::tell(context_.findings(), Screen::Reader, relative, lookup, instead.trimmed());
+    return;
+  }
+  const reader::VoiceName voice = reader::readVoiceNameFile(found);
   const QString name = context_.relativeOf(found);
   using Status = reader::VoiceName::Status;
   switch (voice.status) {

@@ -32,6 +32,8 @@ QString reportText(const Report& report) {
   if (const int loops = counts[Problem::LinkLoop])
     more += QStringLiteral(", %1 link loop%2").arg(loops).arg(loops == 1 ? QString() : QStringLiteral("s"));
   if (const int denied = counts[Problem::NoPermission]) more += QStringLiteral(", %1 without permission").arg(denied);
+  if (const int others = counts[Problem::NotAFile])
+    more += others == 1 ? QStringLiteral(", 1 not a file") : QStringLiteral(", %1 not files").arg(others);
   text += QStringLiteral("\n%1 problem%2: %3 missing, %4 damaged%5.\n")
               .arg(report.findings.size())
               .arg(report.findings.size() == 1 ? QString() : QStringLiteral("s"))

@@ -115,7 +115,7 @@ void checkButtonCount(Context& context, const Skin& skin, int counted) {
     detail += QStringLiteral(" %1 %2 %3 buttons.")
                   .arg(sentence(skin.who), skin.plural ? QStringLiteral("use") : QStringLiteral("uses"))
                   .arg(skin.buttons);
-  if (absent || (lookup.problem != Problem::LinkLoop && lookup.problem != Problem::NoPermission))
+  if (absent || lookup.problem == Problem::Missing || lookup.problem == Problem::Damaged)
     context.findings().missing(skin.screen, picture, detail);
   else
     Context::tell(context.findings(), skin.screen, picture, lookup, detail);

@@ -1,6 +1,7 @@
 #include "installer/installer.h"
 
 #include "platform/jet/jet_writer.h"
+#include "platform/paths.h"
 #include "platform/process_start.h"
 #include "pradel/install_folder.h"
 #include "setup/setup_lock.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -17,13 +19,52 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace zumirel::installer {
 
 namespace {
 
-QString systemReport(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+// Why a step on the disk failed, in Arabic.
+QString arabicReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("لا صلاحية لذلك");
+    case EROFS:
+      return QStringLiteral("نظام الملفات للقراءة فقط");
+    case ENOTDIR:
+      return QStringLiteral("في طريقه ملف في مكان مجلد");
+    case ENOENT:
+      return QStringLiteral("في طريقه مجلد غير موجود");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("لا مساحة باقية على القرص");
+    case ELOOP:
+      return QStringLiteral("في طريقه رابط يدور في حلقة");
+    case ENAMETOOLONG:
+      return QStringLiteral("الاسم أطول مما يقبله النظام");
+    default:
+      return QStringLiteral("رفض النظام ذلك");
+  }
+}
+
+// Left-to-right text (a path, a package's name, the system's English words) on a line of
+// its own in the Arabic message, where it is aligned as the Arabic lines are.
+QString ownLine(const QString& text) { return QChar(0x200F) + platform::leftToRight(text); }
+
+// The reason in Arabic, then the system's own words on a line of their own.
+QString systemReport(int err) {
+  return arabicReason(err) + QStringLiteral(".\n") + ownLine(QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// The installation failed at `what`, concerning `name` (a path, a package), because of
+// `why`.
+QString failureText(const QString& what, const QString& name, const QString& why) {
+  return QStringLiteral("لم يتم تثبيت زميرل: %1:\n").arg(what) + ownLine(name) +
+         (why.isEmpty() ? QString() : QLatin1Char('\n') + why);
+}
 
 bool isRightsError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 
@@ -46,26 +87,19 @@ bool makeFolders(const QString& folder, int* err) {
   return true;
 }
 
-// Runs a program (no shell) to its end; its output goes to `output`.
-int runToEnd(const QStringList& command, QString* output = nullptr, const QStringList& extraEnvironment = {}) {
+// Runs a program (no shell) to its end; its output goes to `output`, what it says on its
+// error output to this program's error output.
+int runToEnd(const QStringList& command, QString* output) {
   if (command.isEmpty()) return -1;
   QProcess process;
   process.setProgram(command.first());
   process.setArguments(command.mid(1));
-  if (!extraEnvironment.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& pair : extraEnvironment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
-    process.setProcessEnvironment(env);
-  }
-  // The standard output carries only the report; what a program says goes to the error
-  // output.
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  if (!output) process.setStandardOutputFile(QStringLiteral("/dev/stderr"), QIODevice::Append);
   process.start();
   if (!process.waitForStarted(-1)) return -1;
   process.closeWriteChannel();
   process.waitForFinished(-1);
-  if (output) *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+  *output = QString::fromLocal8Bit(process.readAllStandardOutput());
   if (process.exitStatus() != QProcess::NormalExit) return -1;
   return process.exitCode();
 }
@@ -97,28 +131,82 @@ bool queryNotInstalled(QStringList* missing, const QString& deb) {
   return true;
 }
 
-Outcome installPackages(QStringList missing, const QString& deb) {
+// Why apt-get did not install, in Arabic, with its own last error line on a line of its
+// own.
+QString aptFailureText(int code, const QString& errorLine) {
+  const QString aptGet = platform::leftToRight(QStringLiteral("apt-get"));
+  QString text = code >= 0 ? QStringLiteral("أنهى %1 عمله برمز الخروج %2.").arg(aptGet).arg(code)
+                           : QStringLiteral("توقّف %1 قبل أن يُتمّ عمله.").arg(aptGet);
+  if (!errorLine.isEmpty()) text += QLatin1Char('\n') + ownLine(errorLine);
+  return text;
+}
+
+// What a run of apt-get came to.
+struct AptRun {
+  bool started = false;
+  int code = -1;      // its exit code; -1 when it was ended by a signal
+  QString errorLine;  // its last error line (aptErrorLine)
+};
+
+// Runs apt-get to its end. What it says goes on to the error output as it comes, and
+// its last error line is kept for the report.
+AptRun runApt(const QStringList& command) {
+  QProcess process;
+  process.setProgram(command.first());
+  process.setArguments(command.mid(1));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start();
+  AptRun run;
+  if (!process.waitForStarted(-1)) return run;
+  run.started = true;
+  process.closeWriteChannel();
+  constexpr qsizetype kKept = 64 * 1024;  // the end of what it said, where its errors are
+  QByteArray said;
+  while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
+    if (process.bytesAvailable() == 0 && !process.waitForReadyRead(-1) && process.bytesAvailable() == 0) break;
+    const QByteArray chunk = process.readAll();
+    std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stderr);
+    said += chunk;
+    if (said.size() > kKept) said = said.right(kKept);
+  }
+  std::fflush(stderr);
+  process.waitForFinished(-1);
+  run.errorLine = aptErrorLine(QString::fromLocal8Bit(said));
+  if (process.exitStatus() == QProcess::NormalExit) run.code = process.exitCode();
+  return run;
+}
+
+// Runs `install` with apt-get; when it fails, fetches the package lists (they may be old
+// or missing) and tries once more. Empty when it installed, else why not, in Arabic.
+QString installWithApt(const QStringList& install) {
+  AptRun run = runApt(install);
+  if (run.started && run.code == 0) return {};
+  if (!run.started) return QStringLiteral("تعذّر تشغيل مدير الحزم:\n") + ownLine(install.first());
+  runApt(QStringList{install.first(), QStringLiteral("update")});
+  run = runApt(install);
+  if (run.started && run.code == 0) return {};
+  return aptFailureText(run.code, run.errorLine);
+}
+
+Outcome installPackages(const QStringList& missing, const QString& deb) {
   const QString aptGet = aptGetProgram();
-  if (aptGet.isEmpty()) return failed(QStringLiteral("لم يُعثر على مدير الحزم apt-get."));
-  const QStringList env{QStringLiteral("DEBIAN_FRONTEND=noninteractive")};
+  if (aptGet.isEmpty())
+    return failed(QStringLiteral("لم يُعثر على مدير الحزم %1.").arg(platform::leftToRight(QStringLiteral("apt-get"))));
   if (!deb.isEmpty()) {
     // The package brings every run-time package through its Depends.
-    const QStringList withDeb = debianPackageInstall(aptGet, deb);
-    if (runToEnd(withDeb, nullptr, env) == 0) return Outcome{true, {}, false};
-    runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
-    if (runToEnd(withDeb, nullptr, env) == 0) return Outcome{true, {}, false};
-    // As before: the run-time packages, for the programs on the CD.
-    missing.removeAll(QStringLiteral("zumirel"));
-    if (missing.isEmpty()) return Outcome{true, {}, false};
+    const QString why = installWithApt(debianPackageInstall(aptGet, deb));
+    if (why.isEmpty()) return Outcome{true, {}, false};
+    return failed(failureText(QStringLiteral("تعذّر تثبيت الحزمة"), QFileInfo(deb).fileName(), why));
   }
   const QStringList install =
       QStringList{aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends")} +
       missing;
-  if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
-  // The package lists may be old or missing: fetch them once and try again.
-  runToEnd(QStringList{aptGet, QStringLiteral("update")}, nullptr, env);
-  if (runToEnd(install, nullptr, env) == 0) return Outcome{true, {}, false};
-  return failed(QStringLiteral("تعذّر تثبيت الحزم: %1").arg(missing.join(' ')));
+  const QString why = installWithApt(install);
+  if (why.isEmpty()) return Outcome{true, {}, false};
+  return failed(failureText(QStringLiteral("تعذّر تثبيت الحزم"), missing.join(' '), why));
 }
 
 Elevation thisMachine() {
@@ -167,14 +255,18 @@ QStringList runtimePackages() {
   };
 }
 
+bool isDebianPackageName(const QString& name) {
+  // zumirel_<version>_<architecture>.deb as dpkg names it, in its own letter case: apt-get
+  // takes a file for a package only by its ".deb".
+  static const QRegularExpression exact(QStringLiteral("^zumirel_[0-9][A-Za-z0-9.+~-]*_[a-z0-9]+(-[a-z0-9]+)*\\.deb$"));
+  return exact.match(name).hasMatch();
+}
+
 QString debianPackageIn(const QString& folder) {
   const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   QString found;
   for (const QString& name : names) {
-    const QStringList parts = name.split(QLatin1Char('_'));
-    if (parts.size() != 3 || parts[0].compare(QLatin1String("zumirel"), Qt::CaseInsensitive) != 0 ||
-        parts[1].isEmpty() || !parts[2].endsWith(QLatin1String(".deb"), Qt::CaseInsensitive) || parts[2].size() <= 4)
-      continue;
+    if (!isDebianPackageName(name)) continue;
     const QFileInfo info(folder + name);
     if (info.isFile() && !info.isSymLink()) found = info.absoluteFilePath();
   }
@@ -185,6 +277,17 @@ QStringList debianPackageInstall(const QString& aptGet, const QString& deb) {
   // An absolute path: apt-get takes it as a package file, never as a package's name.
   return {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends"),
           QFileInfo(deb).absoluteFilePath()};
+}
+
+QString aptErrorLine(const QString& output) {
+  QString lastError, lastLine;
+  for (const QString& part : output.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+    const QString line = part.trimmed();
+    if (line.isEmpty()) continue;
+    lastLine = line;
+    if (line.startsWith(QLatin1String("E:"))) lastError = line;
+  }
+  return lastError.isEmpty() ? lastLine : lastError;
 }
 
 QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput) {
@@ -213,15 +316,16 @@ Outcome writeInstallMarker(const QString& installFolder) {
   if (fileCanBeOpened(marker)) return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};
   struct stat st;
   if (::lstat(QFile::encodeName(marker).constData(), &st) == 0) {
-    return failed(QStringLiteral("الملف %1 موجود ولا يمكن قراءته.").arg(marker));
+    return failed(failureText(QStringLiteral("ملف العلامة موجود ولا يمكن قراءته"), marker, {}));
   }
   int err = 0;
   if (!makeFolders(installFolder, &err)) {
-    return failed(QStringLiteral("تعذّر إنشاء المجلد %1: %2").arg(installFolder, systemReport(err)), isRightsError(err));
+    return failed(failureText(QStringLiteral("تعذّر إنشاء المجلد"), installFolder, systemReport(err)),
+                  isRightsError(err));
   }
   if (::access(QFile::encodeName(installFolder).constData(), W_OK) != 0) {
     err = errno;
-    return failed(QStringLiteral("تعذّر الكتابة في المجلد %1: %2").arg(installFolder, systemReport(err)),
+    return failed(failureText(QStringLiteral("تعذّرت الكتابة في المجلد"), installFolder, systemReport(err)),
                   isRightsError(err));
   }
   const jet::TableData users{QStringLiteral("users"),
@@ -230,7 +334,7 @@ Outcome writeInstallMarker(const QString& installFolder) {
   const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
   QString why;
   if (!jet::writeJet4File(marker, {users}, QString(), today, &why)) {
-    return failed(QStringLiteral("تعذّر كتابة الملف %1: %2").arg(marker, why));
+    return failed(failureText(QStringLiteral("تعذّرت كتابة الملف"), marker, ownLine(why)));
   }
   ::chmod(QFile::encodeName(marker).constData(), 0644);
   return Outcome{true, QStringLiteral("تم تثبيت زميرل."), false};

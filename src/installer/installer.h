@@ -6,9 +6,15 @@
 // When its own folder holds Zumirel's Debian package (zumirel_<version>_<arch>.deb, as
 // the CD image made by the target cd_image_deb does), the package step is
 // `apt-get install -y --no-install-recommends <that .deb>`, which brings the programs
-// under /usr with every package they need; when that fails (or there is no .deb), it
-// installs the run-time packages one by one as before. Test seam: the environment
+// under /usr with every package they need; without a .deb it installs the run-time
+// packages one by one. When apt-get fails, it fetches the package lists and tries once
+// more; when that fails too, the installation has failed: nothing more is done, and the
+// user is told apt-get's exit code and its last error line. Test seam: the environment
 // variable ZUMIREL_INSTALLER_APT_GET names the apt-get program to run.
+//
+// What the user is told is Arabic: what failed, the path or package it concerns, why,
+// and the system's or apt-get's own English words, each left-to-right text on a line of
+// its own and laid out left to right (platform::leftToRight).
 #pragma once
 
 #include <QString>
@@ -25,10 +31,17 @@ QStringList runtimePackages();
 // not know is missing from that output).
 QStringList notInstalled(const QStringList& wanted, const QString& dpkgQueryOutput);
 
-// Zumirel's Debian package in `folder` (ending in '/'): a plain file named
-// zumirel_<version>_<arch>.deb, letter case aside; of several, the last by name. Empty
-// when there is none.
+// Whether `name` is the file name dpkg gives Zumirel's Debian package,
+// zumirel_<version>_<arch>.deb, spelt exactly so (apt-get refuses "ZUMIREL_1.0.0_AMD64.DEB").
+bool isDebianPackageName(const QString& name);
+
+// Zumirel's Debian package in `folder` (ending in '/'): a plain file whose name
+// isDebianPackageName; of several, the last by name. Empty when there is none.
 QString debianPackageIn(const QString& folder);
+
+// The line of apt-get's output `output` that says why it failed: its last error line
+// ("E: ..."), else its last line that is not blank; empty when it said nothing.
+QString aptErrorLine(const QString& output);
 
 // The command line that installs the Debian package file `deb` (an absolute path) with
 // the apt-get program `aptGet`.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace zumirel::platform {
 
@@ -71,6 +72,8 @@ bool plainFileExists(const QString& path) {
   return QFileInfo(found).isFile();
 }
 
+QString leftToRight(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+
 bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (QChar c : name) {
@@ -111,22 +114,78 @@ QString folderFromEnvironment(const char* name, const QString& fallback) {
   return named.isEmpty() ? fallback : named;
 }
 
+// A runtime folder is the user's when it is a real folder (not a link) named in full,
+// owned by the user and open to nobody else (mode 0700).
+bool isUsersRuntimeFolder(const QByteArray& path) {
+  struct stat st;
+  return path.startsWith('/') && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+}
+
+// The user's runtime folder ($XDG_RUNTIME_DIR) as it was when the program was loaded,
+// before the toolkit could make a missing one.
+struct RuntimeFolderAtStart {
+  QByteArray named;       // empty when the variable was not set
+  bool usersOwn = false;  // it was there, and the user's (isUsersRuntimeFolder)
+};
+
+const RuntimeFolderAtStart& runtimeFolderAtStart() {
+  static const RuntimeFolderAtStart atStart = [] {
+    RuntimeFolderAtStart folder;
+    if (const char* named = std::getenv("XDG_RUNTIME_DIR")) folder.named = named;
+    folder.usersOwn = isUsersRuntimeFolder(folder.named);
+    return folder;
+  }();
+  return atStart;
+}
+
+// Noted as the program is loaded, before main runs.
+[[maybe_unused]] const bool kRuntimeFolderNoted = (runtimeFolderAtStart(), true);
+
+// The runtime folder that forgetTempPathThatNamesNoFolder took out of the environment.
+QString& forgottenRuntimeFolder() {
+  static QString named;
+  return named;
+}
+
+// The runtime folder named now: $XDG_RUNTIME_DIR, or the one it named when it was taken
+// out of the environment.
+QString runtimeFolderNamed() {
+  if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) return qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return forgottenRuntimeFolder();
+}
+
+// Whether the runtime folder `named` may hold the private folder: the user's own
+// (isUsersRuntimeFolder) and, when it is the one named at start, the user's own already
+// then: a folder made since (by the toolkit, at its start) is not taken. A runtime folder
+// that the program named itself later is judged as it is.
+bool runtimeFolderUsable(const QString& named) {
+  if (!forgottenRuntimeFolder().isEmpty() && named == forgottenRuntimeFolder()) return false;
+  const QByteArray path = QFile::encodeName(named);
+  const RuntimeFolderAtStart& atStart = runtimeFolderAtStart();
+  if (path == atStart.named && !atStart.usersOwn) return false;
+  return isUsersRuntimeFolder(path);
+}
+
 }  // namespace
 
 QString privateTempFolder(QStringList* tried) {
   const QString home = qEnvironmentVariable("HOME");
-  const QString candidates[] = {
-      folderFromEnvironment("TMPDIR", QStringLiteral("/tmp")),
-      qEnvironmentVariable("XDG_RUNTIME_DIR"),
-      folderFromEnvironment("XDG_CACHE_HOME", home.startsWith('/') ? home + QStringLiteral("/.cache") : QString()),
+  enum Kind { Temporary, Runtime, Cache };
+  const std::pair<Kind, QString> candidates[] = {
+      {Temporary, folderFromEnvironment("TMPDIR", QStringLiteral("/tmp"))},
+      {Runtime, runtimeFolderNamed()},
+      {Cache,
+       folderFromEnvironment("XDG_CACHE_HOME", home.startsWith('/') ? home + QStringLiteral("/.cache") : QString())},
   };
   if (tried) tried->clear();
-  for (const QString& named : candidates) {
+  for (const auto& [kind, named] : candidates) {
     if (named.isEmpty()) continue;
     if (tried) tried->append(named);
     // Only a folder named in full that is there already: a folder that is missing is
     // never made, and never taken for the root or the current folder.
     if (!named.startsWith('/')) continue;
+    if (kind == Runtime && !runtimeFolderUsable(named)) continue;
     const QString base = QFileInfo(named).canonicalFilePath();
     if (base.isEmpty() || !QFileInfo(base).isDir()) continue;
     const QString folder = privateFolderIn(withTrailingSeparator(base));
@@ -136,10 +195,21 @@ QString privateTempFolder(QStringList* tried) {
 }
 
 void forgetTempPathThatNamesNoFolder() {
-  if (!qEnvironmentVariableIsSet("TMPDIR")) return;
-  const QString named = qEnvironmentVariable("TMPDIR");
-  const QFileInfo folder(named);
-  if (named.isEmpty() || folder.isRelative() || !folder.isDir()) qunsetenv("TMPDIR");
+  if (qEnvironmentVariableIsSet("TMPDIR")) {
+    const QString named = qEnvironmentVariable("TMPDIR");
+    const QFileInfo folder(named);
+    if (named.isEmpty() || folder.isRelative() || !folder.isDir()) qunsetenv("TMPDIR");
+  }
+  // The toolkit makes a missing runtime folder when it starts; the folder it names is
+  // kept in mind for the private folder's list of places looked in, and never taken.
+  if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    const QString named = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo folder(named);
+    if (named.isEmpty() || folder.isRelative() || !folder.isDir()) {
+      forgottenRuntimeFolder() = named;
+      qunsetenv("XDG_RUNTIME_DIR");
+    }
+  }
 }
 
 }  // namespace zumirel::platform

@@ -32,6 +32,11 @@ QString resolvePath(const QString& path, const FindEntry& findEntry);
 // True when `path` (letter-case aside) names a plain file; a folder does not count.
 bool plainFileExists(const QString& path);
 
+// `text` (a path, a file name, a system's English words) laid out left to right inside
+// right-to-left text: wrapped in a left-to-right isolate (U+2066 ... U+2069), so that a
+// path's leading '/' and its punctuation stay where they belong.
+QString leftToRight(const QString& text);
+
 // True when `name` is a plain file name: not empty, no separator, not "." or "..",
 // no control character.
 bool isPlainFileName(const QString& name);
@@ -40,15 +45,19 @@ bool isPlainFileName(const QString& name);
 // folder ($TMPDIR, else /tmp), or when that cannot be had, in the user's runtime folder
 // ($XDG_RUNTIME_DIR), or else in the user's cache folder ($XDG_CACHE_HOME, else
 // $HOME/.cache). Each of those must be named in full and exist already: none is ever
-// made. The private folder is created owner-only; one that is a link, is not a folder,
-// belongs to someone else or cannot be written into is refused and a fresh private folder
-// is made beside it instead. Empty when nothing can be had; `tried` (when given) receives
-// the folders looked in, in order, as they were named.
+// made. The runtime folder is taken only when it is the user's: a real folder (not a
+// link) owned by the user with mode 0700, and already so when the program started (the
+// toolkit makes a missing one at its start). The private folder is created owner-only;
+// one that is a link, is not a folder, belongs to someone else or cannot be written into
+// is refused and a fresh private folder is made beside it instead. Empty when nothing can
+// be had; `tried` (when given) receives the folders looked in, in order, as they were
+// named (a runtime folder taken out of the environment too).
 QString privateTempFolder(QStringList* tried = nullptr);
 
-// A TMPDIR that names no folder (missing, relative, a file) is taken out of the
-// environment before the toolkit starts, so that the system's temporary folder stands for
-// it: Qt would otherwise make its runtime folder at the root of the file system.
+// A TMPDIR or XDG_RUNTIME_DIR that names no folder (missing, relative, a file) is taken
+// out of the environment before the toolkit starts: for TMPDIR the system's temporary
+// folder then stands in (Qt would otherwise make its runtime folder at the root of the
+// file system), and a missing runtime folder is not made by Qt at its start.
 void forgetTempPathThatNamesNoFolder();
 
 }  // namespace zumirel::platform

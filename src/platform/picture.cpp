@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace zumirel::platform {
 
@@ -118,7 +119,12 @@ bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
     if (why) *why = QStringLiteral("too large for a picture");
     return false;
   }
-  out->bytes = file.read(file.size());
+  try {
+    out->bytes = file.read(file.size());
+  } catch (const std::bad_alloc&) {
+    if (why) *why = QStringLiteral("not enough memory to read the file");
+    return false;
+  }
   QBuffer buffer(&out->bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
@@ -137,6 +143,17 @@ bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
   return true;
 }
 
+QString memoryShortText(QSize size) {
+  return QStringLiteral("not enough memory to show its %1 x %2 pixels").arg(size.width()).arg(size.height());
+}
+
+// Whether a picture of `size` pixels, whose header read fine, cannot be had for want of
+// memory: the picture as shown (four bytes a pixel) cannot be allocated.
+bool memoryIsShortFor(QSize size) {
+  if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMostPixels) return false;
+  return QImage(size, QImage::Format_ARGB32).isNull();
+}
+
 QImage decodePicture(PictureBytes& picture, QString* why) {
   QBuffer buffer(&picture.bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -146,7 +163,8 @@ QImage decodePicture(PictureBytes& picture, QString* why) {
   reader.setAllocationLimit(64);
   QImage image = reader.read();
   if (image.isNull()) {
-    if (why) *why = reader.errorString();
+    // A decoder says the same of a picture it had no memory for as of damaged data.
+    if (why) *why = memoryIsShortFor(picture.size) ? memoryShortText(picture.size) : reader.errorString();
     return {};
   }
   if (qint64(image.width()) * image.height() > kMostPixels) {
@@ -154,6 +172,15 @@ QImage decodePicture(PictureBytes& picture, QString* why) {
     return {};
   }
   return image;
+}
+
+// The decoded picture as it is shown; a null picture, and why, when there is no memory
+// for it.
+QPixmap shownPicture(QImage image, QString* why) {
+  const QSize size = image.size();
+  QPixmap picture = QPixmap::fromImage(std::move(image));
+  if (picture.isNull() && why) *why = memoryShortText(size);
+  return picture;
 }
 
 // `path` with "@<n>x" before its extension: "a/X.jpg" gives "a/X@2x.jpg".
@@ -251,16 +278,18 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why, Pi
       }
     }
     if (!image.isNull()) {
-      QPixmap picture = QPixmap::fromImage(fittedVariant(std::move(image), size, n));
-      picture.setDevicePixelRatio(n);
-      return picture;
+      QPixmap picture = shownPicture(fittedVariant(std::move(image), size, n), &trouble);
+      if (!picture.isNull()) {
+        picture.setDevicePixelRatio(n);
+        return picture;
+      }
     }
     if (variantFailure) *variantFailure = {found[n], trouble};
-    if (!decodedBase.isNull()) return QPixmap::fromImage(std::move(decodedBase));
+    if (!decodedBase.isNull()) return shownPicture(std::move(decodedBase), why);
   }
   QImage image = decodePicture(base, why);
   if (image.isNull()) return {};
-  return QPixmap::fromImage(std::move(image));
+  return shownPicture(std::move(image), why);
 }
 
 }  // namespace zumirel::platform

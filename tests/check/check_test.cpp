@@ -452,6 +452,8 @@ bool makeLink(const QString& target, const QString& link) {
   return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
+bool makePipe(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+
 bool setMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
 struct OddTree {
@@ -514,6 +516,30 @@ std::vector<OddTree> oddTrees() {
        true,
        Reported{"Numbers lesson", "no_permission", "tavesh/3.bmp", {}},
        {"no permission to read the file"}},
+      // What is no file is told as what it is, and a pipe is never opened (the check would
+      // wait on it for ever).
+      {"PictureThatIsAPipe",
+       [](const QString& data) { return QFile::remove(data + "tavesh/3.bmp") && makePipe(data + "tavesh/3.bmp"); },
+       false,
+       Reported{"Numbers lesson", "not_a_file", "tavesh/3.bmp", {}},
+       {"named pipe (FIFO), not a file", "cannot show this picture"}},
+      {"VoiceNameThatIsAPipe",
+       [](const QString& data) { return makePipe(data + "snd/voice_name.txt"); },
+       false,
+       Reported{"Quran reader", "not_a_file", "snd/voice_name.txt", {}},
+       {"named pipe (FIFO), not a file", "fixed text instead of the voice's name"}},
+      {"PagePackThatIsADevice",
+       [](const QString& data) {
+         return QFile::remove(data + "m_pic/583.jpg") && makeLink("/dev/null", data + "m_pic/583.jpg");
+       },
+       false,
+       Reported{"Quran reader", "not_a_file", "m_pic/583.jpg", {}},
+       {"a device, not a file", "cannot show the page"}},
+      {"DatabaseThatIsAFolder",
+       [](const QString& data) { return QFile::remove(data + kDatabase) && QDir().mkpath(data + kDatabase); },
+       false,
+       Reported{"Quran reader", "not_a_file", kDatabase, {}},
+       {"a folder, not a file", "cannot open"}},
       {"ButtonPictureNamedExactly",
        [](const QString& data) { return QFile::copy(data + "graphic/main/1u.bmp", data + "graphic/main/9u.bmp"); },
        false,

@@ -5,6 +5,7 @@
 
 #include "delivery_support.h"
 #include "platform/jet/jet_reader.h"
+#include "platform/msgbox.h"
 #include "platform/process_start.h"
 #include "pradel/install_folder.h"
 #include "setup/setup_lock.h"
@@ -12,13 +13,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextLayout>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +112,58 @@ TEST(Installer, WritesAnEmptyJetDatabaseAsTheMarker) {
   const QString marker = root.write("opt/korvalin/user.mdb", "the user's own");
   EXPECT_TRUE(installer::writeInstallMarker(zumirel::installFolderOn(root.path())).ok);
   EXPECT_EQ(contents(marker), QByteArray("the user's own"));  // kept as it is
+}
+
+namespace {
+
+// Where the character at `index` of `line` is drawn, as the label draws it: the left
+// edge of its glyph in a line laid out in the label's direction.
+qreal drawnAt(const QLabel& label, const QString& line, int index) {
+  QTextLayout layout(line, label.font());
+  QTextOption option;
+  option.setTextDirection(label.layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine drawn = layout.createLine();
+  drawn.setLineWidth(100000);
+  layout.endLayout();
+  const QList<QGlyphRun> runs = drawn.glyphRuns(index, 1);
+  if (runs.isEmpty() || runs.first().positions().isEmpty()) return -1;
+  return runs.first().positions().first().x();
+}
+
+}  // namespace
+
+// The reason is told in Arabic, the system's English words on a line of their own, and a
+// path reads left to right inside the right-to-left box, its leading "/" before its first
+// folder.
+TEST(Installer, SaysWhyInArabicWithItsPathsLeftToRight) {
+  ScratchFolder root;
+  root.write("opt", "a file where the programs folder belongs");
+  const QString folder = zumirel::installFolderOn(root.path());
+  const installer::Outcome outcome = installer::writeInstallMarker(folder);
+  ASSERT_FALSE(outcome.ok);
+  // What failed, the folder, why, the system's words.
+  const QStringList lines = outcome.text.split('\n');
+  ASSERT_EQ(lines.size(), 4) << outcome.text;
+  const QString rightToLeftMark(QChar(0x200F)), isolate(QChar(0x2066)), isolateEnd(QChar(0x2069));
+  EXPECT_EQ(lines[1], rightToLeftMark + isolate + folder + isolateEnd);
+  EXPECT_EQ(lines[3], rightToLeftMark + isolate + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + isolateEnd);
+  for (const QString& arabic : {lines[0], lines[2]})
+    EXPECT_FALSE(arabic.contains(QRegularExpression("[A-Za-z]"))) << arabic;
+
+  const std::unique_ptr<QMessageBox> box = zumirel::platform::makeMsgBox(
+      {outcome.text, "تثبيت زميرل", zumirel::platform::MsgButtons::Ok, zumirel::platform::MsgIcon::Error});
+  box->show();
+  testing_support::pump();
+  const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), outcome.text);
+  ASSERT_EQ(label->layoutDirection(), Qt::RightToLeft);
+  // The leading "/" left of the first folder's name, and the last "/" right of the last's.
+  const int first = int(lines[1].indexOf(folder)), last = int(lines[1].lastIndexOf('/'));
+  EXPECT_LT(drawnAt(*label, lines[1], first), drawnAt(*label, lines[1], first + 1)) << lines[1];
+  EXPECT_GT(drawnAt(*label, lines[1], last), drawnAt(*label, lines[1], last - 1)) << lines[1];
 }
 
 TEST(Installer, AsAProgramReportsItsOutcome) {
@@ -195,8 +256,19 @@ TEST(Installer, FindsZumirelsDebianPackageInItsFolder) {
   const std::vector<Case> cases = {
       {"the package", [](const ScratchFolder& d) { d.write("zumirel_1.0.0_amd64.deb", "deb"); },
        "zumirel_1.0.0_amd64.deb"},
-      {"letter case aside", [](const ScratchFolder& d) { d.write("ZUMIREL_1.0.0_AMD64.DEB", "deb"); },
-       "ZUMIREL_1.0.0_AMD64.DEB"},
+      // apt-get takes a package file only by its ".deb": other spellings are not the package.
+      {"in capitals", [](const ScratchFolder& d) { d.write("ZUMIREL_1.0.0_AMD64.DEB", "deb"); }, ""},
+      {"its extension in capitals", [](const ScratchFolder& d) { d.write("zumirel_1.0.0_amd64.DEB", "deb"); }, ""},
+      {"its name in another case", [](const ScratchFolder& d) { d.write("Zumirel_1.0.0_amd64.deb", "deb"); }, ""},
+      {"a Debian revision and another architecture",
+       [](const ScratchFolder& d) { d.write("zumirel_1.0.0+ds-1~bpo12_arm64.deb", "deb"); },
+       "zumirel_1.0.0+ds-1~bpo12_arm64.deb"},
+      {"the package beside a spelling apt-get refuses",
+       [](const ScratchFolder& d) {
+         d.write("zumirel_1.0.0_amd64.deb", "deb");
+         d.write("ZUMIREL_1.1.0_AMD64.DEB", "deb");
+       },
+       "zumirel_1.0.0_amd64.deb"},
       {"the last of two versions",
        [](const ScratchFolder& d) {
          d.write("zumirel_1.0.0_amd64.deb", "old");
@@ -229,22 +301,30 @@ TEST(Installer, FindsZumirelsDebianPackageInItsFolder) {
 
 // The CD holds the package beside setup.dat: setup.dat has apt-get install it (a stand-in
 // apt-get here, named by the installer's setting), then writes the marker. When apt-get
-// fails with the package, it fetches the lists and tries once more, then goes on as
-// without the package (here every run-time package is installed already).
+// fails with the package, it fetches the lists and tries once more; when that fails too,
+// the installation has failed: no marker, and the user is told apt-get's exit code and
+// its last error line.
 TEST(Installer, InstallsTheDebianPackageFromItsFolder) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "the package step runs only as the administrator; without root setup.dat would ask for pkexec or "
                     "sudo";
   if (QStandardPaths::findExecutable("dpkg-query").isEmpty()) GTEST_SKIP() << "no dpkg-query: not a Debian system";
+  const QString errorLine = "E: Unsupported file /cd/SETUP/zumirel_1.0.0_amd64.deb given on commandline";
   struct Case {
     const char* name;
     const char* aptGetExit;
     std::vector<QStringList> expectedCalls;  // the arguments after the program, in order
+    bool installed;
+    QStringList said;  // what the report holds
   };
   const QStringList debInstall{"install", "-y", "--no-install-recommends", "DEB"};
   const std::vector<Case> cases = {
-      {"apt-get installs it", "0", {debInstall}},
-      {"apt-get fails", "100", {debInstall, QStringList{"update"}, debInstall}},
+      {"apt-get installs it", "0", {debInstall}, true, {"تم تثبيت زميرل."}},
+      {"apt-get fails",
+       "100",
+       {debInstall, QStringList{"update"}, debInstall},
+       false,
+       {"لم يتم تثبيت زميرل", "zumirel_1.0.0_amd64.deb", "apt-get", "100", QChar(0x2066) + errorLine + QChar(0x2069)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,16 +342,19 @@ TEST(Installer, InstallsTheDebianPackageFromItsFolder) {
     env.insert("ZUMIREL_SYSTEM_ROOT", root);
     env.insert("ZUMIREL_INSTALLER_APT_GET", aptGet);
     env.insert("ZUMIREL_STAND_IN_EXIT", c.aptGetExit);
+    // What apt-get says: its error line is the last "E:" line, whatever follows it.
+    env.insert("ZUMIREL_STAND_IN_SAY", "Reading package lists...\nE: Unable to locate package zumirel\n" + errorLine +
+                                           "\nN: Download is performed unsandboxed as root");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("ZUMIREL_INSTALLER_SKIP_PACKAGES");
     p.setProcessEnvironment(env);
     p.start(cd + "SETUP/setup.dat", {"--no-dialog"});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString said = QString::fromLocal8Bit(p.readAllStandardOutput());
-    // Every run-time package on this machine is installed (scripts/setup.sh): the
-    // package's failure leaves nothing to install one by one.
-    EXPECT_EQ(p.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(isEmptyJetDatabase(zumirel::installFolderOn(root) + "user.mdb"));
+    EXPECT_EQ(p.exitCode(), c.installed ? 0 : 1) << said.toStdString();
+    EXPECT_EQ(isEmptyJetDatabase(zumirel::installFolderOn(root) + "user.mdb"), c.installed);
+    EXPECT_EQ(said.startsWith("تم تثبيت زميرل."), c.installed) << said.toStdString();
+    for (const QString& words : c.said) EXPECT_TRUE(said.contains(words)) << said.toStdString();
 
     std::vector<delivery::Record> records = recorder.read();
     std::sort(records.begin(), records.end(),

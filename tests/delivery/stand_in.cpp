@@ -5,7 +5,8 @@
 //   ancestor=<pid> <program file>   for each process above it, nearest first, up to
 //                                   the process that is the tests' program or pid 1
 // Then, when ZUMIREL_STAND_IN_HOLD names a file, it waits (at most 30 s) until that file
-// exists, and ends: with the exit code that ZUMIREL_STAND_IN_EXIT names (0 without it).
+// exists, and ends: with the exit code that ZUMIREL_STAND_IN_EXIT names (0 without it),
+// after writing ZUMIREL_STAND_IN_SAY (when set) on its error output.
 #include <unistd.h>
 
 #include <chrono>
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3000 && ::access(hold, F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (const char* say = std::getenv("ZUMIREL_STAND_IN_SAY")) std::fprintf(stderr, "%s\n", say);
   if (const char* code = std::getenv("ZUMIREL_STAND_IN_EXIT")) return std::atoi(code);
   return 0;
 }

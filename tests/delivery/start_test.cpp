@@ -1,10 +1,13 @@
 // Starting a program file as a process of its own, and the single-copy lock.
 #include "delivery_support.h"
+#include "mount_support.h"
 #include "platform/paths.h"
 #include "platform/process_start.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -157,4 +161,39 @@ TEST(SingleInstanceLock, LiesInTheUsersRuntimeFolderOnlyWhenThatIsPrivate) {
     EXPECT_EQ(zumirel::platform::userRuntimeFolder(), expected);
     EXPECT_EQ(zumirel::platform::SingleInstanceLock("x.lock").path(), expected + "x.lock");
   }
+}
+
+// learn started with a runtime folder that is missing and a temporary folder it cannot
+// write into: the runtime folder is never made (Qt would make it as it starts) nor taken,
+// and the private folder goes to the cache folder, the next place looked in.
+TEST(LearnsTemporaryFolder, AMissingRuntimeFolderIsNeverMadeNorTaken) {
+  ScratchFolder dir;
+  const QString readOnly = dir.makeFolder("tmp");
+  std::unique_ptr<testing_support::TestMount> mount;
+  if (::getuid() == 0) {
+    QString why;
+    mount = testing_support::TestMount::readOnly(readOnly, &why);
+    if (!mount) GTEST_SKIP() << qPrintable(why);
+  } else {
+    ::chmod(QFile::encodeName(readOnly).constData(), 0500);
+  }
+  const QString runtime = dir.path() + "run";
+  const QString cache = dir.makeFolder("cache");
+  const QString menu = dir.path() + "menu.png";
+
+  QProcess learn;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", readOnly);
+  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("XDG_CACHE_HOME", cache);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("ZUMIREL_REPORT_MAIN_MENU", menu);  // ends once the main menu is drawn
+  learn.setProcessEnvironment(env);
+  learn.start(delivery::cdImage() + "/learn", {});
+  ASSERT_TRUE(learn.waitForFinished(60000));
+  EXPECT_EQ(learn.exitCode(), 0) << learn.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(menu));
+  EXPECT_FALSE(QFileInfo::exists(runtime));
+  EXPECT_TRUE(QFileInfo(cache + QString("/zumirel-%1").arg(::getuid())).isDir());
+  EXPECT_EQ(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }

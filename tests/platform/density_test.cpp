@@ -100,7 +100,9 @@ TEST(PictureVariants, TheLoaderTakesTheVariantOfTheDensityAndFallsBackToThePictu
       const QColor expected = c.ratio == 1 ? kPlain : c.ratio == 2 ? kDouble : kTriple;
       EXPECT_TRUE(near(colourAt(p, p.width() - 1, p.height() - 1), expected)) << colourAt(p, 0, 0).name();
       EXPECT_EQ(!failure.path.isEmpty(), c.variantNamed) << failure.path << failure.why;
-      if (c.variantNamed) EXPECT_FALSE(failure.why.isEmpty());
+      if (c.variantNamed) {
+        EXPECT_FALSE(failure.why.isEmpty());
+      }
       (void)plain;
     }
   }

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using testing_support::ScratchFolder;
@@ -143,6 +145,12 @@ class TempFallback : public ::testing::Test {
     readOnly_ = testing_support::TestMount::readOnly(folder, why);
     return readOnly_ ? folder : QString();
   }
+  // A runtime folder as the system makes it: the user's own, mode 0700.
+  QString runtimeFolder(const QString& name) {
+    const QString folder = scratch_.makeFolder(name);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+  }
   static void expectPrivate(const QString& folder) {
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0) << qPrintable(folder);
@@ -159,7 +167,7 @@ class TempFallback : public ::testing::Test {
 
 TEST_F(TempFallback, TakesTheFirstUsableOfTheTemporaryRuntimeAndCacheFolders) {
   const QString missing = scratch_.path() + "missing";
-  const QString runtime = scratch_.makeFolder("run");
+  const QString runtime = runtimeFolder("run");
   const QString cache = scratch_.makeFolder("cache");
   const QString aFile = scratch_.write("a-file", "not a folder");
   const QString tmp = scratch_.makeFolder("tmp");
@@ -200,11 +208,80 @@ TEST_F(TempFallback, TakesTheFirstUsableOfTheTemporaryRuntimeAndCacheFolders) {
   EXPECT_TRUE(QDir::setCurrent(current));
 }
 
+// The runtime folder holds the private folder only when it is the user's: a real folder,
+// owned by the user, mode 0700. Any other is passed by (and listed as looked in).
+TEST_F(TempFallback, TakesOnlyARuntimeFolderThatIsTheUsers) {
+  const QString missing = scratch_.path() + "missing";
+  const QString cache = scratch_.makeFolder("cache");
+  struct Case {
+    const char* what;
+    std::function<QString()> make;  // the runtime folder
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the user's own", [&] { return runtimeFolder("own"); }, true},
+      {"open to others",
+       [&] {
+         const QString f = scratch_.makeFolder("open");
+         ::chmod(QFile::encodeName(f).constData(), 0755);
+         return f;
+       },
+       false},
+      {"a link to the user's own",
+       [&] {
+         const QString target = runtimeFolder("target");
+         QFile::link(target, scratch_.path() + "link");
+         return scratch_.path() + "link";
+       },
+       false},
+      {"someone else's",
+       [&] {
+         const QString f = runtimeFolder("theirs");
+         if (::getuid() == 0 && ::chown(QFile::encodeName(f).constData(), 1, 1) != 0) return QString();
+         if (::getuid() != 0) return QString("/");  // root's own: never the user's
+         return f;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString runtime = c.make();
+    ASSERT_FALSE(runtime.isEmpty());
+    use(missing, runtime, cache);
+    QStringList tried;
+    const QString folder = zumirel::platform::privateTempFolder(&tried);
+    EXPECT_EQ(folder, (c.taken ? runtime : cache) + "/" + privateName() + "/");
+    EXPECT_EQ(tried, (c.taken ? QStringList{missing, runtime} : QStringList{missing, runtime, cache}));
+    if (!c.taken) {
+      EXPECT_FALSE(QFileInfo::exists(runtime + "/" + privateName())) << qPrintable(runtime);
+    }
+    QDir(cache + "/" + privateName()).removeRecursively();
+  }
+}
+
+// A runtime folder that is missing when the program starts is taken out of the
+// environment before the toolkit starts (which would make it), never made, never taken
+// (also once something has made it), and still named among the folders looked in.
+TEST_F(TempFallback, AMissingRuntimeFolderIsForgottenAndNeverTaken) {
+  const QString missing = scratch_.path() + "missing";
+  const QString runtime = scratch_.path() + "run";
+  const QString cache = scratch_.makeFolder("cache");
+  use(missing, runtime, cache);
+  zumirel::platform::forgetTempPathThatNamesNoFolder();
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
+  ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);  // as Qt makes it
+  qputenv("TMPDIR", QFile::encodeName(missing));                        // forgotten too: no temporary folder either
+  QStringList tried;
+  EXPECT_EQ(zumirel::platform::privateTempFolder(&tried), cache + "/" + privateName() + "/");
+  EXPECT_EQ(tried, (QStringList{missing, runtime, cache}));
+  EXPECT_EQ(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 TEST_F(TempFallback, AReadOnlyTemporaryFolderGivesWayToTheRuntimeFolder) {
   QString why;
   const QString readOnly = readOnlyFolder("ro", &why);
   if (readOnly.isEmpty()) GTEST_SKIP() << qPrintable(why);
-  const QString runtime = scratch_.makeFolder("run");
+  const QString runtime = runtimeFolder("run");
   const QString missing = scratch_.path() + "missing";
   use(readOnly, runtime, missing);
   EXPECT_EQ(zumirel::platform::privateTempFolder(), runtime + "/" + privateName() + "/");
@@ -224,7 +301,7 @@ TEST_F(TempFallback, AFolderLeftFromBeforeOnAFileSystemNowReadOnlyIsRefused) {
   if (::getuid() != 0) GTEST_SKIP() << "only a mount can make a folder read-only for its owner";
   readOnly_ = testing_support::TestMount::readOnly(tmp, &why);
   if (!readOnly_) GTEST_SKIP() << qPrintable(why);
-  const QString runtime = scratch_.makeFolder("run");
+  const QString runtime = runtimeFolder("run");
   use(tmp, runtime, scratch_.path() + "missing");
   EXPECT_EQ(zumirel::platform::privateTempFolder(), runtime + "/" + privateName() + "/");
 }

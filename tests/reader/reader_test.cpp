@@ -656,6 +656,7 @@ TEST_F(ReaderScreenTest, WithoutAPrivateTemporaryFolderNoPageIsUnpackedAnywhere)
   ScopedEnvironment env;
   env.set("TMPDIR", missing);
   const QString runtime = dir.makeFolder("run");
+  ::chmod(QFile::encodeName(runtime).constData(), 0700);  // the user's own, as the system makes it
   env.set("XDG_RUNTIME_DIR", runtime);
   const zumirel::Folders fallback = zumirel::Folders::ofProgram(dir.path());
   EXPECT_EQ(fallback.temp, runtime + QString("/zumirel-%1/").arg(::getuid()));
