@@ -85,8 +85,8 @@ QImage namePicture(const ExampleWord& w, int k, int scale) {
   QPainter p(&img);
   const QColor c = panelColor(k);
   drawCard(p, QRectF(0, 0, width, 60), 12, pale(c, 0.82), pale(c, 0.62), c, 3);
-  // One size for every word (Amiri's marks reach far above and below the letters; the
-  // tallest words just fit), so that no word looks thinner than the others.
+  // One size for every word (the tallest words, with marks above and below, just fit), so
+  // that no word looks thinner than the others.
   const ArabicOutline word = shapeArabic(w.text);
   fillArabic(p, QRectF(6, 2, width - 12, 56), word.rest, 34, kWordInk, 1.1, kWordInk);
   return img;
@@ -101,9 +101,9 @@ QImage positionPicture(const ExampleWord& w, int k, int width, int scale) {
   // The thing, standing on a soft shadow.
   if (!w.emoji.isEmpty()) drawEmojiFitted(p, QRectF(20, 10, width - 40, 90), w.emoji, 86, QColor(0, 0, 0, 30));
   // The word, its letter in colour; the word is shaped whole so the letters keep joining.
-  // Noto Naskh keeps every letter a glyph of its own (Amiri draws letters into their
-  // neighbours), so the coloured glyphs are exactly the letter.
-  const ArabicOutline word = shapeArabic(w.text, QStringLiteral("Noto Naskh Arabic"), true, w.markFrom, w.markLength);
+  // The reading font keeps every letter a glyph of its own, so the coloured glyphs are
+  // exactly the letter.
+  const ArabicOutline word = shapeArabic(w.text, kReadingFont, true, w.markFrom, w.markLength);
   if (word.sharedGlyphs > 0)
     std::fprintf(stderr, "content: in %s the letter shares a glyph with its neighbours\n", qPrintable(w.text));
   const QTransform fit = fitInto(word.ink(), QRectF(10, 108, width - 20, 52), 0.42);
@@ -139,16 +139,13 @@ void writeLetterPictures(Writer& out) {
 void writeLetterSounds(Writer& out) {
   QString error;
   const std::vector<Letter> letters = loadLetters(&error);
-  if (letters.empty()) {
+  Pronunciations spelled;
+  if (letters.empty() || !loadPronunciations(&spelled, &error)) {
     out.fail(error);
     return;
   }
   std::vector<SpeechJob> jobs;
-  for (const Letter& l : letters) {
-    jobs.push_back({lessons::letterSound(l.number), speechText(l.name)});
-    for (int k = 0; k < 3; ++k)
-      jobs.push_back({lessons::panelWordSound(k + 1, l.number), speechText(l.words[size_t(k)].text)});
-  }
+  for (const SpokenWord& v : letterVoices(letters)) jobs.push_back({v.file, speechInput(v.word, spelled)});
   speak(out, jobs);
 }
 
