@@ -182,7 +182,7 @@ TEST(LetterForms, AListWithALetterInTheWrongFormIsRefused) {
   const Fault faults[] = {
       {"بَطَاطَا\t🥔", "بِيتْزَا\t🍕", "isolated"},
       {"قَمْح\t🌾", "مِفْتَاح\t🔑", "isolated"},
-      {"صَمْغ\t🧴", "دِمَاغ\t🧠", "isolated"},
+      {"صَمْغ\tglue-bottle", "دِمَاغ\t🧠", "isolated"},
       {"رِيشَة\t🪶", "فَرَاشَة\t🦋", "initial"},
       {"مَرِيض\t🤒", "أَرْض\t🌍", "isolated"},
   };
