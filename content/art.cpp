@@ -52,8 +52,8 @@ void writeScaledPicture(Writer& out, const QString& name, const ScaledDrawing& d
 }
 
 void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize, bool bold,
-                Qt::Alignment align) {
-  QFont font(QStringLiteral("Amiri"));
+                Qt::Alignment align, const QString& family) {
+  QFont font(family);
   font.setBold(bold);
   int size = maxPixelSize;
   for (; size > 6; --size) {
@@ -209,6 +209,17 @@ void fillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int ma
   p.restore();
 }
 
+namespace {
+
+// A button's caption, light on a soft shadow.
+void drawCaption(QPainter& p, const QRectF& box, const QString& caption, bool highlighted, int maxPixelSize) {
+  drawArabic(p, box.translated(1, 1), caption, QColor(0, 0, 0, 90), maxPixelSize, true, Qt::AlignCenter, kReadingFont);
+  drawArabic(p, box, caption, highlighted ? QColor(255, 255, 200) : Qt::white, maxPixelSize, true, Qt::AlignCenter,
+             kReadingFont);
+}
+
+}  // namespace
+
 void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -239,8 +250,7 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
     drawEmoji(p, art, face.emoji, int(r.height() * (highlighted ? 0.68 : 0.6)));
     const QRectF cap(r.left() + 4, r.top() + 2, r.width() - artWidth - 8, r.height() - 4);
     const int capSize = int(r.height() * 0.72);
-    drawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), capSize);
-    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, capSize);
+    drawCaption(p, cap, face.caption, highlighted, capSize);
     p.restore();
     return;
   }
@@ -251,11 +261,11 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted) {
   // Letters and numerals carry marks above them (the hamza of alif): a little smaller than
   // an emoji, so that the marks stay inside the face.
   const int symbolSize = int(std::min(art.width(), art.height()) * (highlighted ? 0.6 : 0.56));
-  if (!face.symbol.isEmpty()) drawArabic(p, art, face.symbol, Qt::white, symbolSize, true);
+  if (!face.symbol.isEmpty())
+    drawArabic(p, art, face.symbol, Qt::white, symbolSize, true, Qt::AlignCenter, kReadingFont);
   if (hasCaption) {
     const QRectF cap(r.left() + 4, r.bottom() - captionHeight - 2, r.width() - 8, captionHeight);
-    drawArabic(p, cap.translated(1, 1), face.caption, QColor(0, 0, 0, 90), int(captionHeight * 0.9));
-    drawArabic(p, cap, face.caption, highlighted ? QColor(255, 255, 200) : Qt::white, int(captionHeight * 0.9));
+    drawCaption(p, cap, face.caption, highlighted, int(captionHeight * 0.9));
   }
   p.restore();
 }

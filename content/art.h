@@ -40,9 +40,16 @@ void writeScaledPicture(Writer& out, const QString& name, const ScaledDrawing& d
 // The fonts the drawings need that this system does not have (others would stand in).
 QStringList missingFonts();
 
-// Arabic text (Amiri, bold or not) fitted into `box`: the size shrinks until it fits.
+// The typeface of every word a child reads: Noto Naskh Arabic draws each letter as a glyph
+// of its own, side by side, with the vowel marks clear above and below (Amiri stacks
+// letters into ligatures a child cannot take apart, and crowds the marks).
+inline const QString kReadingFont = QStringLiteral("Noto Naskh Arabic");
+// Amiri, for ornamental titles such as those of the Quran reader.
+inline const QString kTitleFont = QStringLiteral("Amiri");
+
+// Arabic text (bold or not) fitted into `box`: the size shrinks until it fits.
 void drawArabic(QPainter& p, const QRectF& box, const QString& text, QColor color, int maxPixelSize, bool bold = true,
-                Qt::Alignment align = Qt::AlignCenter);
+                Qt::Alignment align = Qt::AlignCenter, const QString& family = kTitleFont);
 
 // A colour emoji centred in `box` at `pixelSize`.
 void drawEmoji(QPainter& p, const QRectF& box, const QString& emoji, int pixelSize);
@@ -58,7 +65,7 @@ struct ArabicOutline {
   int sharedGlyphs = 0;  // glyphs that belong to the range and to letters beside it
   QRectF ink() const { return rest.boundingRect().united(marked.boundingRect()); }
 };
-ArabicOutline shapeArabic(const QString& text, const QString& family = QStringLiteral("Amiri"), bool bold = true,
+ArabicOutline shapeArabic(const QString& text, const QString& family = kReadingFont, bool bold = true,
                           int markFrom = -1, int markLength = 0);
 
 // The transform that centres `ink` in `box`, scaled to fit, never above `maxScale`.
@@ -75,7 +82,8 @@ void fillArabic(QPainter& p, const QRectF& box, const QPainterPath& path, int ma
 QRectF drawEmojiFitted(QPainter& p, const QRectF& box, const QString& emoji, qreal maxSide,
                        QColor shadow = Qt::transparent);
 
-// A rounded, raised button face with an emoji (or a short text) and an Arabic caption.
+// A rounded, raised button face with an emoji (or a short text) and an Arabic caption,
+// both in the reading font.
 // A low, wide face (under 56 pixels high, at least 1.6 times as wide as high) with both
 // an emoji and a caption puts the emoji beside the caption instead of above it.
 struct ButtonFace {

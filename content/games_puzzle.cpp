@@ -329,7 +329,7 @@ void pondBackground(QPainter& p, Dice& dice) {
 std::vector<Scene> puzzleScenes() {
   return {
       {farmBackground,
-       {"☀️", "🐦", "🌳", "🐄", "🏡", "🐑", "🐖", "🚜", "🐓"},
+       {"☀️", "🐦", "🌳", "🐄", "🏡", "🐑", "🐐", "🚜", "🐓"},
        {{"🌻", 117, 300, 30}, {"🌼", 234, 356, 26}, {"🌷", 20, 366, 24}, {"🌻", 330, 296, 28}},
        true},
       {seaBackground,
@@ -462,12 +462,14 @@ QImage puzzleBackground(int scale) {
   fillArabic(p, QRectF(250, 2, 300, 50), title.rest, 46, QColor(120, 50, 170), 7, Qt::white);
   drawEmojiFitted(p, QRectF(200, 10, 44, 44), QStringLiteral("🧩"), 44);
   drawEmojiFitted(p, QRectF(556, 10, 44, 44), QStringLiteral("🧩"), 44);
-  drawArabic(p, QRectF(230, 55, 340, 24), QStringLiteral("رتّب القطع حتى تكتمل الصورة"), QColor(110, 50, 40), 21);
+  drawArabic(p, QRectF(230, 55, 340, 24), QStringLiteral("رتّب القطع حتى تكتمل الصورة"), QColor(110, 50, 40), 21, true,
+             Qt::AlignCenter, kReadingFont);
 
   // Below the board, left of the two big buttons: what to do first.
   drawCard(p, QRectF(22, 530, 308, 56), 14, QColor(255, 255, 255, 210), QColor(255, 240, 220, 210),
            QColor(230, 120, 60), 2);
-  drawArabic(p, QRectF(30, 534, 292, 48), QStringLiteral("اختر صورة ثم اضغط «ابدأ»"), QColor(170, 60, 30), 28);
+  drawArabic(p, QRectF(30, 534, 292, 48), QStringLiteral("اختر صورة ثم اضغط «ابدأ»"), QColor(170, 60, 30), 28, true,
+             Qt::AlignCenter, kReadingFont);
   return img;
 }
 

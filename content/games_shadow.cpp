@@ -103,10 +103,12 @@ QImage roomPicture(int scale) {
   fillArabic(p, QRectF(250, 2, 300, 52), title.rest, 48, QColor(30, 100, 180), 7, Qt::white);
   drawEmojiFitted(p, QRectF(196, 14, 44, 44), QStringLiteral("🌓"), 44);
   drawEmojiFitted(p, QRectF(560, 14, 44, 44), QStringLiteral("🎨"), 44);
-  drawArabic(p, QRectF(240, 57, 320, 24), QStringLiteral("لكلّ صورة ظلّ يشبهها"), QColor(40, 80, 120), 20);
+  drawArabic(p, QRectF(240, 57, 320, 24), QStringLiteral("لكلّ صورة ظلّ يشبهها"), QColor(40, 80, 120), 20, true,
+             Qt::AlignCenter, kReadingFont);
   drawCard(p, QRectF(150, 540, 500, 52), 16, QColor(255, 255, 255, 220), QColor(255, 246, 220, 220),
            QColor(240, 150, 60), 2);
-  drawArabic(p, QRectF(210, 543, 380, 46), QStringLiteral("اسحب كلّ صورة ملوّنة إلى ظلّها"), QColor(170, 70, 20), 30);
+  drawArabic(p, QRectF(210, 543, 380, 46), QStringLiteral("اسحب كلّ صورة ملوّنة إلى ظلّها"), QColor(170, 70, 20), 30, true,
+             Qt::AlignCenter, kReadingFont);
   drawEmojiFitted(p, QRectF(160, 546, 40, 40), QStringLiteral("👈"), 40);
   drawEmojiFitted(p, QRectF(600, 546, 40, 40), QStringLiteral("😊"), 40);
 

@@ -1,6 +1,9 @@
 #include "lesson_data.h"
 
+#include "lessons/lesson_content.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace zumirel::content {
@@ -16,9 +19,10 @@ constexpr QChar kYa(0x064A);
 constexpr QChar kTaMarbuta(0x0629);
 constexpr QChar kHa(0x0647);
 
-// The rows of a tab-separated list: notes (#) and blank lines left out.
-bool readRows(const QString& name, int columns, std::vector<QStringList>* rows, QString* error) {
-  QFile f(contentDataFile(name));
+// The rows of the tab-separated list `path`: notes (#) and blank lines left out.
+bool readRows(const QString& path, int columns, std::vector<QStringList>* rows, QString* error) {
+  const QString name = QFileInfo(path).fileName();
+  QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("cannot read %1").arg(f.fileName());
     return false;
@@ -49,9 +53,74 @@ bool sameLetter(QChar inWord, const QString& letter) {
   return inWord == letter[0];
 }
 
+// How a character joins its neighbours in Arabic writing (Unicode's joining types).
+enum class Joining {
+  None,         // joins neither side: hamza, and everything that is not an Arabic letter
+  Right,        // joins only the letter before it: alif, dal, dhal, ra, zay, waw, ta marbuta
+  Dual,         // joins both sides
+  Transparent,  // vowel marks: the letters around them join through them
+};
+
+// The letters of each joining type (tatweel joins both sides too).
+const QString kRightJoining = QStringLiteral("آأؤإاةدذرزوٱ");
+const QString kDualJoining = QStringLiteral("ئبتثجحخسشصضطظعغـفقكلمنهىي");
+
+Joining joiningOf(QChar c) {
+  if (isArabicMark(c)) return Joining::Transparent;
+  if (kRightJoining.contains(c)) return Joining::Right;
+  if (kDualJoining.contains(c)) return Joining::Dual;
+  return Joining::None;
+}
+
+// The joining type of the nearest letter from `at` in steps of `step`, marks skipped;
+// None past either end of the text.
+Joining neighbourJoining(const QString& text, int at, int step) {
+  for (int i = at + step; i >= 0 && i < text.size(); i += step) {
+    const Joining j = joiningOf(text[i]);
+    if (j != Joining::Transparent) return j;
+  }
+  return Joining::None;
+}
+
 }  // namespace
 
 QString contentDataFile(const QString& name) { return QStringLiteral(ZUMIREL_CONTENT_DATA) + '/' + name; }
+
+const char* formName(Form form) {
+  switch (form) {
+    case Form::Isolated:
+      return "isolated";
+    case Form::Initial:
+      return "initial";
+    case Form::Medial:
+      return "medial";
+    case Form::Final:
+      return "final";
+  }
+  return "";
+}
+
+Form joiningForm(const QString& text, int at) {
+  const Joining self = joiningOf(text[at]);
+  const Joining before = neighbourJoining(text, at, -1), after = neighbourJoining(text, at, 1);
+  const bool joinsBefore = before == Joining::Dual && (self == Joining::Dual || self == Joining::Right);
+  const bool joinsAfter = self == Joining::Dual && (after == Joining::Dual || after == Joining::Right);
+  if (joinsBefore) return joinsAfter ? Form::Medial : Form::Final;
+  return joinsAfter ? Form::Initial : Form::Isolated;
+}
+
+Form formForPlace(const QString& letter, Place place) {
+  const bool joinsAfter = letter.size() == 1 && joiningOf(letter[0]) == Joining::Dual;
+  switch (place) {
+    case Place::Beginning:
+      return joinsAfter ? Form::Initial : Form::Isolated;
+    case Place::Middle:
+      return joinsAfter ? Form::Medial : Form::Final;
+    case Place::End:
+      return Form::Final;
+  }
+  return Form::Isolated;
+}
 
 bool isArabicMark(QChar c) {
   const ushort u = c.unicode();
@@ -84,8 +153,12 @@ bool findLetter(ExampleWord& word, const QString& letter, Place place) {
 }
 
 std::vector<Letter> loadLetters(QString* error) {
+  return loadLettersFrom(contentDataFile(QStringLiteral("letters.tsv")), error);
+}
+
+std::vector<Letter> loadLettersFrom(const QString& path, QString* error) {
   std::vector<QStringList> rows;
-  if (!readRows(QStringLiteral("letters.tsv"), 9, &rows, error)) return {};
+  if (!readRows(path, 9, &rows, error)) return {};
   if (rows.size() != size_t(kAlphabet.size())) {
     *error = QStringLiteral("letters.tsv: %1 letters, %2 expected").arg(rows.size()).arg(kAlphabet.size());
     return {};
@@ -114,6 +187,15 @@ std::vector<Letter> loadLetters(QString* error) {
                      .arg(w.text, QLatin1String(where[k]));
         return {};
       }
+      const Form wanted = formForPlace(l.letter, Place(k)), shown = joiningForm(w.text, w.markFrom);
+      if (shown != wanted) {
+        *error =
+            QStringLiteral("letters.tsv: word %1 of letter %2 (%3) shows the letter in its %4 form, not the %5 form")
+                .arg(k + 1)
+                .arg(l.number)
+                .arg(w.text, QLatin1String(formName(shown)), QLatin1String(formName(wanted)));
+        return {};
+      }
     }
     letters.push_back(l);
   }
@@ -122,7 +204,7 @@ std::vector<Letter> loadLetters(QString* error) {
 
 std::vector<Number> loadNumbers(QString* error) {
   std::vector<QStringList> rows;
-  if (!readRows(QStringLiteral("numbers.tsv"), 3, &rows, error)) return {};
+  if (!readRows(contentDataFile(QStringLiteral("numbers.tsv")), 3, &rows, error)) return {};
   if (rows.size() != 11) {
     *error = QStringLiteral("numbers.tsv: %1 numbers, 11 expected").arg(rows.size());
     return {};
@@ -160,6 +242,46 @@ QString speechText(const QString& vowelled) {
   if (s[last] == kTaMarbuta) return s.left(last) + kHa + kSukun;
   if (last == s.size() - 1) s += kSukun;
   return s;
+}
+
+bool loadPronunciations(Pronunciations* spelled, QString* error) {
+  spelled->clear();
+  std::vector<QStringList> rows;
+  if (!readRows(contentDataFile(QStringLiteral("pronunciations.tsv")), 2, &rows, error)) return false;
+  for (const QStringList& row : rows) {
+    const QString& phonemes = row[1];
+    // Phoneme input ends at "]]", and a space would make two words of it.
+    if (row[0].isEmpty() || phonemes.isEmpty() || phonemes.contains(QLatin1String("]]")) || phonemes.contains(' ') ||
+        !phonemes.contains('\'') || spelled->count(row[0])) {
+      *error = QStringLiteral("pronunciations.tsv: the spelling of %1 is empty, doubled, unstressed or not one word")
+                   .arg(row[0]);
+      spelled->clear();
+      return false;
+    }
+    (*spelled)[row[0]] = phonemes;
+  }
+  return true;
+}
+
+QString speechInput(const QString& vowelled, const Pronunciations& spelled) {
+  const auto it = spelled.find(vowelled);
+  if (it != spelled.end()) return QStringLiteral("[[") + it->second + QStringLiteral("]]");
+  return speechText(vowelled);
+}
+
+std::vector<SpokenWord> letterVoices(const std::vector<Letter>& letters) {
+  std::vector<SpokenWord> voices;
+  for (const Letter& l : letters) {
+    voices.push_back({lessons::letterSound(l.number), l.name});
+    for (int k = 0; k < 3; ++k) voices.push_back({lessons::panelWordSound(k + 1, l.number), l.words[size_t(k)].text});
+  }
+  return voices;
+}
+
+std::vector<SpokenWord> numberVoices(const std::vector<Number>& numbers) {
+  std::vector<SpokenWord> voices;
+  for (const Number& n : numbers) voices.push_back({lessons::numberSound(n.value), n.word});
+  return voices;
 }
 
 }  // namespace zumirel::content

@@ -47,6 +47,58 @@ void drawLetter(QPainter& p, const QRectF& box, const QString& letter, qreal pix
   p.restore();
 }
 
+// The one thing of the word lists that no emoji shows (the squeeze bottle of lotion would
+// stand for it badly): a bottle of school glue, drawn.
+const QString kGlueBottle = QStringLiteral("glue-bottle");
+
+void drawGlueBottle(QPainter& p, const QRectF& box) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal cx = box.center().x(), bottom = box.bottom() - 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 30));
+  p.drawEllipse(QPointF(cx, bottom), 26, 5);
+  // The body: white, with a label of two bands.
+  const QRectF body(cx - 21, bottom - 58, 42, 57);
+  QLinearGradient white(body.topLeft(), body.topRight());
+  white.setColorAt(0, QColor(236, 238, 242));
+  white.setColorAt(0.35, Qt::white);
+  white.setColorAt(1, QColor(205, 210, 218));
+  p.setPen(QPen(QColor(150, 156, 170), 1.2));
+  p.setBrush(white);
+  p.drawRoundedRect(body, 9, 9);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 193, 7));
+  p.drawRect(QRectF(body.left() + 0.6, body.top() + 18, body.width() - 1.2, 22));
+  p.setBrush(QColor(30, 110, 220));
+  p.drawRect(QRectF(body.left() + 0.6, body.top() + 25, body.width() - 1.2, 8));
+  // The shoulder and the orange pointed cap.
+  QPainterPath shoulder;
+  shoulder.moveTo(cx - 15, body.top() + 3);
+  shoulder.lineTo(cx - 9, body.top() - 7);
+  shoulder.lineTo(cx + 9, body.top() - 7);
+  shoulder.lineTo(cx + 15, body.top() + 3);
+  shoulder.closeSubpath();
+  p.setBrush(QColor(236, 238, 242));
+  p.drawPath(shoulder);
+  QPainterPath cap;
+  cap.moveTo(cx - 10, body.top() - 6);
+  cap.lineTo(cx - 2.5, body.top() - 27);
+  cap.lineTo(cx + 2.5, body.top() - 27);
+  cap.lineTo(cx + 10, body.top() - 6);
+  cap.closeSubpath();
+  QLinearGradient orange(cx - 10, 0, cx + 10, 0);
+  orange.setColorAt(0, QColor(255, 150, 40));
+  orange.setColorAt(1, QColor(220, 95, 10));
+  p.setBrush(orange);
+  p.drawPath(cap);
+  // A drop of glue at the tip.
+  p.setBrush(Qt::white);
+  p.setPen(QPen(QColor(170, 176, 190), 1));
+  p.drawEllipse(QPointF(cx, body.top() - 30), 2.6, 3.2);
+  p.restore();
+}
+
 QImage gridPicture(const Letter& l, int scale) {
   QImage img = newPicture(60, 60, kScreenGrey, scale);
   QPainter p(&img);
@@ -85,8 +137,8 @@ QImage namePicture(const ExampleWord& w, int k, int scale) {
   QPainter p(&img);
   const QColor c = panelColor(k);
   drawCard(p, QRectF(0, 0, width, 60), 12, pale(c, 0.82), pale(c, 0.62), c, 3);
-  // One size for every word (Amiri's marks reach far above and below the letters; the
-  // tallest words just fit), so that no word looks thinner than the others.
+  // One size for every word (the tallest words, with marks above and below, just fit), so
+  // that no word looks thinner than the others.
   const ArabicOutline word = shapeArabic(w.text);
   fillArabic(p, QRectF(6, 2, width - 12, 56), word.rest, 34, kWordInk, 1.1, kWordInk);
   return img;
@@ -99,11 +151,15 @@ QImage positionPicture(const ExampleWord& w, int k, int width, int scale) {
   const QColor c = panelColor(k);
   drawCard(p, QRectF(0, 0, width, 167), 14, QColor(255, 255, 252), pale(c, 0.85), c, 3);
   // The thing, standing on a soft shadow.
-  if (!w.emoji.isEmpty()) drawEmojiFitted(p, QRectF(20, 10, width - 40, 90), w.emoji, 86, QColor(0, 0, 0, 30));
+  const QRectF thing(20, 10, width - 40, 90);
+  if (w.emoji == kGlueBottle)
+    drawGlueBottle(p, thing);
+  else if (!w.emoji.isEmpty())
+    drawEmojiFitted(p, thing, w.emoji, 86, QColor(0, 0, 0, 30));
   // The word, its letter in colour; the word is shaped whole so the letters keep joining.
-  // Noto Naskh keeps every letter a glyph of its own (Amiri draws letters into their
-  // neighbours), so the coloured glyphs are exactly the letter.
-  const ArabicOutline word = shapeArabic(w.text, QStringLiteral("Noto Naskh Arabic"), true, w.markFrom, w.markLength);
+  // The reading font keeps every letter a glyph of its own, so the coloured glyphs are
+  // exactly the letter.
+  const ArabicOutline word = shapeArabic(w.text, kReadingFont, true, w.markFrom, w.markLength);
   if (word.sharedGlyphs > 0)
     std::fprintf(stderr, "content: in %s the letter shares a glyph with its neighbours\n", qPrintable(w.text));
   const QTransform fit = fitInto(word.ink(), QRectF(10, 108, width - 20, 52), 0.42);
@@ -139,16 +195,13 @@ void writeLetterPictures(Writer& out) {
 void writeLetterSounds(Writer& out) {
   QString error;
   const std::vector<Letter> letters = loadLetters(&error);
-  if (letters.empty()) {
+  Pronunciations spelled;
+  if (letters.empty() || !loadPronunciations(&spelled, &error)) {
     out.fail(error);
     return;
   }
   std::vector<SpeechJob> jobs;
-  for (const Letter& l : letters) {
-    jobs.push_back({lessons::letterSound(l.number), speechText(l.name)});
-    for (int k = 0; k < 3; ++k)
-      jobs.push_back({lessons::panelWordSound(k + 1, l.number), speechText(l.words[size_t(k)].text)});
-  }
+  for (const SpokenWord& v : letterVoices(letters)) jobs.push_back({v.file, speechInput(v.word, spelled)});
   speak(out, jobs);
 }
 

@@ -104,12 +104,13 @@ void writeNumberPictures(Writer& out) {
 void writeNumberSounds(Writer& out) {
   QString error;
   const std::vector<Number> numbers = loadNumbers(&error);
-  if (numbers.empty()) {
+  Pronunciations spelled;
+  if (numbers.empty() || !loadPronunciations(&spelled, &error)) {
     out.fail(error);
     return;
   }
   std::vector<SpeechJob> jobs;
-  for (const Number& n : numbers) jobs.push_back({lessons::numberSound(n.value), speechText(n.word)});
+  for (const SpokenWord& v : numberVoices(numbers)) jobs.push_back({v.file, speechInput(v.word, spelled)});
   speak(out, jobs);
   // A soft tick: a 70 ms tone that dies away at once (logarithmic fade), well below full scale.
   synthesize(out, lessons::countClickSound(), {QStringLiteral("0.07"), QStringLiteral("sine"), QStringLiteral("1700")},

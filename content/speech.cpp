@@ -19,8 +19,10 @@ namespace zumirel::content {
 namespace {
 
 constexpr int kSpeechRate = 22050;  // espeak-ng's own rate; effects are made at it too
-constexpr int kSpeechSpeed = 130;   // words a minute: a little slower than espeak's default
-constexpr int kPeak = 29000;        // about 1 dB below full scale
+// Words a minute: two thirds of espeak's default 175, slow enough for a small child to hear
+// every syllable, not so slow that the vowels drag.
+constexpr int kSpeechSpeed = 115;
+constexpr int kPeak = 29000;  // about 1 dB below full scale
 
 quint32 le32(const char* p) {
   return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 | quint32(quint8(p[3])) << 24;
