@@ -22,7 +22,8 @@ QImage mainMenuBackground(int scale) {
     p.drawText(titleBox.translated(3, 3), Qt::AlignCenter, QStringLiteral("Zumirel"));
     p.setPen(QColor(255, 255, 255));
     p.drawText(titleBox, Qt::AlignCenter, QStringLiteral("Zumirel"));
-    drawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34);
+    drawArabic(p, QRectF(200, 86, 400, 46), QStringLiteral("هيّا نتعلّم ونقرأ ونلعب!"), QColor(30, 70, 150), 34, true,
+               Qt::AlignCenter, kReadingFont);
   }
   return background;
 }
