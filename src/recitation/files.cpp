@@ -141,7 +141,7 @@ QString unpackFolderTemplate(const QString& temp) {
 }
 
 QStringList removeDeadUnpackFolders(const QString& temp) {
-  static const QRegularExpression pattern(QStringLiteral("^recitation-([0-9]+)-[A-Za-z0-9]{6}$"));
+  static const QRegularExpression pattern(QStringLiteral("^recitation-([0-9]+)-[^/]{6}$"));
   QStringList removed;
   if (temp.isEmpty()) return removed;
   const QStringList names = QDir(temp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);

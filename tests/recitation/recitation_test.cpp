@@ -18,8 +18,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -575,6 +577,18 @@ TEST_F(Recitation, ANameFileThatIsALinkIsReplacedAndPutBackNeverWrittenThrough) 
   ASSERT_EQ(tool({"remove", data()}).code, 0);
   EXPECT_EQ(QFileInfo(nameFile).symLinkTarget(), outside);
   EXPECT_EQ(readAll(outside), kOwnName);
+  expectUnchanged();
+}
+
+TEST_F(Recitation, ASecondRunOnTheSameDataFolderRefusesWhileTheFirstWorks) {
+  ASSERT_TRUE(QDir().mkpath(scratch_.path() + "sources"));
+  const int held = ::open(QFile::encodeName(data()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const ToolRun refused = tool({"remove", data()});
+  ::close(held);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("Another zumirel-recitation is working on")) << refused.err;
   expectUnchanged();
 }
 
