@@ -302,7 +302,8 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
   if (temp.isEmpty()) return refused({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
   QTemporaryDir unpack(unpackFolderTemplate(temp));
   if (!unpack.isValid())
-    return refused({QStringLiteral("A temporary folder cannot be made in %1. Nothing was changed.").arg(temp)});
+    return refused({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
+                        .arg(temp, unpack.errorString())});
   QSet<QString> taken = wanted;
   taken.insert(kBasmala);
   const SourceFiles source = readSource(request.source, taken, unpack.path());
