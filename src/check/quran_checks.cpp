@@ -607,6 +607,12 @@ void QuranCheck::checkVoiceName() {
       context_.findings().damaged(Screen::Reader, name,
                                   QStringLiteral("Its first line is empty: it names no voice.") + instead);
       return;
+    case Status::Unshowable:
+      context_.findings().damaged(Screen::Reader, name,
+                                  QStringLiteral("Its first line holds a bidirectional embedding, override or "
+                                                 "isolate control, which would show the name out of order.") +
+                                      instead);
+      return;
     case Status::Unreadable:
       context_.findings().add(Screen::Reader, Problem::NoPermission, name,
                               QStringLiteral("It cannot be read.") + instead);

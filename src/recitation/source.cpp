@@ -1,6 +1,7 @@
 #include "recitation/source.h"
 
 #include "platform/paths.h"
+#include "recitation/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +51,25 @@ QString kindWord(archive_entry* e) {
     default:
       return QStringLiteral("a device or other special file");
   }
+}
+
+// The data of the current entry, no more than `limit` bytes: an entry that unpacks to more
+// stops there, so that a few bytes that inflate to gigabytes never take the disk.
+bool readEntry(archive* a, qint64 limit, const QString& bound, QByteArray& bytes, QString& why) {
+  char buffer[1 << 16];
+  la_ssize_t n;
+  while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0) {
+    if (bytes.size() + n > limit) {
+      why = QStringLiteral("it unpacks to more than the %1 bytes %2").arg(limit).arg(bound);
+      return false;
+    }
+    bytes.append(buffer, n);
+  }
+  if (n < 0) {
+    why = QStringLiteral("cannot be unpacked (%1)").arg(QString::fromLocal8Bit(archive_error_string(a)));
+    return false;
+  }
+  return true;
 }
 
 SourceFiles readZip(const QString& path, const QSet<QString>& wanted, const QString& unpackFolder, qint64 maxBytes,
@@ -107,32 +127,32 @@ SourceFiles readZip(const QString& path, const QSet<QString>& wanted, const QStr
       out.error = QStringLiteral("the archive holds %1 twice").arg(key);
       return out;
     }
-    const QString target = unpackFolder + '/' + key;
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      out.error = QStringLiteral("%1 cannot be unpacked into %2").arg(name, unpackFolder);
+    const qint64 claimed = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
+    if (claimed > kMaxFileBytes) {
+      out.notTaken << QStringLiteral("%1: claims %2 MiB, more than the %3 MiB an aya's file may have")
+                          .arg(name)
+                          .arg(claimed >> 20)
+                          .arg(kMaxFileBytes >> 20);
+      continue;
+    }
+    QByteArray bytes;
+    QString why;
+    const bool sized = claimed >= 0;
+    if (!readEntry(a.get(), sized ? claimed : kMaxFileBytes,
+                   sized ? QStringLiteral("it claims") : QStringLiteral("an aya's file may have"), bytes, why)) {
+      // Left out: it is then named as missing with the rest.
+      out.notTaken << QStringLiteral("%1: %2").arg(name, why);
+      continue;
+    }
+    unpacked += bytes.size();
+    if (unpacked > maxBytes) {
+      out.error = QStringLiteral("the archive unpacks to more than %1 MiB, more than it claimed").arg(maxBytes >> 20);
       return out;
     }
-    char buffer[1 << 16];
-    la_ssize_t n;
-    while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0) {
-      unpacked += n;
-      if (unpacked > maxBytes) {
-        out.error = QStringLiteral("the archive unpacks to more than %1 MiB, more than it claimed").arg(maxBytes >> 20);
-        return out;
-      }
-      if (file.write(buffer, n) != n) {
-        out.error = QStringLiteral("%1 cannot be unpacked into %2").arg(name, unpackFolder);
-        return out;
-      }
-    }
-    if (n < 0) {
-      // A damaged entry is left out: it is then named as missing or damaged with the rest.
-      out.notTaken << QStringLiteral("%1: cannot be unpacked (%2)")
-                          .arg(name, QString::fromLocal8Bit(archive_error_string(a.get())));
-      file.close();
-      file.remove();
-      continue;
+    const QString target = unpackFolder + '/' + key;
+    if (!writeReplacing(target, bytes, &why)) {
+      out.error = QStringLiteral("%1 cannot be unpacked into %2 (%3)").arg(name, unpackFolder, why);
+      return out;
     }
     out.files.insert(key, target);
   }

@@ -19,6 +19,8 @@ bool parseLayoutName(const QString& name, int* surah = nullptr, int* aya = nullp
 // What a zip archive may claim at most, before anything of it is unpacked.
 inline constexpr qint64 kMaxArchiveBytes = qint64(2) << 30;  // 2 GiB uncompressed
 inline constexpr int kMaxArchiveEntries = 20000;
+// What one file may unpack to: each entry stops at what it claims, and at this.
+inline constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
 struct SourceFiles {
   QString error;                 // when the source cannot be used at all

@@ -3,7 +3,9 @@
 #include "check/sound_probe.h"
 #include "platform/paths.h"
 #include "reader/surah_names.h"
+#include "reader/voice_name.h"
 #include "recitation/database_rewrite.h"
+#include "recitation/files.h"
 #include "recitation/loudness.h"
 #include "recitation/mp3_frames.h"
 #include "recitation/source.h"
@@ -11,10 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -127,24 +129,46 @@ QString rowFile(const std::vector<jet::Cell>& row, const QrnColumns& c) {
   return layoutName(reader::kFirstSurahNumber + index, int(aya));
 }
 
-QStringList readManifest(const QString& path) {
-  QStringList names;
+// What the list of the voice's files says: the sound files, and what add did with the
+// name file. The name lines are written before the name file is touched.
+struct Manifest {
+  enum class Before { Unknown, None, Kept };
+  QStringList sounds;                   // layout names, lower case
+  bool nameWritten = false;             // add writes (or was about to write) the name file
+  Before nameBefore = Before::Unknown;  // whether a name file was there before the first add
+};
+
+const QString kNameWrittenLine = kNameFile + QStringLiteral(": written by add");
+const QString kNameBeforeLine = kNameFile + QStringLiteral(" before: ");
+const QString kNoneBefore = QStringLiteral("none");
+const QString kKeptBefore = QStringLiteral("kept as ") + kNameFile + kBackupSuffix;
+
+Manifest readManifest(const QString& path) {
+  Manifest m;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return names;
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return m;
   for (const QByteArray& line : file.readAll().split('\n')) {
-    const QString name = QString::fromUtf8(line).trimmed();
-    if (parseLayoutName(name)) names << name.toLower();
+    const QString text = QString::fromUtf8(line).trimmed();
+    if (parseLayoutName(text))
+      m.sounds << text.toLower();
+    else if (text == kNameWrittenLine)
+      m.nameWritten = true;
+    else if (text == kNameBeforeLine + kNoneBefore)
+      m.nameBefore = Manifest::Before::None;
+    else if (text == kNameBeforeLine + kKeptBefore)
+      m.nameBefore = Manifest::Before::Kept;
   }
-  return names;
+  return m;
+}
+
+QByteArray manifestText(const QStringList& sounds, Manifest::Before nameBefore) {
+  QStringList lines = sounds;
+  lines << kNameWrittenLine << kNameBeforeLine + (nameBefore == Manifest::Before::Kept ? kKeptBefore : kNoneBefore);
+  return (lines.join('\n') + '\n').toUtf8();
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* why = nullptr) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (why) *why = file.errorString();
-    return false;
-  }
-  return true;
+  return writeReplacing(path, bytes, why);
 }
 
 QByteArray readWhole(const QString& path) {
@@ -171,16 +195,82 @@ bool openDataFolder(const QString& given, DataFolder& d, QString& why) {
   return true;
 }
 
-}  // namespace
+// The name file of a sound folder and the copy add keeps of the one that was there.
+struct NameFiles {
+  QString folder;   // the sound folder, ending in '/'
+  QString current;  // the name file as it is on disk, empty when none
+  QString backup;   // the kept copy as it is on disk, empty when none
+  QString path() const { return current.isEmpty() ? folder + kNameFile : current; }
+  QString backupPath() const { return backup.isEmpty() ? path() + kBackupSuffix : backup; }
+};
 
-Outcome addVoice(const AddRequest& request) {
-  DataFolder data;
+NameFiles nameFilesIn(const QString& sound) {
+  return {sound, platform::resolvePath(sound + kNameFile), platform::resolvePath(sound + kNameFile + kBackupSuffix)};
+}
+
+// Whether a name file was there before the voices. The kept copy says so; without one, the
+// name file is still the one from before when the list says there was one (add writes the
+// name only after keeping it, remove takes the copy back); a list that says nothing is of
+// an add that never got to the name, or of one that kept no copy because there was none.
+Manifest::Before nameBeforeAdd(const Manifest& earlier, const NameFiles& names, bool first) {
+  using Before = Manifest::Before;
+  if (!names.backup.isEmpty()) return Before::Kept;
+  switch (earlier.nameBefore) {
+    case Before::Kept:
+      return names.current.isEmpty() ? Before::None : Before::Kept;
+    case Before::None:
+      return Before::None;
+    case Before::Unknown:
+      break;
+  }
+  return first && !names.current.isEmpty() ? Before::Kept : Before::None;
+}
+
+// Why `name` cannot be shown as the voice's name, or empty: it must be one line that is
+// seen, in the order it is written, and that the reader reads back as it is.
+QString nameProblem(const QString& name) {
+  if (name.isEmpty() || name.size() > 200) return QStringLiteral("the name must be one line of 1 to 200 characters");
+  if (name.contains(QChar::ReplacementCharacter))
+    return QStringLiteral("the name is not UTF-8 text (it holds U+FFFD, which stands for bytes that are not)");
+  for (const uint c : name.toUcs4()) {
+    const QString code = QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, '0');
+    if (QChar::category(char32_t(c)) == QChar::Other_Control || c == 0x2028 || c == 0x2029)
+      return QStringLiteral(
+                 "the name must be one line of 1 to 200 characters: it holds %1, a control character "
+                 "or a line or paragraph separator")
+          .arg(code);
+    if (reader::isBidiControl(char32_t(c)))
+      return QStringLiteral(
+                 "the name holds %1, a bidirectional embedding, override or isolate control, which "
+                 "would show it out of order")
+          .arg(code);
+  }
+  if (!reader::hasVisibleCharacter(name))
+    return QStringLiteral(
+        "the name holds no character that is seen (only spaces, marks of direction or other "
+        "invisible characters): the reader would show a blank");
+  reader::VoiceName::Status status;
+  if (reader::voiceNameOf((name + '\n').toUtf8(), &status).isEmpty() || status != reader::VoiceName::Status::Named)
+    return QStringLiteral("the reader cannot show the name as it is");
+  return {};
+}
+
+QString busyText(const DataFolder& data) {
+  return QStringLiteral("Another zumirel-recitation is working on %1: let it finish first. Nothing was changed.")
+      .arg(data.root);
+}
+
+// Takes away what interrupted runs left: their unpacked archives, and in this data folder
+// the new database and the files being written. Says what was taken away.
+QStringList removeLeftovers(const DataFolder& data) {
+  const QStringList taken = removeDeadUnpackFolders(platform::privateTempFolder()) +
+                            removeInterruptedWrites(data.txt, platform::resolvePath(data.root + QStringLiteral("sNd")));
+  if (taken.isEmpty()) return {};
+  return {QStringLiteral("Took away what an interrupted run had left: %1.").arg(taken.join(QStringLiteral(", ")))};
+}
+
+Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QString& name) {
   QString why;
-  if (!openDataFolder(request.dataFolder, data, why)) return wrongArguments(why);
-  const QString name = request.name.trimmed();
-  if (name.isEmpty() || name.size() > 200 ||
-      std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-    return wrongArguments(QStringLiteral("the name must be one line of 1 to 200 characters"));
   if (data.db.isEmpty())
     return refused({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
                                    "Nothing was changed.")
@@ -210,9 +300,10 @@ Outcome addVoice(const AddRequest& request) {
   // The archive's files, unpacked into a private folder when it is a zip.
   const QString temp = platform::privateTempFolder();
   if (temp.isEmpty()) return refused({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
-  QTemporaryDir unpack(temp + QStringLiteral("recitation-XXXXXX"));
+  QTemporaryDir unpack(unpackFolderTemplate(temp));
   if (!unpack.isValid())
-    return refused({QStringLiteral("A temporary folder cannot be made in %1. Nothing was changed.").arg(temp)});
+    return refused({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
+                        .arg(temp, unpack.errorString())});
   QSet<QString> taken = wanted;
   taken.insert(kBasmala);
   const SourceFiles source = readSource(request.source, taken, unpack.path());
@@ -322,8 +413,8 @@ Outcome addVoice(const AddRequest& request) {
   sound = QDir::cleanPath(sound) + '/';
   const QString manifest = data.db + kManifestSuffix;
   const QString backup = data.db + kBackupSuffix;
-  const QStringList before = readManifest(manifest);
-  const QSet<QString> ours(before.begin(), before.end());
+  const Manifest earlier = readManifest(platform::resolvePath(manifest));
+  const QSet<QString> ours(earlier.sounds.begin(), earlier.sounds.end());
   QStringList foreign;
   std::map<QString, QString> targets;  // layout name -> where it is written
   for (const auto& [n, from] : files) {
@@ -355,8 +446,12 @@ Outcome addVoice(const AddRequest& request) {
   if (!rewriteDatabase(data.db, request.password, fresh, change, &why))
     return refused({QStringLiteral("The content database cannot be written back: %1. Nothing was changed.").arg(why)});
 
-  // The sound files, listed first, so that an interrupted run leaves none unknown.
-  QStringList listed = before;
+  // The sound files and what is done with the name file, listed first, so that an
+  // interrupted run leaves nothing unknown.
+  const bool first = platform::resolvePath(backup).isEmpty();
+  const NameFiles name0 = nameFilesIn(sound);
+  const Manifest::Before nameBefore = nameBeforeAdd(earlier, name0, first);
+  QStringList listed = earlier.sounds;
   for (const auto& [n, to] : targets)
     if (!ours.contains(n)) listed << n;
   listed.sort();
@@ -368,7 +463,7 @@ Outcome addVoice(const AddRequest& request) {
                               "away, \"add\" again finishes the work.")
                    .arg(manifest, QDir::cleanPath(data.root))});
   };
-  if (!writeWhole(manifest, (listed.join('\n') + '\n').toUtf8(), &why))
+  if (!writeWhole(manifest, manifestText(listed, nameBefore), &why))
     return leftBehind(QStringLiteral("The list of the voice's files %1 cannot be written (%2).").arg(manifest, why));
   for (const auto& [n, to] : targets) {
     const QByteArray bytes = readWhole(files[n]);
@@ -376,28 +471,24 @@ Outcome addVoice(const AddRequest& request) {
       return leftBehind(QStringLiteral("The sound file %1 cannot be written (%2).").arg(to, why));
   }
 
-  // The name and the database as they came, kept once: a second add keeps the first.
-  const bool first = platform::resolvePath(backup).isEmpty();
-  const QString nameFile = sound + kNameFile;
-  const QString oldName = platform::resolvePath(nameFile);
-  if (first && !oldName.isEmpty() && platform::resolvePath(nameFile + kBackupSuffix).isEmpty() &&
-      !QFile::copy(oldName, nameFile + kBackupSuffix))
-    return leftBehind(QStringLiteral("The voice's name file cannot be kept as %1.").arg(nameFile + kBackupSuffix));
-  if (first) {
-    QFile::remove(backup + QStringLiteral(".part"));
-    if (!QFile::copy(data.db, backup + QStringLiteral(".part")) ||
-        !QFile::rename(backup + QStringLiteral(".part"), backup))
-      return leftBehind(QStringLiteral("The database as it was cannot be kept as %1.").arg(backup));
-  }
+  // The name file and the database as they came, kept once: a second add keeps the first.
+  QString linkTarget;
+  const bool nameIsLink = !name0.current.isEmpty() && isLink(name0.current, &linkTarget);
+  const bool keptNow = nameBefore == Manifest::Before::Kept && name0.backup.isEmpty();
+  if (keptNow && !keepEntry(name0.current, name0.backupPath(), &why))
+    return leftBehind(QStringLiteral("The voice's name file cannot be kept as %1 (%2).").arg(name0.backupPath(), why));
+  if (first && !keepEntry(data.db, backup, &why))
+    return leftBehind(QStringLiteral("The database as it was cannot be kept as %1 (%2).").arg(backup, why));
 
   // One rename puts the new database in place.
   if ((request.beforeSwitch && !request.beforeSwitch()) ||
       std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(data.db).constData()) != 0)
     return leftBehind(QStringLiteral("The new database %1 cannot be put in the place of %2.").arg(fresh, data.db));
-  if (!writeWhole(oldName.isEmpty() ? nameFile : oldName, (name + '\n').toUtf8(), &why)) {
+  // A name file that is a link is replaced by a file of its own: never written through.
+  if (!writeWhole(name0.path(), (name + '\n').toUtf8(), &why)) {
     Outcome o = refused({QStringLiteral("The voice is in place, but its name cannot be written to %1 (%2); the reader "
                                         "shows its fixed text for it.")
-                             .arg(nameFile, why)});
+                             .arg(name0.path(), why)});
     return o;
   }
 
@@ -421,9 +512,50 @@ Outcome addVoice(const AddRequest& request) {
   if (!source.notTaken.isEmpty())
     o.said << QStringLiteral("Not taken from the archive: ") + source.notTaken.join(QStringLiteral("; ")) + '.';
   o.said << QStringLiteral("The files are in %1, named in %2.").arg(sound, data.db);
+  if (nameIsLink)
+    o.said << QStringLiteral(
+                  "The name file %1 was a symbolic link to %2: %3the name is written in a file of its "
+                  "own in its place, never through the link.")
+                  .arg(name0.current, linkTarget,
+                       keptNow ? QStringLiteral("the link is kept as %1, and ").arg(name0.backupPath()) : QString());
   o.said << (first ? QStringLiteral("The database as it was is kept as %1;").arg(backup)
                    : QStringLiteral("The database as it came is still kept as %1;").arg(backup)) +
                 QStringLiteral(" \"zumirel-recitation remove %1\" puts it back.").arg(QDir::cleanPath(data.root));
+  return o;
+}
+
+// Puts the name file back as it was before the voices: the kept copy in its place, or,
+// when add wrote the name file where there was none, no name file. A name file add never
+// wrote is left as it is. False when the copy cannot be put back.
+bool putNameBack(const NameFiles& names, const Manifest& listed, Outcome& o) {
+  if (!names.backup.isEmpty()) {
+    if (std::rename(QFile::encodeName(names.backup).constData(), QFile::encodeName(names.path()).constData()) != 0) {
+      o.errors << QStringLiteral("The name file as it was, %1, cannot be put back in the place of %2 (%3).")
+                      .arg(names.backup, names.path(), systemReason(errno));
+      return false;
+    }
+    o.said << QStringLiteral("Put back the name file as it was: %1.").arg(names.path());
+    return true;
+  }
+  if (listed.nameWritten && listed.nameBefore == Manifest::Before::None && !names.current.isEmpty() &&
+      QFile::remove(names.current))
+    o.said << QStringLiteral("Removed the voice's name file %1.").arg(names.current);
+  return true;
+}
+
+}  // namespace
+
+Outcome addVoice(const AddRequest& request) {
+  DataFolder data;
+  QString why;
+  if (!openDataFolder(request.dataFolder, data, why)) return wrongArguments(why);
+  const QString name = request.name.trimmed();
+  if (const QString problem = nameProblem(name); !problem.isEmpty()) return wrongArguments(problem);
+  const FolderLock lock(data.root);
+  if (lock.busy()) return refused({busyText(data)});
+  const QStringList leftovers = removeLeftovers(data);
+  Outcome o = addToFolder(request, data, name);
+  o.said = leftovers + o.said;
   return o;
 }
 
@@ -431,48 +563,47 @@ Outcome removeVoice(const QString& dataFolder) {
   DataFolder data;
   QString why;
   if (!openDataFolder(dataFolder, data, why)) return wrongArguments(why);
+  const FolderLock lock(data.root);
+  if (lock.busy()) return refused({busyText(data)});
+  Outcome o;
+  o.said = removeLeftovers(data);
   const QString db = data.db.isEmpty() ? (data.txt.isEmpty() ? data.root + QStringLiteral("txt") : data.txt) +
                                              QStringLiteral("/dbqrn.mdb")
                                        : data.db;
   const QString backup = platform::resolvePath(db + kBackupSuffix);
   const QString manifest = platform::resolvePath(db + kManifestSuffix);
-  if (backup.isEmpty() && manifest.isEmpty())
+  if (backup.isEmpty() && manifest.isEmpty()) {
+    if (!o.said.isEmpty()) return o;  // an add that got no further than that
     return refused({QStringLiteral("No voice was added to %1 with zumirel-recitation (there is no %2): nothing was "
                                    "changed.")
                         .arg(data.root, QFileInfo(db).fileName() + kBackupSuffix)});
-  Outcome o;
+  }
   if (!backup.isEmpty()) {
     if (std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(db).constData()) != 0)
-      return refused(
-          {QStringLiteral("%1 cannot be put back in the place of %2: nothing was changed.").arg(backup, db)});
+      return refused({QStringLiteral("%1 cannot be put back in the place of %2 (%3): nothing was changed.")
+                          .arg(backup, db, systemReason(errno))});
     o.said << QStringLiteral("Put back the database as it was: %1.").arg(db);
   }
-  const QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
+  const Manifest listed = readManifest(manifest);
+  QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
   int removed = 0;
   QStringList kept;
   if (!sound.isEmpty()) {
-    for (const QString& n : readManifest(manifest)) {
-      const QString file = platform::resolvePath(sound + '/' + n);
+    sound = QDir::cleanPath(sound) + '/';
+    for (const QString& n : listed.sounds) {
+      const QString file = platform::resolvePath(sound + n);
       if (file.isEmpty()) continue;
       if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink() && QFile::remove(file))
         ++removed;
       else
         kept << file;
     }
-    const QString nameFile = platform::resolvePath(sound + '/' + kNameFile);
-    const QString nameBackup = platform::resolvePath(sound + '/' + kNameFile + kBackupSuffix);
-    if (!nameBackup.isEmpty()) {
-      const QString to = nameFile.isEmpty() ? sound + '/' + kNameFile : nameFile;
-      std::rename(QFile::encodeName(nameBackup).constData(), QFile::encodeName(to).constData());
-      o.said << QStringLiteral("Put back the name file as it was: %1.").arg(to);
-    } else if (!nameFile.isEmpty() && QFile::remove(nameFile)) {
-      o.said << QStringLiteral("Removed the voice's name file %1.").arg(nameFile);
-    }
+    if (!putNameBack(nameFilesIn(sound), listed, o)) kept << sound + kNameFile;
   }
   o.said << QStringLiteral("Removed the %1 sound files the voice had added to %2.").arg(removed).arg(sound);
   if (!kept.isEmpty()) {
     o.code = 1;
-    o.errors << QStringLiteral("These files could not be removed: %1. Their list stays in %2.")
+    o.errors << QStringLiteral("These files could not be removed or put back: %1. Their list stays in %2.")
                     .arg(kept.join(QStringLiteral(", ")), manifest);
     return o;
   }

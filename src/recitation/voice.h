@@ -9,10 +9,15 @@
 //   txt/dbqrn.mdb                table qrn naming those files: sound_ZRQ, and the aya's
 //                                stretch, 0 to the file's decoded length;
 //   txt/dbqrn.mdb.before-voice   the database as it was before the first add;
-//   txt/dbqrn.mdb.voice-files    the sound files the voices added, one name a line
-//                                (written before them, so that none is forgotten);
-//   sNd/voice_name.txt.before-voice   a name file that was there before the first add.
-// `remove` puts the database and name back and deletes the listed files.
+//   txt/dbqrn.mdb.voice-files    the sound files the voices added, one name a line, and
+//                                two lines on the name file: that add writes it, and
+//                                whether one was there before (written before any of
+//                                them, so that nothing is forgotten);
+//   sNd/voice_name.txt.before-voice   a name file that was there before the first add
+//                                (a link kept as a link).
+// `remove` puts the database and the name file back as they were (removing a name file
+// only when add wrote it where there was none) and deletes the listed files. Both take
+// away first what a killed run left (files.h).
 #pragma once
 
 #include <QString>

@@ -86,6 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Empty", "SND/voice_name.txt", QByteArray(" \t\r\nName on the second line"), nullptr, false, false},
         NameCase{"TooBig", "SND/voice_name.txt", QByteArray("Name\n") + QByteArray(5000, 'x'), nullptr, false, false},
         NameCase{"NotUtf8", "SND/voice_name.txt", QByteArray("Qari \xff\xfe\xc3"), nullptr, false, false},
+        // Nothing that is seen, or a name turned or isolated by bidirectional controls: the
+        // fixed text; a mark of direction beside the letters is the name's own.
+        NameCase{"OnlyMarksOfDirectionJoinersAndFillers", "SND/voice_name.txt",
+                 QByteArray("\u200E\u200F\u061C \u200B\u200D\u2060\u3164\uFEFF\n"), nullptr, false, false},
+        NameCase{"TurnedByAnOverride", "SND/voice_name.txt", QByteArray("\u202Eysafala yrahsim\n"), nullptr, false,
+                 false},
+        NameCase{"IsolatedRun", "SND/voice_name.txt", QByteArray("Qari \u2067مشاري\u2069\n"), nullptr, false, false},
+        NameCase{"EmbeddedRun", "SND/voice_name.txt", QByteArray("\u202Bمشاري\u202C\n"), nullptr, false, false},
+        NameCase{"MarkOfDirectionBesideTheName", "SND/voice_name.txt", QByteArray("\u200Fمشاري راشد\n"),
+                 "\u200Fمشاري راشد", false, false},
         NameCase{"AFolderOfThatName", "SND/voice_name.txt/x", QByteArray("x"), nullptr, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,4 +1,5 @@
 #include "check/sound_probe.h"
+#include "mount_support.h"
 #include "platform/jet/jet_reader.h"
 #include "recitation/database_rewrite.h"
 #include "recitation/mp3_frames.h"
@@ -13,9 +14,16 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -136,12 +144,18 @@ struct ToolRun {
   QString out, err;
 };
 
-ToolRun runTool(const QString& program, const QStringList& args, const QString& settings) {
-  QProcess p;
+QProcessEnvironment toolEnvironment(const QString& settings, const QString& temp) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", settings);
-  p.setProcessEnvironment(env);
-  p.start(binDir() + "/" + program, args);
+  if (!temp.isEmpty()) env.insert("TMPDIR", temp);
+  return env;
+}
+
+ToolRun runTool(const QString& program, const QStringList& args, const QString& settings,
+                const QString& temp = QString()) {
+  QProcess p;
+  p.setProcessEnvironment(toolEnvironment(settings, temp));
+  p.start(program.startsWith('/') ? program : binDir() + "/" + program, args);
   ToolRun r;
   if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit) return r;
   r.code = p.exitCode();
@@ -166,21 +180,37 @@ class Recitation : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(copyContent(data()));
+    ASSERT_TRUE(QDir().mkpath(temp()));
     original_ = readAll(db());
     before_ = tree(data());
   }
   QString data() const { return scratch_.path() + "data/"; }
   QString db() const { return data() + "txt/dbqrn.mdb"; }
+  // The temporary folder the command is given (TMPDIR).
+  QString temp() const { return temp_.isEmpty() ? scratch_.path() + "tmp/" : temp_; }
   ToolRun tool(const QStringList& args) const {
-    return runTool("zumirel-recitation", args, scratch_.path() + "settings");
+    return runTool("zumirel-recitation", args, scratch_.path() + "settings", temp());
   }
-  // Nothing in the data folder changed, and nothing was written beside it.
+  // Nothing in the data folder changed, and nothing was written beside it nor left in the
+  // temporary folder (the user's private folder there aside).
   void expectUnchanged() const {
     EXPECT_EQ(tree(data()), before_);
     EXPECT_EQ(QDir(scratch_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList({"data", "sources"}));
+              QStringList({"data", "sources", "tmp"}));
+    EXPECT_EQ(leftInTemp(), QStringList());
+  }
+  QStringList leftInTemp() const {
+    QStringList left;
+    QDirIterator it(temp(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString relative = QDir(temp()).relativeFilePath(it.next());
+      if (relative != QStringLiteral("zumirel-%1").arg(::getuid())) left << relative;
+    }
+    return left;
   }
   ScratchFolder scratch_;
+  QString temp_;  // another temporary folder than scratch's tmp, when set
   QByteArray original_;
   std::map<QString, QByteArray> before_;
 };
@@ -344,7 +374,8 @@ TEST_F(Recitation, AnInterruptedAddLeavesTheReaderAsBeforeAndRemoveTakesItsFiles
   EXPECT_EQ(readAll(db()), original_);
   EXPECT_FALSE(QFile::exists(db() + ".new-voice"));
   EXPECT_FALSE(QFile::exists(data() + "snd/voice_name.txt"));
-  EXPECT_EQ(readAll(db() + ".voice-files").count('\n'), kPartAyas);
+  const QStringList listed = QString::fromUtf8(readAll(db() + ".voice-files")).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(listed.filter(QRegularExpression("^[0-9]{6}\\.mp3$")).size(), kPartAyas);
   const ToolRun checked = runTool("zumirel-check", {data()}, scratch_.path() + "settings");
   EXPECT_EQ(checked.code, 0) << checked.out;
   EXPECT_EQ(recitation::removeVoice(data()).code, 0);
@@ -425,6 +456,253 @@ TEST(RecitationDatabase, AccessFilesAreWrittenBackValueEqualOrRefused) {
     }
     EXPECT_EQ(platform::loadJetTables(out, "not it", {a.tables[0].name}).error, platform::JetError::WrongPassword);
   }
+}
+
+// A voice's name file of the user's own, which add keeps and remove puts back.
+const QByteArray kOwnName = "The user's own name\n";
+
+// Runs `program` and kills it (SIGKILL) the moment an entry whose name matches `entry`
+// appears in `folder`, or in a folder made there when `inNewFolder`. False when it ended
+// before that moment came.
+bool killAt(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& folder,
+            const QRegularExpression& entry, bool inNewFolder) {
+  const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd < 0) return false;
+  const uint32_t mask = IN_CREATE | IN_MOVED_TO;
+  const int top = inotify_add_watch(fd, QFile::encodeName(folder).constData(), mask);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  bool killed = false;
+  const auto killNow = [&] {
+    ::kill(pid_t(p.processId()), SIGKILL);
+    killed = true;
+  };
+  alignas(inotify_event) char buffer[64 * 1024];
+  while (top >= 0 && !killed && p.state() != QProcess::NotRunning && !p.waitForFinished(0)) {
+    pollfd wait = {fd, POLLIN, 0};
+    if (::poll(&wait, 1, 20) <= 0) continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n && !killed;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += ssize_t(sizeof(inotify_event) + event->len);
+      const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
+      if (inNewFolder && event->wd == top) {
+        if (!(event->mask & IN_ISDIR)) continue;
+        const QString made = folder + "/" + name;
+        inotify_add_watch(fd, QFile::encodeName(made).constData(), mask);
+        // What was made in it before the watch began.
+        for (const QString& e : QDir(made).entryList(QDir::Files | QDir::Hidden))
+          if (entry.match(e).hasMatch()) killNow();
+      } else if (entry.match(name).hasMatch()) {
+        killNow();
+      }
+    }
+  }
+  p.waitForFinished(60000);
+  ::close(fd);
+  return killed && p.exitStatus() == QProcess::CrashExit;
+}
+
+struct KillPoint {
+  const char* name;
+  const char* folder;  // below the scratch folder; "tmp/zumirel" is the private temporary folder
+  const char* entry;   // the entry whose appearance is the moment
+  bool inNewFolder;
+};
+
+class InterruptedAdd : public Recitation, public ::testing::WithParamInterface<KillPoint> {};
+
+TEST_P(InterruptedAdd, RemoveThenLeavesEverythingAsItWasAndNothingBehind) {
+  ASSERT_TRUE(writeAll(data() + "snd/voice_name.txt", kOwnName));
+  before_ = tree(data());
+  const QString zip = scratch_.path() + "sources/voice.zip";
+  QDir().mkpath(scratch_.path() + "sources");
+  writeZip(zip, entriesOf(partFiles(true)));
+  const QString privateTemp = temp() + QStringLiteral("zumirel-%1").arg(::getuid());
+  ASSERT_TRUE(QDir().mkpath(privateTemp));
+  const QString folder =
+      QString(GetParam().folder) == "tmp/zumirel" ? privateTemp : scratch_.path() + GetParam().folder;
+  ASSERT_TRUE(killAt(binDir() + "/zumirel-recitation", {"add", zip, data(), "--name", "Tones"},
+                     toolEnvironment(scratch_.path() + "settings", temp()), folder,
+                     QRegularExpression(GetParam().entry), GetParam().inNewFolder))
+      << "add ended before the moment came";
+  const ToolRun removed = tool({"remove", data()});
+  EXPECT_EQ(removed.code, 0) << removed.out << removed.err;
+  expectUnchanged();
+  EXPECT_EQ(readAll(data() + "snd/voice_name.txt"), kOwnName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KilledAt, InterruptedAdd,
+    ::testing::Values(KillPoint{"WhileTheArchiveIsUnpacked", "tmp/zumirel", "^[0-9]{6}\\.mp3", true},
+                      KillPoint{"WhenTheNewDatabaseIsWritten", "data/txt", "^dbqrn\\.mdb\\.new-voice$", false},
+                      KillPoint{"WhenTheListIsWritten", "data/txt", "^dbqrn\\.mdb\\.voice-files$", false},
+                      KillPoint{"WhenTheNameFileIsKept", "data/snd", "^voice_name\\.txt\\.before-voice$", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Recitation, ARemoveThatStoppedOnAFileAndTheNextOneKeepTheUsersNameFile) {
+  ASSERT_TRUE(writeAll(data() + "snd/voice_name.txt", kOwnName));
+  before_ = tree(data());
+  const QString source = scratch_.path() + "sources/voice";
+  writeFolder(source, partFiles(false));
+  ASSERT_EQ(tool({"add", source, data(), "--name", "Tones"}).code, 0);
+  // A listed file that cannot be removed: a folder in its place.
+  ASSERT_TRUE(QFile::remove(data() + "snd/078001.mp3") && QDir().mkdir(data() + "snd/078001.mp3"));
+  const ToolRun stopped = tool({"remove", data()});
+  EXPECT_EQ(stopped.code, 1);
+  EXPECT_TRUE(stopped.err.contains("078001.mp3")) << stopped.err;
+  EXPECT_EQ(readAll(data() + "snd/voice_name.txt"), kOwnName);
+  ASSERT_TRUE(QDir().rmdir(data() + "snd/078001.mp3"));
+  const ToolRun removed = tool({"remove", data()});
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  expectUnchanged();
+  EXPECT_EQ(readAll(data() + "snd/voice_name.txt"), kOwnName);
+}
+
+TEST_F(Recitation, ANameFileThatIsALinkIsReplacedAndPutBackNeverWrittenThrough) {
+  const QString outside = scratch_.path() + "sources/outside-name.txt";
+  ASSERT_TRUE(writeAll(outside, kOwnName));
+  const QString nameFile = data() + "snd/voice_name.txt";
+  ASSERT_TRUE(QFile::link(outside, nameFile));
+  before_ = tree(data());
+  const QString source = scratch_.path() + "sources/voice";
+  writeFolder(source, partFiles(false));
+  const ToolRun added = tool({"add", source, data(), "--name", "Tones"});
+  ASSERT_EQ(added.code, 0) << added.err;
+  EXPECT_TRUE(added.out.contains("was a symbolic link")) << added.out;
+  EXPECT_EQ(readAll(outside), kOwnName);
+  EXPECT_FALSE(QFileInfo(nameFile).isSymLink());
+  EXPECT_EQ(readAll(nameFile), "Tones\n");
+  ASSERT_EQ(tool({"remove", data()}).code, 0);
+  EXPECT_EQ(QFileInfo(nameFile).symLinkTarget(), outside);
+  EXPECT_EQ(readAll(outside), kOwnName);
+  expectUnchanged();
+}
+
+TEST_F(Recitation, ASecondRunOnTheSameDataFolderRefusesWhileTheFirstWorks) {
+  ASSERT_TRUE(QDir().mkpath(scratch_.path() + "sources"));
+  const int held = ::open(QFile::encodeName(data()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const ToolRun refused = tool({"remove", data()});
+  ::close(held);
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains("Another zumirel-recitation is working on")) << refused.err;
+  expectUnchanged();
+}
+
+// A small file system of its own over `folder` (which must be there, empty), or why not.
+std::unique_ptr<testing_support::TestMount> smallDisk(const QString& folder, qint64 bytes, QString* why) {
+  return testing_support::TestMount::tmpfs(folder, bytes, why);
+}
+
+TEST_F(Recitation, AFullSoundFolderIsSaidAndRemoveKeepsTheUsersNameFile) {
+  const QString sound = data() + "snd", was = data() + "snd-was";
+  ASSERT_TRUE(QDir().rename(sound, was) && QDir().mkdir(sound));
+  QString why;
+  const auto disk = smallDisk(sound, 16 << 20, &why);
+  if (!disk) GTEST_SKIP() << why.toStdString();
+  ASSERT_TRUE(testing_support::copyContentWithoutVariants(was + "/", sound + "/"));
+  ASSERT_TRUE(QDir(was).removeRecursively());
+  ASSERT_TRUE(writeAll(sound + "/voice_name.txt", kOwnName));
+  ASSERT_TRUE(testing_support::fillUp(sound + "/", "filler"));
+  before_ = tree(data());
+  const QString source = scratch_.path() + "sources/voice";
+  writeFolder(source, partFiles(false));
+  const ToolRun added = tool({"add", source, data(), "--name", "Tones"});
+  EXPECT_EQ(added.code, 1);
+  EXPECT_TRUE(added.err.contains("(the disk is full: No space left on device)")) << added.err;
+  EXPECT_TRUE(added.err.contains("zumirel-recitation remove")) << added.err;
+  const ToolRun removed = tool({"remove", data()});
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  expectUnchanged();
+  EXPECT_EQ(readAll(sound + "/voice_name.txt"), kOwnName);
+}
+
+TEST_F(Recitation, AFullTemporaryFolderIsSaid) {
+  QString why;
+  const auto disk = smallDisk(temp(), 64 * 1024, &why);
+  if (!disk) GTEST_SKIP() << why.toStdString();
+  const QString zip = scratch_.path() + "sources/voice.zip";
+  QDir().mkpath(scratch_.path() + "sources");
+  writeZip(zip, entriesOf(partFiles(false)));
+  const ToolRun added = tool({"add", zip, data(), "--name", "Tones"});
+  EXPECT_EQ(added.code, 1);
+  EXPECT_TRUE(added.err.contains("cannot be unpacked into")) << added.err;
+  EXPECT_TRUE(added.err.contains("(the disk is full: No space left on device)")) << added.err;
+  expectUnchanged();
+}
+
+// Names of nothing that is seen, of more than one line, turned or isolated by
+// bidirectional controls, or not UTF-8: given to add as the bytes a shell passes.
+TEST_F(Recitation, NamesTheReaderWouldShowBlankOrOutOfOrderAreRefused) {
+  struct Name {
+    const char* what;
+    QByteArray bytes;
+    const char* said;
+  };
+  const Name names[] = {
+      {"marks of direction", "\u200E\u200F\u061C", "no character that is seen"},
+      {"joiners and fillers", "\u200B \u200D\u2060\u3164\uFEFF", "no character that is seen"},
+      {"a line separator", "Qari\u2028Second line", "U+2028, a control character or a line or paragraph separator"},
+      {"a paragraph separator", "Qari\u2029Second", "U+2029, a control character or a line or paragraph separator"},
+      {"an override", "\u202Eysafala yrahsim", "U+202E, a bidirectional embedding, override or isolate control"},
+      {"an embedding", "\u202Bمشاري\u202C", "U+202B, a bidirectional"},
+      {"an isolate", "Qari \u2067مشاري\u2069", "U+2067, a bidirectional"},
+      {"bytes that are not UTF-8", "Qari \xff\xfe", "not UTF-8 text"},
+  };
+  const QString source = scratch_.path() + "sources/voice";
+  writeFolder(source, partFiles(false));
+  const QString given = scratch_.path() + "sources/name";
+  for (const Name& n : names) {
+    SCOPED_TRACE(n.what);
+    ASSERT_TRUE(writeAll(given, n.bytes));
+    const ToolRun r = runTool("/bin/sh",
+                              {"-c", "exec \"$0\" add \"$1\" \"$2\" --name \"$(cat \"$3\")\"",
+                               binDir() + "/zumirel-recitation", source, data(), given},
+                              scratch_.path() + "settings", temp());
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_TRUE(r.err.contains(n.said)) << r.err;
+  }
+  expectUnchanged();
+}
+
+// Sets what the entry `name` of a zip archive claims to unpack to: in its local header,
+// its data descriptor and the central directory.
+void claim(QByteArray& zip, const QByteArray& name, quint32 bytes) {
+  const auto put = [&](qsizetype at) { qToLittleEndian(bytes, zip.data() + at); };
+  const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(zip.constData() + at); };
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+    if (zip.mid(at + 46, u16(at + 28)) != name) continue;
+    put(at + 24);
+    const qsizetype local = qFromLittleEndian<quint32>(zip.constData() + at + 42);
+    put(local + 22);
+    const qsizetype descriptor =
+        local + 30 + u16(local + 26) + u16(local + 28) + qFromLittleEndian<quint32>(zip.constData() + at + 20);
+    if (zip.mid(descriptor, 4) == "PK\x07\x08") put(descriptor + 12);
+  }
+}
+
+TEST(RecitationArchive, AnEntryStopsAtWhatItClaimsAndAtWhatAnAyasFileMayHave) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/voice.zip";
+  writeZip(path, {{"078001.mp3", QByteArray(16 << 20, '\0'), AE_IFREG, {}},
+                  {"078002.mp3", tones().a, AE_IFREG, {}},
+                  {"078003.mp3", tones().b, AE_IFREG, {}}});
+  QByteArray zip = readAll(path);
+  claim(zip, "078001.mp3", 1463);
+  claim(zip, "078002.mp3", 100u << 20);
+  ASSERT_TRUE(writeAll(path, zip));
+  QTemporaryDir unpack;
+  const recitation::SourceFiles got =
+      recitation::readSource(path, {"078001.mp3", "078002.mp3", "078003.mp3"}, unpack.path());
+  EXPECT_EQ(got.error, QString());
+  EXPECT_EQ(got.files.keys(), QStringList({"078003.mp3"}));
+  const QString notTaken = got.notTaken.join("\n");
+  EXPECT_TRUE(notTaken.contains("078001.mp3: it unpacks to more than the 1463 bytes it claims")) << notTaken;
+  EXPECT_TRUE(notTaken.contains("078002.mp3: claims 100 MiB, more than the 64 MiB")) << notTaken;
+  EXPECT_EQ(QDir(unpack.path()).entryList(QDir::Files), QStringList({"078003.mp3"}));
 }
 
 }  // namespace
