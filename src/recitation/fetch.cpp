@@ -43,7 +43,9 @@ bool parseContentRange(const QByteArray& header, qint64* first, qint64* last, qi
   return *first <= *last;
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // Answers worth another try later: the server is busy or failing for now.
 bool isPassing(int status) { return status >= 500 || status == 408 || status == 429; }
@@ -161,7 +163,8 @@ void VoiceFetch::start() {
 // A complete file from an earlier run is kept; its part, when there is one, is resumed.
 void VoiceFetch::takeCached(const QString& name) {
   const QFileInfo file(filePath(name)), part(partPath(name));
-  if (file.isSymLink() || (file.exists() && (!file.isFile() || file.size() == 0 || file.size() > request_.maxFileBytes)))
+  if (file.isSymLink() ||
+      (file.exists() && (!file.isFile() || file.size() == 0 || file.size() > request_.maxFileBytes)))
     QFile::remove(file.filePath());
   else if (file.exists()) {
     QFile::remove(part.filePath());
@@ -253,7 +256,8 @@ void VoiceFetch::onHeaders(Transfer& t) {
     dropPart(t.name);
     return abortTransfer(t, QStringLiteral("the server refused to go on with the part fetched"), true);
   }
-  if (status != 200 && status != 206) return abortTransfer(t, QStringLiteral("the server answered %1").arg(status), false);
+  if (status != 200 && status != 206)
+    return abortTransfer(t, QStringLiteral("the server answered %1").arg(status), false);
 
   const QVariant lengthValue = t.reply->header(QNetworkRequest::ContentLengthHeader);
   const qint64 length = lengthValue.isValid() ? lengthValue.toLongLong() : -1;
@@ -513,7 +517,8 @@ void VoiceFetch::finish() {
   QStringList requiredMissing;
   for (const QString& name : result_.notOnServer)
     if (!optional_.contains(name)) requiredMissing << name;
-  if (!requiredMissing.isEmpty()) problems << QStringLiteral("the server does not have %1").arg(requiredMissing.join(", "));
+  if (!requiredMissing.isEmpty())
+    problems << QStringLiteral("the server does not have %1").arg(requiredMissing.join(", "));
   for (auto it = result_.damaged.cbegin(); it != result_.damaged.cend(); ++it)
     problems << QStringLiteral("%1 is damaged: %2").arg(it.key(), it.value());
   for (auto it = result_.failed.cbegin(); it != result_.failed.cend(); ++it)

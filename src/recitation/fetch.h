@@ -39,14 +39,14 @@ struct FetchFile {
 using FetchCheck = std::function<bool(const QString& file, QString* why)>;
 
 struct FetchRequest {
-  QUrl baseUrl;             // the archive's web folder; a file is baseUrl/NAME
-  QList<FetchFile> files;   // the files wanted
-  QString cacheFolder;      // where the files go (made when missing); see voiceCacheFolder
-  bool typedByUser = false; // the user typed the address: plain http is allowed then
-  FetchCheck check;         // optional: run on every complete file before it is kept
-  int parallel = 6;         // transfers at a time
-  int maxTries = 6;         // tries of one file, the first included
-  int firstPauseMs = 500;   // pause before the second try; doubled for every further one
+  QUrl baseUrl;                // the archive's web folder; a file is baseUrl/NAME
+  QList<FetchFile> files;      // the files wanted
+  QString cacheFolder;         // where the files go (made when missing); see voiceCacheFolder
+  bool typedByUser = false;    // the user typed the address: plain http is allowed then
+  FetchCheck check;            // optional: run on every complete file before it is kept
+  int parallel = 6;            // transfers at a time
+  int maxTries = 6;            // tries of one file, the first included
+  int firstPauseMs = 500;      // pause before the second try; doubled for every further one
   int stallTimeoutMs = 30000;  // a transfer that receives nothing for this long is dropped
   qint64 maxFileBytes = kMaxFetchFileBytes;
   qint64 maxTotalBytes = kMaxFetchTotalBytes;  // the cache folder's files and parts together
@@ -61,11 +61,11 @@ struct FetchProgress {
 };
 
 struct FetchResult {
-  bool ok = false;         // every file is in the cache folder, but optional ones the server lacks
-  bool cancelled = false;  // cancel() stopped it; the ".part" files are kept
-  QString folder;          // the cache folder
-  QString error;           // in plain words when not ok, naming every file at fault
-  QStringList fetched;     // the files complete in the cache folder (from this run or an earlier one)
+  bool ok = false;                 // every file is in the cache folder, but optional ones the server lacks
+  bool cancelled = false;          // cancel() stopped it; the ".part" files are kept
+  QString folder;                  // the cache folder
+  QString error;                   // in plain words when not ok, naming every file at fault
+  QStringList fetched;             // the files complete in the cache folder (from this run or an earlier one)
   QStringList notOnServer;         // answered 404 or 410, optional ones included
   QMap<QString, QString> damaged;  // refused by the check, and deleted: name -> why
   QMap<QString, QString> failed;   // could not be fetched: name -> why
@@ -148,7 +148,6 @@ class VoiceFetch : public QObject {
 
 // Runs a fetch to its end in a local event loop (for the command line). `onProgress`, when
 // given, sees every progress report.
-FetchResult fetchVoice(const FetchRequest& request,
-                       const std::function<void(const FetchProgress&)>& onProgress = {});
+FetchResult fetchVoice(const FetchRequest& request, const std::function<void(const FetchProgress&)>& onProgress = {});
 
 }  // namespace zumirel::recitation

@@ -1,13 +1,15 @@
 // Fetching a voice from a web folder, against a loopback server of the test's own that
 // serves files from a map and does each fault on a switch.
-#include "loopback_http.h"
 #include "recitation/fetch.h"
+
+#include "loopback_http.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,10 +113,12 @@ TEST_F(FetchTest, ABrokenTransferIsResumedOrStartedAgainAndEndsEqual) {
   struct Case {
     const char* what;
     bool stall;  // the server goes silent instead of closing the connection
+    int at;      // after this many bytes of the body
     bool ignoreRange;
   };
-  for (const Case c : {Case{"dropped", false, false}, Case{"dropped, Range ignored", false, true},
-                       Case{"stalled", true, false}, Case{"stalled, Range ignored", true, true}}) {
+  for (const Case c : {Case{"dropped", false, 1200, false}, Case{"dropped, Range ignored", false, 1200, true},
+                       Case{"stalled", true, 1200, false}, Case{"stalled, Range ignored", true, 1200, true},
+                       Case{"stalled before the body", true, 0, false}}) {
     SCOPED_TRACE(c.what);
     server.clearRequests();
     QDir(cache.path() + "voice").removeRecursively();
@@ -123,20 +127,15 @@ TEST_F(FetchTest, ABrokenTransferIsResumedOrStartedAgainAndEndsEqual) {
     server.setIgnoreRange(c.ignoreRange);
     auto& f = server.faults(kFolder + name);
     f = {};
-    if (c.stall) {
-      f.stallAt = 1200;
-      f.stalls = 1;
-    } else {
-      f.dropAt = 1200;
-      f.drops = 1;
-    }
+    (c.stall ? f.stallAt : f.dropAt) = c.at;
+    (c.stall ? f.stalls : f.drops) = 1;
     const FetchResult result = run(requestFor({name}));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(readAll(cached(name)), bodyOf(name, 5000));
     const auto asked = server.requestsFor(kFolder + name);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].range.isEmpty());
-    EXPECT_EQ(asked[1].range, "bytes=1200-");
+    EXPECT_EQ(asked[1].range, c.at > 0 ? "bytes=" + QByteArray::number(c.at) + "-" : QByteArray());
   }
 }
 
@@ -231,6 +230,23 @@ TEST_F(FetchTest, AFetchStoppedHalfWayGoesOnWithOnlyTheFilesMissing) {
   for (const QString& name : names) EXPECT_EQ(readAll(cached(name)), served(name)) << name;
 }
 
+// A part that already holds the whole file (the fetch was stopped just before its end) is
+// checked and kept when the server says there is nothing after it.
+TEST_F(FetchTest, APartAlreadyWholeIsKeptWithoutFetchingItAgain) {
+  const QString name = QStringLiteral("078001.mp3");
+  serve({name});
+  QDir().mkpath(cache.path() + "voice");
+  QFile part(cached(name) + ".part");
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write(served(name));
+  part.close();
+  const FetchResult result = run(requestFor({name}));
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(readAll(cached(name)), served(name));
+  ASSERT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(server.requests()[0].range, "bytes=3000-");
+}
+
 TEST_F(FetchTest, FilesTheServerLacksAreNamedAndFailTheFetchUnlessOptional) {
   struct Case {
     const char* what;
@@ -239,9 +255,9 @@ TEST_F(FetchTest, FilesTheServerLacksAreNamedAndFailTheFetchUnlessOptional) {
     bool ok;
   };
   const QStringList names = namesOf(1, 5);
-  for (const Case& c : {Case{"two ayas absent", {"078002.mp3", "078004.mp3"}, true, false},
-                        Case{"the basmala absent", {}, false, true},
-                        Case{"an aya and the basmala absent", {"078005.mp3"}, false, false}}) {
+  for (const Case& c :
+       {Case{"two ayas absent", {"078002.mp3", "078004.mp3"}, true, false}, Case{"the basmala absent", {}, false, true},
+        Case{"an aya and the basmala absent", {"078005.mp3"}, false, false}}) {
     SCOPED_TRACE(c.what);
     LoopbackHttp fresh;  // a server of its own for each case
     QDir(cache.path() + "voice").removeRecursively();
@@ -273,11 +289,13 @@ TEST_F(FetchTest, FilesAndVoicesOverTheSizeLimitsAreRefused) {
     const char* what;
     bool chunked, endless;
     qint64 maxFile, maxTotal;
+    const char* why;
   };
-  for (const Case c : {Case{"Content-Length over the limit", false, false, 10000, 1 << 30},
-                       Case{"a chunked body over the limit", true, false, 10000, 1 << 30},
-                       Case{"a body that never ends", true, true, 10000, 1 << 30},
-                       Case{"the voice over the limit in all", false, false, 1 << 20, 12000}}) {
+  for (const Case c :
+       {Case{"Content-Length over the limit", false, false, 10000, 1 << 30, "it is 30000 bytes, more than 10000"},
+        Case{"a chunked body over the limit", true, false, 10000, 1 << 30, "more than 10000 bytes"},
+        Case{"a body that never ends", true, true, 10000, 1 << 30, "more than 10000 bytes"},
+        Case{"the voice over the limit in all", false, false, 1 << 20, 12000, ""}}) {
     SCOPED_TRACE(c.what);
     QDir(cache.path() + "voice").removeRecursively();
     const QString big = QStringLiteral("078001.mp3"), small = QStringLiteral("078002.mp3");
@@ -295,7 +313,7 @@ TEST_F(FetchTest, FilesAndVoicesOverTheSizeLimitsAreRefused) {
     EXPECT_TRUE(result.error.contains(c.maxTotal < 20000 ? QStringLiteral("in all") : big)) << result.error;
     EXPECT_FALSE(QFile::exists(cached(big)));
     if (c.maxTotal >= 20000) {
-      EXPECT_TRUE(result.failed.contains(big));
+      EXPECT_TRUE(result.failed.value(big).contains(c.why)) << result.failed.value(big);
       EXPECT_FALSE(QFile::exists(cached(big) + ".part"));
       EXPECT_EQ(readAll(cached(small)), served(small));
     }
@@ -333,13 +351,10 @@ TEST_F(FetchTest, RedirectsAreFollowedOnlyOnTheSameScheme) {
     bool ok;
   };
   const QString name = QStringLiteral("078001.mp3");
-  const QByteArray https = QStringLiteral("https://127.0.0.1:%1/mirror/078001.mp3")
-                               .arg(server.url().port())
-                               .toLatin1();
-  for (const Case& c : {Case{"to a path of the same server", "/mirror/078001.mp3", true},
-                        Case{"to https", https, false},
-                        Case{"to a local file", "file:///etc/passwd", false},
-                        Case{"round and round", "/voice/078001.mp3", false}}) {
+  const QByteArray https = QStringLiteral("https://127.0.0.1:%1/mirror/078001.mp3").arg(server.url().port()).toLatin1();
+  for (const Case& c :
+       {Case{"to a path of the same server", "/mirror/078001.mp3", true}, Case{"to https", https, false},
+        Case{"to a local file", "file:///etc/passwd", false}, Case{"round and round", "/voice/078001.mp3", false}}) {
     SCOPED_TRACE(c.what);
     QDir(cache.path() + "voice").removeRecursively();
     server.clearRequests();
@@ -381,6 +396,46 @@ TEST_F(FetchTest, OnlyHttpsIsFetchedOrPlainHttpTypedByTheUser) {
     EXPECT_EQ(QFile::exists(cached(name)), c.ok);
   }
   EXPECT_TRUE(refusedAddress(QUrl("https://example.org/voice/"), false).isEmpty());
+}
+
+// The default certificate checks stand: a server whose certificate nothing vouches for is
+// refused; trusted, it is fetched from, and a redirect from it to plain http is refused.
+TEST_F(FetchTest, HttpsKeepsItsCertificateChecksAndIsNeverLeftForPlainHttp) {
+  struct Case {
+    const char* what;
+    bool trusted;
+  };
+  const QString name = QStringLiteral("078001.mp3"), moved = QStringLiteral("078002.mp3");
+  for (const Case& c : {Case{"a certificate signed by itself", false}, Case{"a trusted certificate", true}}) {
+    SCOPED_TRACE(c.what);
+    QDir(cache.path() + "voice").removeRecursively();
+    server.clearRequests();
+    LoopbackHttp secure(true);
+    secure.serve(kFolder + name, served(name));
+    secure.faults(kFolder + moved).redirectTo = server.url(kFolder + moved).toEncoded();
+    serve({moved});
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    if (c.trusted) {
+      QSslConfiguration trusting = before;
+      trusting.addCaCertificate(LoopbackHttp::certificate());
+      QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    FetchRequest request = requestFor({name, moved});
+    request.baseUrl = secure.url(kFolder);
+    request.typedByUser = true;
+    const FetchResult result = run(request);
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.fetched, c.trusted ? QStringList{name} : QStringList{}) << result.error;
+    EXPECT_EQ(readAll(cached(name)), c.trusted ? served(name) : QByteArray());
+    EXPECT_TRUE(result.failed.contains(moved)) << result.error;
+    EXPECT_FALSE(QFile::exists(cached(moved)));
+    EXPECT_TRUE(server.requests().isEmpty()) << "nothing asked over plain http";
+    if (!c.trusted) {
+      EXPECT_TRUE(result.failed.value(name).contains("certificate")) << result.error;
+    }
+    EXPECT_EQ(secure.requests().size(), c.trusted ? 2 : 0);
+  }
 }
 
 TEST_F(FetchTest, OnlyRecitationFileNamesAreEverWritten) {

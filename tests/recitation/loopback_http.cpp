@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -14,6 +17,7 @@ class LoopbackHttp::Connection : public QObject {
   Connection(LoopbackHttp* server, QTcpSocket* socket)
       : QObject(server), server_(server), socket_(socket), generation_(server->generation_) {
     socket_->setParent(this);
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // no wait for the client to acknowledge
     connect(socket_, &QTcpSocket::readyRead, this, &Connection::readRequests);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(&pieces_, &QTimer::timeout, this, &Connection::sendPiece);
@@ -94,18 +98,59 @@ class LoopbackHttp::Connection : public QObject {
   bool busy_ = false, chunked_ = false, endless_ = false, drop_ = false;
 };
 
-LoopbackHttp::LoopbackHttp() {
+namespace {
+
+// Made for these tests only: openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1
+// -nodes -days 36500 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1
+const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUcapjUYWfWWIQGxXgqlObr2XgY1EwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyMTEzNDczOFoYDzIxMjYxMTI3
+MTM0NzM4WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAQMek2FG4bjIPYKp7bjDHooznFpHcsJiyvVG+eGwA4QJES619itR2Tz
+UA/2moXD2bwdFzPlXV3qUx//yy7ZqLKGo2QwYjAdBgNVHQ4EFgQUEjh0sARyXj42
+ccusQwlyBuS1hsQwHwYDVR0jBBgwFoAUEjh0sARyXj42ccusQwlyBuS1hsQwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IFp1xC9Ew5UDOb28fvlhD7T7dlw1OGhXJ7bEz/mBmQ5aAiEAv6a6YQ95jgY+6MWo
+8l2myZqK0PGrtTxx7aTdxXZndEI=
+-----END CERTIFICATE-----
+)";
+const char kKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg0ygso+IIlyQEH+lE
+VPwB1tEWmnGHGY8g8QpHQWPtLvyhRANCAAQMek2FG4bjIPYKp7bjDHooznFpHcsJ
+iyvVG+eGwA4QJES619itR2TzUA/2moXD2bwdFzPlXV3qUx//yy7ZqLKG
+-----END PRIVATE KEY-----
+)";
+
+}  // namespace
+
+QSslCertificate LoopbackHttp::certificate() { return QSslCertificate(QByteArray(kCertificate), QSsl::Pem); }
+
+LoopbackHttp::LoopbackHttp(bool tls) : tls_(tls) {
   clock_.start();
-  server_.listen(QHostAddress::LocalHost, 0);
-  connect(&server_, &QTcpServer::newConnection, this, [this] {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) new Connection(this, socket);
+  if (tls) {
+    auto ssl = std::make_unique<QSslServer>();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(certificate());
+    config.setPrivateKey(QSslKey(QByteArray(kKey), QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    ssl->setSslConfiguration(config);
+    server_ = std::move(ssl);
+  } else {
+    server_ = std::make_unique<QTcpServer>();
+  }
+  server_->listen(QHostAddress::LocalHost, 0);
+  connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) new Connection(this, socket);
   });
 }
 
-LoopbackHttp::~LoopbackHttp() { server_.close(); }
+LoopbackHttp::~LoopbackHttp() { server_->close(); }
 
 QUrl LoopbackHttp::url(const QString& path) const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+  return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                  .arg(tls_ ? QStringLiteral("https") : QStringLiteral("http"))
+                  .arg(server_->serverPort())
+                  .arg(path));
 }
 
 QList<LoopbackHttp::Request> LoopbackHttp::requestsFor(const QString& path) const {
@@ -145,13 +190,15 @@ void LoopbackHttp::answer(Connection* connection, const QString& path, const QBy
   const auto m = form.match(QString::fromLatin1(range));
   if (m.hasMatch() && !ignoreRange_) from = m.captured(1).toLongLong();
   if (from >= file.size() && from > 0) {
-    return connection->send(head("416 Range Not Satisfiable", {"Content-Range: bytes */" + QByteArray::number(file.size()),
-                                                               lengthHeader(0)}),
+    return connection->send(head("416 Range Not Satisfiable",
+                                 {"Content-Range: bytes */" + QByteArray::number(file.size()), lengthHeader(0)}),
                             {}, none);
   }
   QList<QByteArray> headers = {"Content-Type: audio/mpeg"};
-  if (!f.chunked && !f.endless) headers << lengthHeader(file.size() - from);
-  else headers << "Transfer-Encoding: chunked";
+  if (!f.chunked && !f.endless)
+    headers << lengthHeader(file.size() - from);
+  else
+    headers << "Transfer-Encoding: chunked";
   if (from > 0)
     headers << "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(file.size() - 1) + '/' +
                    QByteArray::number(file.size());

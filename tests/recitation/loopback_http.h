@@ -1,6 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 (a port of the system's choosing) serving files
-// from a map, with a switch for each fault a fetch must live through. It lives in the
-// test's thread and event loop, and stops with its object.
+// from a map, with a switch for each fault a fetch must live through; plain or over TLS
+// with a self-signed certificate of its own. It lives in the test's thread and event
+// loop, and stops with its object.
 #pragma once
 
 #include <QByteArray>
@@ -8,9 +9,12 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <memory>
 
 namespace testing_support {
 
@@ -20,15 +24,15 @@ class LoopbackHttp : public QObject {
  public:
   // What one file's answers do wrong; counts go down with every answer that used them.
   struct Faults {
-    int dropAt = -1;       // send this many bytes of the body, then close the connection
-    int drops = 0;         // ... this many times
-    int stallAt = -1;      // send this many bytes of the body, then nothing, the connection open
-    int stalls = 0;        // ... this many times
-    int busy = 0;          // answer 503 this many times first
-    int trickleBytes = 0;  // the body in pieces of this many bytes ...
-    int trickleMs = 0;     // ... one every this many ms
-    bool chunked = false;  // the body chunked, with no Content-Length
-    bool endless = false;  // a chunked body that never ends
+    int dropAt = -1;        // send this many bytes of the body, then close the connection
+    int drops = 0;          // ... this many times
+    int stallAt = -1;       // send this many bytes of the body, then nothing, the connection open
+    int stalls = 0;         // ... this many times
+    int busy = 0;           // answer 503 this many times first
+    int trickleBytes = 0;   // the body in pieces of this many bytes ...
+    int trickleMs = 0;      // ... one every this many ms
+    bool chunked = false;   // the body chunked, with no Content-Length
+    bool endless = false;   // a chunked body that never ends
     QByteArray redirectTo;  // answer 302 with this Location
   };
   struct Request {
@@ -37,7 +41,9 @@ class LoopbackHttp : public QObject {
     qint64 msSinceStart = 0;
   };
 
-  LoopbackHttp();
+  explicit LoopbackHttp(bool tls = false);
+  // The certificate a TLS server shows (for 127.0.0.1, signed by itself).
+  static QSslCertificate certificate();
   ~LoopbackHttp() override;
 
   QUrl url(const QString& path = QString()) const;
@@ -58,7 +64,8 @@ class LoopbackHttp : public QObject {
   friend class Connection;
   void answer(Connection* connection, const QString& path, const QByteArray& range);
 
-  QTcpServer server_;
+  std::unique_ptr<QTcpServer> server_;
+  bool tls_;
   QMap<QString, QByteArray> files_;
   QMap<QString, Faults> faults_;
   QList<Request> requests_;
