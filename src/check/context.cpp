@@ -313,11 +313,17 @@ QString Context::findVariant(const QString& name) const {
   return resolve(name);
 }
 
+QString Context::variantBeside(const QString& relative, int factor) const {
+  for (const QString& name : platform::densityVariantNames(relative, factor))
+    if (!findVariant(name).isEmpty()) return name;
+  return {};
+}
+
 void Context::checkVariants(Screen screen, const QString& relative, const QString& found, QSize size) {
   const QString picture = relativeOf(found);
   for (int factor : kVariantFactors) {
-    const QString name = variantName(relative, factor);
-    if (findVariant(name).isEmpty()) continue;
+    const QString name = variantBeside(relative, factor);
+    if (name.isEmpty()) continue;
     progress_.addTotal(1);
     progress_.step(name);
     const QString fallback =
@@ -348,7 +354,8 @@ std::optional<QSize> Context::checkPicture(Screen screen, const QString& relativ
     // taken either.
     QStringList factors, names;
     for (int factor : kVariantFactors) {
-      if (const QString variant = findVariant(variantName(relative, factor)); !variant.isEmpty()) {
+      if (const QString name = variantBeside(relative, factor); !name.isEmpty()) {
+        const QString variant = findVariant(name);
         factors << QStringLiteral("%1x").arg(factor);
         names << '"' + relativeOf(variant) + '"';
       }

@@ -109,6 +109,9 @@ class Context {
   QString relativeEntry(const QString& path) const;
   // The variant `name` (relative) on disk, as the programs' resolver finds it, or empty.
   QString findVariant(const QString& name) const;
+  // The name of the variant of `relative` at `factor` that the folder holds (its own
+  // format first, then PNG); empty when it holds none.
+  QString variantBeside(const QString& relative, int factor) const;
   // Checks the variants of the picture `relative`, found at `found` and of `size`.
   void checkVariants(Screen screen, const QString& relative, const QString& found, QSize size);
 

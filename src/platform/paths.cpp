@@ -74,6 +74,18 @@ bool plainFileExists(const QString& path) {
 
 QString leftToRight(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
 
+QStringList densityVariantNames(const QString& path, int factor) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const qsizetype dot = path.lastIndexOf('.');
+  const qsizetype at = dot > slash + 1 ? dot : path.size();
+  const QString stem = path.left(at) + QStringLiteral("@%1x").arg(factor);
+  const QString extension = path.mid(at);
+  QStringList names = {stem + extension};
+  if (!extension.isEmpty() && extension.compare(QLatin1String(".png"), Qt::CaseInsensitive) != 0)
+    names << stem + QStringLiteral(".png");
+  return names;
+}
+
 bool isPlainFileName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
   for (QChar c : name) {

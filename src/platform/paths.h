@@ -37,6 +37,11 @@ bool plainFileExists(const QString& path);
 // path's leading '/' and its punctuation stay where they belong.
 QString leftToRight(const QString& text);
 
+// The names a picture's variant at `factor` times its pixels may have, in the order they
+// are looked for: "X@2x.jpg" beside "X.jpg" (the picture's own format), then "X@2x.png"
+// (a bitmap's variant is kept as PNG). For "a/X" without an extension: "a/X@2x" only.
+QStringList densityVariantNames(const QString& path, int factor);
+
 // True when `name` is a plain file name: not empty, no separator, not "." or "..",
 // no control character.
 bool isPlainFileName(const QString& name);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace zumirel::platform {
@@ -92,6 +93,21 @@ bool jpegIsWhole(const QByteArray& b) {
   return false;
 }
 
+// Whether a PNG file holds its chunks whole up to the closing IEND chunk.
+bool pngIsWhole(const QByteArray& b) {
+  const auto* p = reinterpret_cast<const quint8*>(b.constData());
+  const qsizetype n = b.size();
+  qsizetype at = 8;  // after the signature
+  while (at + 8 <= n) {
+    const qint64 length = qint64(p[at]) << 24 | qint64(p[at + 1]) << 16 | qint64(p[at + 2]) << 8 | p[at + 3];
+    const bool end = std::memcmp(p + at + 4, "IEND", 4) == 0;
+    at += 12 + length;  // length, type, data, CRC
+    if (at > n) return false;
+    if (end) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -104,7 +120,7 @@ struct PictureBytes {
 
 // Reads the picture file `found` (a resolved path) and checks what can be checked
 // without decoding it: the file's size, the pixel count its header promises, and that a
-// JPEG or a Windows bitmap is whole.
+// JPEG, a PNG or a Windows bitmap is whole.
 bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
   if (found.isEmpty() || !QFileInfo(found).isFile()) {
     if (why) *why = QStringLiteral("file not found");
@@ -136,7 +152,8 @@ bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
     return false;
   }
   const QByteArray format = reader.format();
-  if ((format == "bmp" && !bitmapIsWhole(out->bytes)) || (format == "jpeg" && !jpegIsWhole(out->bytes))) {
+  if ((format == "bmp" && !bitmapIsWhole(out->bytes)) || (format == "jpeg" && !jpegIsWhole(out->bytes)) ||
+      (format == "png" && !pngIsWhole(out->bytes))) {
     if (why) *why = QStringLiteral("the file is cut short");
     return false;
   }
@@ -183,12 +200,12 @@ QPixmap shownPicture(QImage image, QString* why) {
   return picture;
 }
 
-// `path` with "@<n>x" before its extension: "a/X.jpg" gives "a/X@2x.jpg".
-QString variantName(const QString& path, int n) {
-  const qsizetype slash = path.lastIndexOf('/');
-  const qsizetype dot = path.lastIndexOf('.');
-  const qsizetype at = dot > slash + 1 ? dot : path.size();
-  return path.left(at) + QStringLiteral("@%1x").arg(n) + path.mid(at);
+// The variant at `factor` times the pixels of the picture at `path` that the content
+// holds (letter case aside), in its own format or as PNG; empty when there is none.
+QString foundVariant(const QString& path, int factor) {
+  for (const QString& name : densityVariantNames(path, factor))
+    if (QString found = resolvePath(name); !found.isEmpty()) return found;
+  return {};
 }
 
 // The variant that fits a display of `density` among those found (found[n] for n = 2,
@@ -248,7 +265,7 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why, Pi
   if (!readPictureBytes(resolvePath(path), &base, why)) return {};
   QString found[4];
   if (density > 1) {
-    for (int n = 2; n <= 3; ++n) found[n] = resolvePath(variantName(path, n));
+    for (int n = 2; n <= 3; ++n) found[n] = foundVariant(path, n);
   }
   const int n = chosenVariant(density, found);
   if (n > 1) {

@@ -650,7 +650,7 @@ bool removeAnySpelling(const QString& data, const QString& relative) {
 
 // The picture `picture` drawn `scale` times larger (and `grow` pixels wider), as its file
 // format's bytes.
-QByteArray drawnLarger(const QByteArray& picture, double scale, int grow = 0) {
+QByteArray drawnLarger(const QByteArray& picture, double scale, int grow = 0, const char* format = nullptr) {
   QImage image = QImage::fromData(picture);
   if (image.isNull()) return {};
   image = image.scaled(qRound(image.width() * scale) + grow, qRound(image.height() * scale), Qt::IgnoreAspectRatio,
@@ -659,7 +659,7 @@ QByteArray drawnLarger(const QByteArray& picture, double scale, int grow = 0) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   const bool bitmap = picture.startsWith("BM");
-  return image.save(&buffer, bitmap ? "BMP" : "JPG") ? bytes : QByteArray();
+  return image.save(&buffer, format ? format : bitmap ? "BMP" : "JPG") ? bytes : QByteArray();
 }
 
 // Writes `variant` beside `picture` (both relative to `data`): the picture drawn `scale`
@@ -777,6 +777,25 @@ std::vector<OddTree> variantTrees() {
        Reported{"Shadow game", "damaged", "graphic/games/ZELL/2@3x.BMP", {}},
        {"This 3x picture cannot be read (the file is cut short). " +
         kProgramsFallBack.arg("graphic/games/ZELL/2.bmp")}},
+      {"PngVariantOfABitmapCutShort",
+       [](const QString& data) {
+         const QByteArray png = drawnLarger(readBytes(data + "graphic/games/ZELL/2.bmp"), 3, 0, "PNG");
+         return !png.isEmpty() && removeAnySpelling(data, "graphic/games/ZELL/2@3x.bmp") &&
+                writeBytes(data + "graphic/games/ZELL/2@3x.png", png.left(png.size() - 20));
+       },
+       false,
+       Reported{"Shadow game", "damaged", "graphic/games/ZELL/2@3x.png", {}},
+       {"This 3x picture cannot be read (the file is cut short). " +
+        kProgramsFallBack.arg("graphic/games/ZELL/2.bmp")}},
+      {"PngVariantOfTheWrongSize",
+       [](const QString& data) {
+         const QByteArray png = drawnLarger(readBytes(data + "tavesh/3.bmp"), 2, 6, "PNG");
+         return !png.isEmpty() && removeAnySpelling(data, "tavesh/3@2x.bmp") &&
+                writeBytes(data + "tavesh/3@2X.PNG", png);
+       },
+       false,
+       Reported{"Numbers lesson", "damaged", "tavesh/3@2X.PNG", {}},
+       {}},
       {"VariantThatIsAnEmptyFile",
        [](const QString& data) {
          return removeAnySpelling(data, "tavesh/3@2x.bmp") && writeBytes(data + "tavesh/3@2x.bmp", {});

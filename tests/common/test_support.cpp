@@ -27,7 +27,7 @@ QString ScratchFolder::writePicture(const QString& relative, QSize size, QColor 
   QImage img(size, QImage::Format_RGB32);
   img.fill(color);
   const QString ext = QFileInfo(full).suffix().toUpper();
-  img.save(full, ext == QLatin1String("JPG") ? "JPG" : "BMP");
+  img.save(full, ext == QLatin1String("JPG") ? "JPG" : ext == QLatin1String("PNG") ? "PNG" : "BMP");
   return full;
 }
 

@@ -40,7 +40,7 @@ class ScratchFolder {
   QString path() const { return dir_.path() + '/'; }
   // Writes a file below the folder, making its parent folders.
   QString write(const QString& relative, const QByteArray& bytes) const;
-  // Writes a picture (format from the extension: .bmp, .jpg) of a size and colour.
+  // Writes a picture (format from the extension: .bmp, .jpg, .png) of a size and colour.
   QString writePicture(const QString& relative, QSize size, QColor color = Qt::red) const;
   QString makeFolder(const QString& relative) const;
 

@@ -1,6 +1,7 @@
 // Pictures of the display's density: which variant the loader takes, what it falls back
 // to, and that the stage paints a dense picture and text from their own pixels.
 #include "platform/controls.h"
+#include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/stage.h"
 #include "test_support.h"
@@ -81,15 +82,17 @@ TEST(PictureVariants, TheLoaderTakesTheVariantOfTheDensityAndFallsBackToThePictu
       {0.5, Variant::Good, Variant::Good, 1, false},
   };
   const QSize base(30, 20);
-  for (const char* ext : {"bmp", "jpg"}) {
+  // The variants in the picture's own format, or as PNG beside a bitmap.
+  const std::pair<const char*, const char*> formats[] = {{"bmp", "bmp"}, {"jpg", "jpg"}, {"bmp", "png"}};
+  for (const auto& [ext, variantExt] : formats) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << ext << " at " << c.density << " 2x " << int(c.twice) << " 3x "
-                                      << int(c.thrice));
+      SCOPED_TRACE(testing::Message() << ext << " with " << variantExt << " at " << c.density << " 2x " << int(c.twice)
+                                      << " 3x " << int(c.thrice));
       ScratchFolder dir;
       const QString plain = dir.writePicture(QStringLiteral("pic/X.") + ext, base, kPlain);
       // Variants are found letter case aside, as any content name.
-      writeVariant(dir, QStringLiteral("pic/X@2X.") + QString(ext).toUpper(), c.twice, base, 2, kDouble);
-      writeVariant(dir, QStringLiteral("pic/x@3x.") + ext, c.thrice, base, 3, kTriple);
+      writeVariant(dir, QStringLiteral("pic/X@2X.") + QString(variantExt).toUpper(), c.twice, base, 2, kDouble);
+      writeVariant(dir, QStringLiteral("pic/x@3x.") + variantExt, c.thrice, base, 3, kTriple);
       QString why;
       zp::PictureVariantFailure failure;
       const QPixmap p = zp::loadPictureFileFor(c.density, dir.path() + "PIC/x." + ext, &why, &failure);
@@ -106,6 +109,23 @@ TEST(PictureVariants, TheLoaderTakesTheVariantOfTheDensityAndFallsBackToThePictu
       (void)plain;
     }
   }
+}
+
+// A variant in the picture's own format is taken before one as PNG.
+TEST(PictureVariants, AVariantInThePicturesOwnFormatComesBeforeOneAsPng) {
+  ScratchFolder dir;
+  dir.writePicture("X.bmp", QSize(30, 20), kPlain);
+  dir.writePicture("X@2x.bmp", QSize(60, 40), kDouble);
+  dir.writePicture("X@2x.png", QSize(60, 40), kTriple);
+  QPixmap p = zp::loadPictureFileFor(2, dir.path() + "X.bmp");
+  EXPECT_EQ(p.devicePixelRatio(), 2);
+  EXPECT_TRUE(near(colourAt(p, 0, 0), kDouble)) << colourAt(p, 0, 0).name();
+  QFile::remove(dir.path() + "X@2x.bmp");
+  p = zp::loadPictureFileFor(2, dir.path() + "X.bmp");
+  EXPECT_TRUE(near(colourAt(p, 0, 0), kTriple)) << colourAt(p, 0, 0).name();
+  EXPECT_EQ(zp::densityVariantNames("a/X.bmp", 3), QStringList({"a/X@3x.bmp", "a/X@3x.png"}));
+  EXPECT_EQ(zp::densityVariantNames("a/X.PNG", 2), QStringList({"a/X@2x.PNG"}));
+  EXPECT_EQ(zp::densityVariantNames("a.b/X", 2), QStringList({"a.b/X@2x"}));
 }
 
 TEST(PictureVariants, AVariantWithoutItsPictureIsNoPictureAndTheLimitsHoldForVariants) {
