@@ -1,5 +1,6 @@
 #include "art.h"
 
+#include "platform/paths.h"
 #include "writer.h"
 
 #include <QFontDatabase>
@@ -32,11 +33,10 @@ QImage newPicture(int width, int height, QColor fill, int scale) {
 
 QString scaledName(const QString& name, int scale) {
   if (scale == 1) return name;
-  const qsizetype dot = name.lastIndexOf('.');
-  const qsizetype slash = name.lastIndexOf('/');
-  const QString tag = QStringLiteral("@%1x").arg(scale);
-  if (dot <= slash) return name + tag;
-  return name.left(dot) + tag + name.mid(dot);
+  // A bitmap's variants are kept as PNG (the same pixels in a twentieth of the bytes);
+  // the others in the picture's own format.
+  const QStringList names = platform::densityVariantNames(name, scale);
+  return name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? names.back() : names.front();
 }
 
 QRect scaledRect(const QRect& rect, int scale) {

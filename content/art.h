@@ -24,9 +24,11 @@ class Writer;
 // design pixels (fonts, shapes and emoji at the larger size).
 QImage newPicture(int width, int height, QColor fill = Qt::white, int scale = 1);
 
-// The densities every drawn picture is written at: X.jpg, X@2x.jpg, X@3x.jpg.
+// The densities every drawn picture is written at: X.jpg, X@2x.jpg, X@3x.jpg (a bitmap's
+// as PNG: X.bmp, X@2x.png, X@3x.png).
 constexpr int kScales[] = {1, 2, 3};
-// The name of the picture `name` at `scale` ("a/b.bmp", 2 -> "a/b@2x.bmp"); at 1 `name`.
+// The name of the picture `name` at `scale` ("a/b.jpg", 2 -> "a/b@2x.jpg"; "a/b.bmp", 2 ->
+// "a/b@2x.png"); at 1 `name`.
 QString scaledName(const QString& name, int scale);
 // A rectangle of design pixels in the pixels of a picture drawn at `scale`.
 QRect scaledRect(const QRect& rect, int scale);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -44,8 +45,13 @@ QByteArray encodePicture(const QImage& image, const QString& name) {
   const QString ext = QFileInfo(name).suffix().toLower();
   if (ext == QLatin1String("bmp")) {
     image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+  } else if (ext == QLatin1String("png")) {
+    // The pixels a bitmap would hold, compressed as tightly as PNG goes.
+    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 0);
   } else {
-    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", 92);
+    static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"));
+    const int quality = variant.match(name).hasMatch() ? kVariantJpegQuality : 92;
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPG", quality);
   }
   return bytes;
 }

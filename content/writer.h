@@ -54,7 +54,13 @@ class Writer {
   int failed_ = 0;
 };
 
-// Encodes a picture as a Windows bitmap or a JPEG, by the name's extension.
+// The JPEG quality of the pictures at 2x and 3x: their pixels are two and three times
+// smaller on the screen, where the finer loss of a lower quality does not show, and they
+// hold most of the content's bytes.
+inline constexpr int kVariantJpegQuality = 82;
+
+// Encodes a picture as a Windows bitmap, a PNG or a JPEG, by the name's extension (a JPEG
+// at 2x or 3x, "X@2x.jpg", at kVariantJpegQuality).
 QByteArray encodePicture(const QImage& image, const QString& name);
 
 }  // namespace zumirel::content

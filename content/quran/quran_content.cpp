@@ -47,12 +47,12 @@ struct PartRow {
   AyaStretch stretch;
 };
 
-QByteArray jpeg(const QImage& image) {
+QByteArray jpeg(const QImage& image, int quality = kPageJpegQuality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(kPageJpegQuality);
+  writer.setQuality(quality);
   writer.write(image.convertToFormat(QImage::Format_RGB32));
   return bytes;
 }
@@ -131,7 +131,7 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     const QString name = number + QStringLiteral(".jpg");
     std::vector<std::pair<QString, QByteArray>> files = {{name, jpeg(page.picture)}};
     for (size_t k = 0; k < page.larger.size(); ++k)
-      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k])});
+      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k], kVariantJpegQuality)});
     out.file(QStringLiteral("m_pic/") + name, makePack(files));
     first = last + 1;
   }

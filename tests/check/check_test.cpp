@@ -791,7 +791,7 @@ std::vector<OddTree> variantTrees() {
        [](const QString& data) {
          const QByteArray png = drawnLarger(readBytes(data + "tavesh/3.bmp"), 2, 6, "PNG");
          return !png.isEmpty() && removeAnySpelling(data, "tavesh/3@2x.bmp") &&
-                writeBytes(data + "tavesh/3@2X.PNG", png);
+                removeAnySpelling(data, "tavesh/3@2x.png") && writeBytes(data + "tavesh/3@2X.PNG", png);
        },
        false,
        Reported{"Numbers lesson", "damaged", "tavesh/3@2X.PNG", {}},

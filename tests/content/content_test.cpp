@@ -317,9 +317,10 @@ TEST(LessonContent, ASecondRunOfTheBuilderGivesTheSameBytes) {
   EXPECT_GE(compared, int(lessonPictures().size() + lessonSounds().size()));
 }
 
-// Every picture of the content but the page packs, at 1x, 2x or 3x, by its 1x name.
+// Every picture of the content but the page packs, at 1x, 2x or 3x, by its 1x name (a
+// bitmap's variants are PNG: "X@2x.png" is filed under "X.bmp").
 std::map<QString, std::map<int, QString>> picturesByScale() {
-  static const QRegularExpression name(QStringLiteral("^(.*?)(?:@([23])x)?(\\.(?:jpg|bmp))$"),
+  static const QRegularExpression name(QStringLiteral("^(.*?)(?:@([23])x)?(\\.(?:jpg|bmp|png))$"),
                                        QRegularExpression::CaseInsensitiveOption);
   std::map<QString, std::map<int, QString>> pictures;
   QDirIterator it(data(), QDir::Files, QDirIterator::Subdirectories);
@@ -328,7 +329,8 @@ std::map<QString, std::map<int, QString>> picturesByScale() {
     const QRegularExpressionMatch m = name.match(relative);
     if (relative.startsWith(QStringLiteral("m_pic/")) || !m.hasMatch()) continue;
     const int scale = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    pictures[m.captured(1) + m.captured(3)][scale] = relative;
+    const bool png = m.captured(3).compare(QLatin1String(".png"), Qt::CaseInsensitive) == 0;
+    pictures[m.captured(1) + (png && scale > 1 ? QStringLiteral(".bmp") : m.captured(3))][scale] = relative;
   }
   return pictures;
 }
@@ -355,6 +357,10 @@ TEST(SampleContent, EveryPictureIsDrawnAt1x2xAnd3x) {
       ASSERT_TRUE(scales.count(scale)) << qPrintable(name) << " has no variant at " << scale << "x";
       const QImage variant(data() + scales.at(scale));
       ASSERT_EQ(variant.size(), one.size() * scale) << qPrintable(scales.at(scale));
+      // A bitmap's variants are PNG, the others keep the picture's format.
+      const bool bitmap = name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+      EXPECT_EQ(scales.at(scale).endsWith(QLatin1String(".png"), Qt::CaseInsensitive), bitmap)
+          << qPrintable(scales.at(scale));
       EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), kDrawn) << qPrintable(scales.at(scale));
     }
   }

@@ -83,9 +83,11 @@ struct Use {
 // The use of each file of the sample content, by its path below the data folder (letter
 // case aside); nothing for a file no screen is known to use, which fails the sweep.
 std::optional<Use> useOf(const QString& relative) {
-  // A picture at 2x or 3x ("chars/7@2x.jpg") serves the screens of its 1x picture.
+  // A picture at 2x or 3x ("chars/7@2x.jpg", "tavesh/3@2x.png" beside "tavesh/3.bmp")
+  // serves the screens of its 1x picture.
   static const QRegularExpression variant(QStringLiteral("@[23]x(?=\\.(jpg|bmp)$)"));
-  const QString p = relative.toLower().remove(variant);
+  static const QRegularExpression pngVariant(QStringLiteral("@[23]x\\.png$"));
+  const QString p = relative.toLower().replace(pngVariant, QStringLiteral(".bmp")).remove(variant);
   const auto number = [&](const char* pattern) -> int {
     const QRegularExpressionMatch m = QRegularExpression(QLatin1String(pattern)).match(p);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -333,7 +335,7 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
   // The files of the content that the group's screen uses, below the data folder. The
   // pictures at 2x and 3x are left out: the screens show the 1x picture without them.
   static QStringList filesOf(Group g) {
-    static const QRegularExpression variant(QStringLiteral("@[23]x\\.(jpg|bmp)$"),
+    static const QRegularExpression variant(QStringLiteral("@[23]x\\.(jpg|bmp|png)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList files;
     QDirIterator it(source_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
