@@ -1,10 +1,10 @@
 # The compiler and linker flags of a Debian package build: what `dpkg-buildflags --get`
 # gives with every hardening feature on (DEB_BUILD_MAINT_OPTIONS=hardening=+all): the
 # stack protector, _FORTIFY_SOURCE, format checks, and a read-only relocation table
-# bound at start (relro, bind-now). Read once, when the build is configured, and added
-# after CMake's own flags of the build type.
+# bound at start (relro, bind-now). Read once, when the build is configured, into
+# CMAKE_<LANG>_FLAGS and the linker flags (the build type's -O2 -g come on top).
 #
-# The sanitizer build (cmake/sanitizers.cmake) goes without them: _FORTIFY_SOURCE's
+# The sanitizer build (cmake/sanitizers.cmake) always goes without them: _FORTIFY_SOURCE's
 # checked functions hide the accesses AddressSanitizer watches. A build without
 # optimisation (Debug) goes without them too, since _FORTIFY_SOURCE needs it.
 set(zumirel_debian_flags_default ON)
@@ -12,10 +12,7 @@ if(ZUMIREL_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(zumirel_debian_flags_default OFF)
 endif()
 option(ZUMIREL_DEBIAN_BUILD_FLAGS "Build with the hardening flags of dpkg-buildflags" ${zumirel_debian_flags_default})
-if(ZUMIREL_DEBIAN_BUILD_FLAGS AND ZUMIREL_SANITIZE)
-  message(FATAL_ERROR "ZUMIREL_DEBIAN_BUILD_FLAGS and ZUMIREL_SANITIZE exclude each other")
-endif()
-if(NOT ZUMIREL_DEBIAN_BUILD_FLAGS)
+if(NOT ZUMIREL_DEBIAN_BUILD_FLAGS OR ZUMIREL_SANITIZE)
   return()
 endif()
 

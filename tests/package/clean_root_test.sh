@@ -127,18 +127,22 @@ elves=0
 while IFS= read -r -d '' f; do
   [[ $(head -c 4 "$f" | od -An -tx1 | tr -d ' \n') == 7f454c46 ]] || continue
   elves=$((elves + 1))
+  # (Each readelf output is read whole: grep -q would end the pipe early.)
   sections=$(readelf -SW "$f")
+  dynamic=$(readelf -dW "$f")
+  segments=$(readelf -lW "$f")
+  symbols=$(readelf -W --dyn-syms "$f")
   ! grep -qE ' \.(comment|symtab|debug_info) ' <<<"$sections" || fail "${f#"$unpacked"} keeps a .comment, .symtab or .debug_info section"
-  readelf -dW "$f" | grep -q 'BIND_NOW' || fail "${f#"$unpacked"} is not linked with -z now"
-  readelf -lW "$f" | grep -q 'GNU_RELRO' || fail "${f#"$unpacked"} is not linked with -z relro"
-  readelf -sW --dyn-syms "$f" | grep -q '__stack_chk_fail' || fail "${f#"$unpacked"} has no stack protector"
+  grep -q 'BIND_NOW' <<<"$dynamic" || fail "${f#"$unpacked"} is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "${f#"$unpacked"} is not linked with -z relro"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "${f#"$unpacked"} has no stack protector"
 done < <(find "$unpacked" -type f -print0)
 rm -rf "$unpacked"
 ((elves >= 8)) || fail "only $elves ELF files in $(basename "$deb")"
 echo "$elves ELF files: stripped, no .comment, relro, bind-now, stack protector"
 if command -v lintian >/dev/null; then
   step "lintian --pedantic (no error and no warning allowed)"
-  lintian --no-cfg --pedantic --info --fail-on warning "$deb" "$datadeb" >"$work/lintian.log" 2>&1 && linted=0 || linted=$?
+  lintian --no-cfg --pedantic --display-info --fail-on warning "$deb" "$datadeb" >"$work/lintian.log" 2>&1 && linted=0 || linted=$?
   grep -v "running with root privileges" "$work/lintian.log" || true
   ((linted == 0)) || fail "lintian reports errors or warnings on $(basename "$deb") or $(basename "$datadeb")"
 fi
