@@ -42,6 +42,14 @@ void pump(int ms) {
   while (t.elapsed() < ms);
 }
 
+// Closes `screen` and deletes its stage now: a closed stage is deleted later, by an event
+// loop, and this bench runs none, so the stages it leaves would stay in the memory it
+// measures.
+void closeAndDelete(zumirel::Screen* screen) {
+  zumirel::closeScreen(screen);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -209,7 +217,7 @@ int main(int argc, char** argv) {
       std::printf("edge detail of the reader's page against the 800 x 600 screen blown up: %.2f\n",
                   detailRatio(q, q->pageView->geometry()));
     }
-    zumirel::closeScreen(q);
+    closeAndDelete(q);
     pump(50);
   }
   std::printf("reader open to first page drawn: %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n",
@@ -225,7 +233,7 @@ int main(int argc, char** argv) {
     if (letters->letterButtons.exists(i)) grid |= letters->letterButtons[i]->geometry();
   std::printf("edge detail of the letters grid against the 800 x 600 screen blown up: %.2f\n",
               detailRatio(letters, grid));
-  zumirel::closeScreen(letters);
+  closeAndDelete(letters);
   pump(50);
   return 0;
 }
