@@ -273,10 +273,22 @@ QString debianPackageIn(const QString& folder) {
   return found;
 }
 
+QString dataPackageBeside(const QString& deb) {
+  const QFileInfo programs(deb);
+  const QString name = programs.fileName();
+  if (!isDebianPackageName(name)) return {};
+  const qsizetype from = qsizetype(std::strlen("zumirel_"));
+  const QString version = name.mid(from, name.lastIndexOf('_') - from);
+  const QFileInfo data(programs.absolutePath() + QStringLiteral("/zumirel-data_%1_all.deb").arg(version));
+  return data.isFile() && !data.isSymLink() ? data.absoluteFilePath() : QString();
+}
+
 QStringList debianPackageInstall(const QString& aptGet, const QString& deb) {
-  // An absolute path: apt-get takes it as a package file, never as a package's name.
-  return {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("--no-install-recommends"),
-          QFileInfo(deb).absoluteFilePath()};
+  // Absolute paths: apt-get takes them as package files, never as packages' names.
+  QStringList command = {aptGet, QStringLiteral("install"), QStringLiteral("-y"),
+                         QStringLiteral("--no-install-recommends"), QFileInfo(deb).absoluteFilePath()};
+  if (const QString data = dataPackageBeside(deb); !data.isEmpty()) command << data;
+  return command;
 }
 
 QString aptErrorLine(const QString& output) {

@@ -3,9 +3,10 @@
 // package manager, creates the install folder and writes the install marker "user.mdb"
 // there (an empty Jet database), and reports the outcome plainly.
 //
-// When its own folder holds Zumirel's Debian package (zumirel_<version>_<arch>.deb, as
-// the CD image made by the target cd_image_deb does), the package step is
-// `apt-get install -y --no-install-recommends <that .deb>`, which brings the programs
+// When its own folder holds Zumirel's Debian package (zumirel_<version>_<arch>.deb, with
+// the content's zumirel-data_<version>_all.deb beside it, as the CD image made by the
+// target cd_image_deb has them), the package step is
+// `apt-get install -y --no-install-recommends <those .deb>`, which brings the programs
 // under /usr with every package they need; without a .deb it installs the run-time
 // packages one by one. When apt-get fails, it fetches the package lists and tries once
 // more; when that fails too, the installation has failed: nothing more is done, and the
@@ -39,12 +40,17 @@ bool isDebianPackageName(const QString& name);
 // isDebianPackageName; of several, the last by name. Empty when there is none.
 QString debianPackageIn(const QString& folder);
 
+// The sample content's package that goes with the programs' package `deb`: the plain
+// file zumirel-data_<the same version>_all.deb beside it, spelt exactly so; empty when
+// there is none.
+QString dataPackageBeside(const QString& deb);
+
 // The line of apt-get's output `output` that says why it failed: its last error line
 // ("E: ..."), else its last line that is not blank; empty when it said nothing.
 QString aptErrorLine(const QString& output);
 
-// The command line that installs the Debian package file `deb` (an absolute path) with
-// the apt-get program `aptGet`.
+// The command line that installs the Debian package file `deb` (an absolute path), and
+// the content's package beside it when there is one, with the apt-get program `aptGet`.
 QStringList debianPackageInstall(const QString& aptGet, const QString& deb);
 
 // The ways this machine offers to run a command as the administrator.

@@ -299,6 +299,33 @@ TEST(Installer, FindsZumirelsDebianPackageInItsFolder) {
                          "/cd/SETUP/zumirel_1.0.0_amd64.deb"}));
 }
 
+// The content's package goes with the programs' when it is beside it at the same version,
+// spelt as dpkg spells it.
+TEST(Installer, TakesTheContentsPackageOfTheSameVersionBesideThePrograms) {
+  struct Case {
+    const char* name;
+    const char* data;  // written beside zumirel_1.1.0_amd64.deb
+    bool taken;
+  };
+  const Case cases[] = {
+      {"the same version", "zumirel-data_1.1.0_all.deb", true},
+      {"another version", "zumirel-data_1.0.0_all.deb", false},
+      {"in capitals", "ZUMIREL-DATA_1.1.0_ALL.DEB", false},
+      {"for one architecture", "zumirel-data_1.1.0_amd64.deb", false},
+      {"none", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const QString programs = folder.write("zumirel_1.1.0_amd64.deb", "deb");
+    if (c.data) folder.write(c.data, "deb");
+    QStringList expected = {"/usr/bin/apt-get", "install", "-y", "--no-install-recommends", programs};
+    if (c.taken) expected << folder.path() + c.data;
+    EXPECT_EQ(installer::debianPackageInstall("/usr/bin/apt-get", programs), expected);
+    EXPECT_EQ(installer::dataPackageBeside(programs), c.taken ? folder.path() + c.data : QString());
+  }
+}
+
 // The CD holds the package beside setup.dat: setup.dat has apt-get install it (a stand-in
 // apt-get here, named by the installer's setting), then writes the marker. When apt-get
 // fails with the package, it fetches the lists and tries once more; when that fails too,
