@@ -1,4 +1,5 @@
 // zumirel-recitation add SOURCE DATA_FOLDER --name NAME [--password PASSWORD]
+//                        [--user ID] [--typed-url] [--progress-lines]
 // zumirel-recitation remove DATA_FOLDER
 // zumirel-recitation try DATA_FOLDER [--password PASSWORD]
 //
@@ -11,12 +12,15 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 const char kUsage[] =
     "Usage: zumirel-recitation add SOURCE DATA_FOLDER --name NAME [--password PASSWORD]\n"
+    "                              [--user ID] [--typed-url] [--progress-lines]\n"
     "       zumirel-recitation remove DATA_FOLDER\n"
     "       zumirel-recitation try DATA_FOLDER [--password PASSWORD]\n"
     "\n"
@@ -28,6 +32,14 @@ const char kUsage[] =
     "into the data folder's sNd folder, the content database txt/dbqrn.mdb names them\n"
     "(the database as it was is kept as txt/dbqrn.mdb.before-voice) and NAME is shown as\n"
     "the voice's name. PASSWORD is the database's (default: the reader's setting).\n"
+    "SOURCE may also be the web folder of such an archive (https://.../, where\n"
+    "078001.mp3 is An-Naba 1; http:// with --typed-url): its files are fetched into the\n"
+    "user's cache (~/.cache/zumirel/voices), several at a time, and a fetch that stopped\n"
+    "goes on from there.\n"
+    "--user ID installs the voice for this user alone, as the voice ID in\n"
+    "~/.local/share/zumirel/voices/ID (the reader's voice chooser lists it), and leaves the\n"
+    "data folder as it is. --progress-lines reports the progress on the standard output,\n"
+    "a line at a time: progress PHASE DONE TOTAL BYTES_DONE BYTES_TOTAL SECONDS_LEFT.\n"
     "remove puts back the voice that was there before the first add.\n"
     "try recites the aya the reader opens on, as the reader does but on a silent output,\n"
     "and says whether it played with sound (its file is there, GStreamer decodes it).\n"
@@ -40,6 +52,31 @@ int usageError(const QString& message) {
 
 void quietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// The fetch's bar on a terminal: files, megabytes and the time left, drawn over itself.
+void drawFetchLine(const zumirel::recitation::FetchProgress& p) {
+  const int width = 30;
+  const int filled = p.filesTotal > 0 ? width * p.filesDone / p.filesTotal : 0;
+  const QString left = p.etaSeconds < 0 ? QString() : QStringLiteral(", about %1 s left").arg(qint64(p.etaSeconds));
+  const QString line = QStringLiteral("fetching [%1%2] %3 of %4 files, %5 of %6 MB%7")
+                           .arg(QString(filled, '#'), QString(width - filled, ' '))
+                           .arg(p.filesDone)
+                           .arg(p.filesTotal)
+                           .arg(double(p.bytesDone) / 1e6, 0, 'f', 1)
+                           .arg(double(p.bytesExpected) / 1e6, 0, 'f', 1)
+                           .arg(left);
+  std::fprintf(stderr, "\r\033[K%s%s", line.toLocal8Bit().constData(), p.filesDone == p.filesTotal ? "\n" : "");
+  std::fflush(stderr);
+}
+
+// One line of progress for a program that shows it (the reader's voice chooser).
+void printProgressLine(const char* phase, int done, int total, qint64 bytesDone, qint64 bytesTotal, double left) {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> hold(lock);
+  std::printf("progress %s %d %d %lld %lld %.0f\n", phase, done, total, static_cast<long long>(bytesDone),
+              static_cast<long long>(bytesTotal), left);
+  std::fflush(stdout);
 }
 
 int report(const zumirel::recitation::Outcome& o) {
@@ -61,8 +98,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  QString name, password = zumirel::reader::contentDatabasePassword();
-  bool haveName = false;
+  QString name, password = zumirel::reader::contentDatabasePassword(), userVoice;
+  bool haveName = false, typedUrl = false, progressLines = false;
   QStringList plain;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -70,6 +107,13 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
       (a == QLatin1String("--name") ? name : password) = args[++i];
       if (a == QLatin1String("--name")) haveName = true;
+    } else if (a == QLatin1String("--user")) {
+      if (i + 1 >= args.size()) return usageError(QStringLiteral("--user needs the voice's id"));
+      userVoice = args[++i];
+    } else if (a == QLatin1String("--typed-url")) {
+      typedUrl = true;
+    } else if (a == QLatin1String("--progress-lines")) {
+      progressLines = true;
     } else if (a.startsWith(QLatin1String("--name="))) {
       name = a.mid(7);
       haveName = true;
@@ -86,14 +130,29 @@ int main(int argc, char** argv) {
   if (command == QLatin1String("add")) {
     if (plain.size() != 2) return usageError(QStringLiteral("add takes SOURCE and DATA_FOLDER"));
     if (!haveName) return usageError(QStringLiteral("add needs --name NAME, the voice's name as the reader shows it"));
-    zumirel::check::Progress progress(zumirel::check::stderrIsTerminal());
+    zumirel::check::Progress progress(!progressLines && zumirel::check::stderrIsTerminal());
     zumirel::recitation::AddRequest request;
     request.source = plain[0];
     request.dataFolder = plain[1];
     request.name = name;
     request.password = password;
-    request.addSteps = [&](int n) { progress.addTotal(n); };
-    request.step = [&](const QString& file) { progress.step(file); };
+    request.userVoiceId = userVoice;
+    request.typedUrl = typedUrl;
+    std::atomic<int> checked = 0, toCheck = 0;
+    request.addSteps = [&](int n) {
+      progress.addTotal(n);
+      toCheck += n;
+    };
+    request.step = [&](const QString& file) {
+      progress.step(file);
+      if (progressLines) printProgressLine("check", ++checked, toCheck, 0, 0, -1);
+    };
+    request.fetchProgress = [&](const zumirel::recitation::FetchProgress& p) {
+      if (progressLines)
+        printProgressLine("fetch", p.filesDone, p.filesTotal, p.bytesDone, p.bytesExpected, p.etaSeconds);
+      else if (zumirel::check::stderrIsTerminal())
+        drawFetchLine(p);
+    };
     const zumirel::recitation::Outcome o = zumirel::recitation::addVoice(request);
     progress.finish();
     return report(o);

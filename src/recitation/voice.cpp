@@ -3,23 +3,29 @@
 #include "check/sound_probe.h"
 #include "platform/paths.h"
 #include "reader/surah_names.h"
+#include "reader/user_voices.h"
 #include "reader/voice_name.h"
 #include "recitation/database_rewrite.h"
+#include "recitation/fetch.h"
 #include "recitation/files.h"
 #include "recitation/loudness.h"
 #include "recitation/mp3_frames.h"
 #include "recitation/source.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace zumirel::recitation {
 
@@ -269,10 +275,124 @@ QStringList removeLeftovers(const DataFolder& data) {
   return {QStringLiteral("Took away what an interrupted run had left: %1.").arg(taken.join(QStringLiteral(", ")))};
 }
 
-Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QString& name) {
+// A voice taken from its source and checked, ready to be installed.
+struct PreparedVoice {
+  Outcome refusal;                         // code 1 when it cannot be had
+  std::unique_ptr<QTemporaryDir> unpack;   // where a zip was unpacked and aya 1 joined
+  QSet<QString> wanted;                    // the layout names table qrn holds
+  int otherRows = 0;                       // rows of qrn not of part 30
+  SourceFiles source;                      // the source's files
+  std::map<QString, QString> files;        // layout name -> the file to install, on disk
+  std::map<QString, double> seconds;       // layout name -> its decoded length
+  bool basmala = false;                    // aya 1 is heard after the basmala
+};
+
+bool isWebFolder(const QString& source) {
+  return source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive) ||
+         source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive);
+}
+
+// The user's cache of fetched voices: a folder per web folder, kept when a fetch stops.
+QString fetchCacheRoot() {
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return cache.isEmpty() ? QString() : cache + QStringLiteral("/zumirel/voices");
+}
+
+// The files of `wanted` (and the basmala, when the server has it) fetched from the web
+// folder `request.source` into the user's cache.
+SourceFiles fetchSource(const AddRequest& request, const QSet<QString>& wanted) {
+  SourceFiles out;
+  FetchRequest fetch;
+  QString base = request.source;
+  if (!base.endsWith('/')) base += '/';
+  fetch.baseUrl = QUrl(base);
+  fetch.typedByUser = request.typedUrl;
+  if (const QString refusedWhy = refusedAddress(fetch.baseUrl, fetch.typedByUser); !refusedWhy.isEmpty()) {
+    out.error = refusedWhy;
+    return out;
+  }
+  const QString root = fetchCacheRoot();
+  if (root.isEmpty()) {
+    out.error = QStringLiteral("there is no cache folder to fetch into");
+    return out;
+  }
+  fetch.cacheFolder = voiceCacheFolder(root, fetch.baseUrl);
+  QStringList names(wanted.begin(), wanted.end());
+  names.sort();
+  for (const QString& n : names) fetch.files.append({n, false});
+  fetch.files.append({kBasmala, true});
+  const FetchResult result = fetchVoice(fetch, request.fetchProgress);
+  if (!result.ok) {
+    out.error = result.cancelled ? QStringLiteral("the fetch was stopped; what came is kept for the next time")
+                                 : result.error;
+    return out;
+  }
+  for (const QString& n : result.fetched) out.files.insert(n, QDir(result.folder).filePath(n));
+  return out;
+}
+
+// Installs the prepared voice for the user alone, in the user's voices folder: the files,
+// the name, and last the timing table, which makes it an installed voice. A voice of the
+// same id is replaced whole, in one rename.
+Outcome installForUser(const AddRequest& request, const QString& name, PreparedVoice& v) {
+  const QString voices = reader::userVoicesFolder();
+  if (voices.isEmpty() || !QDir().mkpath(voices))
+    return refused({QStringLiteral("The user's voices folder %1 cannot be made. Nothing was changed.").arg(voices)});
+  const QString id = request.userVoiceId;
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QString fresh = voices + QStringLiteral(".new-%1-%2/").arg(id, pid);
+  QDir(fresh).removeRecursively();
+  if (!QDir().mkpath(fresh))
+    return refused({QStringLiteral("The folder %1 cannot be made. Nothing was changed.").arg(fresh)});
+  const auto failed = [&](const QString& what) {
+    QDir(fresh).removeRecursively();
+    return refused({what, QStringLiteral("Nothing was changed.")});
+  };
+  QString why;
+  QHash<QString, double> lengths;
+  for (const auto& [n, from] : v.files) {
+    if (!v.wanted.contains(n)) continue;
+    const QByteArray bytes = readWhole(from);
+    if (bytes.isEmpty() || !writeWhole(fresh + n, bytes, &why))
+      return failed(QStringLiteral("The sound file %1 cannot be written (%2).").arg(fresh + n, why));
+    lengths.insert(n, rounded(v.seconds.at(n)));
+  }
+  if (!writeWhole(fresh + QLatin1String(reader::kVoiceNameFile), (name + '\n').toUtf8(), &why) ||
+      !writeWhole(fresh + QLatin1String(reader::kTimingTable), reader::timingTableText(lengths), &why))
+    return failed(QStringLiteral("The voice's name and timing cannot be written into %1 (%2).").arg(fresh, why));
+  const QString target = voices + id;
+  const QString old = voices + QStringLiteral(".old-%1-%2").arg(id, pid);
+  const bool replacing = QFileInfo::exists(target);
+  if (replacing && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(old).constData()) != 0)
+    return failed(QStringLiteral("The voice %1 there cannot be replaced (%2).").arg(target, systemReason(errno)));
+  if (std::rename(QFile::encodeName(QDir::cleanPath(fresh)).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (replacing) std::rename(QFile::encodeName(old).constData(), QFile::encodeName(target).constData());
+    return failed(QStringLiteral("The voice cannot be put in place as %1 (%2).").arg(target, systemReason(errno)));
+  }
+  if (replacing) QDir(old).removeRecursively();
+  double total = 0;
+  for (const auto& [n, length] : lengths.asKeyValueRange()) total += length;
+  Outcome o;
+  o.said << QStringLiteral("Installed the voice \"%1\" for this user: %2 ayas of surahs 78 to 114, %3 of recitation.")
+                .arg(name)
+                .arg(lengths.size())
+                .arg(duration(total));
+  o.said << QStringLiteral("The files are in %1; the reader lists the voice in its voice chooser.").arg(target);
+  return o;
+}
+
+// Reads the ayas table qrn wants, takes their files from the source (a folder, a zip or a
+// web folder), decodes every one to its end and joins aya 1 after the basmala: the voice
+// as it will be installed, or the refusal.
+PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
+  PreparedVoice v;
+  const auto refuse = [&v](QStringList errors) {
+    v.refusal = refused(std::move(errors));
+    return std::move(v);
+  };
   QString why;
   if (data.db.isEmpty())
-    return refused({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
+    return refuse({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
                                    "Nothing was changed.")
                         .arg(data.root)});
 
@@ -281,11 +401,11 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
   double creationDate = 0;
   QrnColumns c;
   if (!readWritableTables(data.db, request.password, tables, creationDate, &why) || !qrnColumns(tables, c, why))
-    return refused(
+    return refuse(
         {QStringLiteral("The content database %1 cannot take a voice: %2. Nothing was changed.").arg(data.db, why)});
   const jet::TableData& qrn = *findTable(tables, QStringLiteral("qrn"));
-  QSet<QString> wanted;
-  int otherRows = 0;
+  QSet<QString>& wanted = v.wanted;
+  int& otherRows = v.otherRows;
   for (const std::vector<jet::Cell>& row : qrn.rows) {
     const QString file = rowFile(row, c);
     if (file.isEmpty())
@@ -294,21 +414,23 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
       wanted.insert(file);
   }
   if (wanted.isEmpty())
-    return refused(
+    return refuse(
         {QStringLiteral("Table qrn of %1 holds no aya of surahs 78 to 114. Nothing was changed.").arg(data.db)});
 
   // The archive's files, unpacked into a private folder when it is a zip.
   const QString temp = platform::privateTempFolder();
-  if (temp.isEmpty()) return refused({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
-  QTemporaryDir unpack(unpackFolderTemplate(temp));
+  if (temp.isEmpty()) return refuse({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
+  v.unpack = std::make_unique<QTemporaryDir>(unpackFolderTemplate(temp));
+  QTemporaryDir& unpack = *v.unpack;
   if (!unpack.isValid())
-    return refused({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
+    return refuse({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
                         .arg(temp, unpack.errorString())});
   QSet<QString> taken = wanted;
   taken.insert(kBasmala);
-  const SourceFiles source = readSource(request.source, taken, unpack.path());
+  v.source = isWebFolder(request.source) ? fetchSource(request, wanted) : readSource(request.source, taken, unpack.path());
+  const SourceFiles& source = v.source;
   if (!source.error.isEmpty())
-    return refused({QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, source.error)});
+    return refuse({QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, source.error)});
 
   // Every file decoded to its end: its length, and whether anything is heard.
   QStringList names = source.files.keys();  // sorted, the basmala first
@@ -339,7 +461,7 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
                     .arg(wanted.size())
                     .arg(runs(missing));
   QStringList damaged, silent;
-  std::map<QString, double> seconds;
+  std::map<QString, double>& seconds = v.seconds;
   for (qsizetype i = 0; i < names.size(); ++i) {
     const check::SoundResult& r = decoded[size_t(i)];
     if (!r.ok)
@@ -362,12 +484,13 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
                     source.notTaken.join(QStringLiteral("; ")) + '.');
   if (!missing.isEmpty() || !damaged.isEmpty() || !silent.isEmpty()) {
     problems << QStringLiteral("Nothing was changed.");
-    return refused(problems);
+    return refuse(problems);
   }
 
   // Aya 1 of each surah after the basmala, when the archive has it: the frames joined.
-  const bool basmala = seconds.count(kBasmala) > 0;
-  std::map<QString, QString> files;  // layout name -> the bytes to copy, on disk
+  v.basmala = seconds.count(kBasmala) > 0;
+  const bool basmala = v.basmala;
+  std::map<QString, QString>& files = v.files;  // layout name -> the bytes to copy, on disk
   for (const QString& n : wanted) files[n] = source.files.value(n);
   if (basmala) {
     QDir(unpack.path()).mkdir(QStringLiteral("joined"));
@@ -400,11 +523,22 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
       seconds[joinedNames[i]] = joinedLengths[size_t(i)].seconds;
     }
     if (!joinProblems.isEmpty())
-      return refused({QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
+      return refuse({QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
                           joinProblems.join(QStringLiteral("; ")) + '.',
                       QStringLiteral("Nothing was changed.")});
   }
+  return v;
+}
 
+// Installs the prepared voice into the data folder itself: its sound folder, the
+// database naming the files, and the name file.
+Outcome installInDataFolder(const AddRequest& request, const DataFolder& data, const QString& name, PreparedVoice& v) {
+  QString why;
+  const std::map<QString, QString>& files = v.files;
+  const std::map<QString, double>& seconds = v.seconds;
+  const SourceFiles& source = v.source;
+  const bool basmala = v.basmala;
+  const int otherRows = v.otherRows;
   // Where the voice goes, and what of it is there already.
   QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
   if (sound.isEmpty()) sound = data.root + QStringLiteral("sNd");
@@ -466,7 +600,7 @@ Outcome addToFolder(const AddRequest& request, const DataFolder& data, const QSt
   if (!writeWhole(manifest, manifestText(listed, nameBefore), &why))
     return leftBehind(QStringLiteral("The list of the voice's files %1 cannot be written (%2).").arg(manifest, why));
   for (const auto& [n, to] : targets) {
-    const QByteArray bytes = readWhole(files[n]);
+    const QByteArray bytes = readWhole(files.at(n));
     if (bytes.isEmpty() || !writeWhole(to, bytes, &why))
       return leftBehind(QStringLiteral("The sound file %1 cannot be written (%2).").arg(to, why));
   }
@@ -553,8 +687,14 @@ Outcome addVoice(const AddRequest& request) {
   if (const QString problem = nameProblem(name); !problem.isEmpty()) return wrongArguments(problem);
   const FolderLock lock(data.root);
   if (lock.busy()) return refused({busyText(data)});
+  if (!request.userVoiceId.isEmpty() && !reader::isVoiceId(request.userVoiceId))
+    return wrongArguments(QStringLiteral("%1 cannot name a voice: say letters, digits, '-', '_' and '.'")
+                              .arg(request.userVoiceId));
   const QStringList leftovers = removeLeftovers(data);
-  Outcome o = addToFolder(request, data, name);
+  PreparedVoice voice = prepareVoice(request, data);
+  Outcome o = voice.refusal.code != 0                ? std::move(voice.refusal)
+              : request.userVoiceId.isEmpty() ? installInDataFolder(request, data, name, voice)
+                                              : installForUser(request, name, voice);
   o.said = leftovers + o.said;
   return o;
 }

@@ -20,6 +20,8 @@
 // away first what a killed run left (files.h).
 #pragma once
 
+#include "recitation/fetch.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,8 @@ struct Outcome {
 };
 
 struct AddRequest {
+  // A folder, a zip archive, or the web folder of a per-aya archive (https://..., or
+  // http://... when `typedUrl`).
   QString source;
   QString dataFolder;
   QString name;
@@ -49,6 +53,14 @@ struct AddRequest {
   // Before the new database is put in place; returning false makes that step fail as a
   // failing rename would.
   std::function<bool()> beforeSwitch;
+  // Installs the voice for the user alone, as the voice `userVoiceId` in the user's voices
+  // folder (with its timing table), instead of into the data folder, which is then only
+  // read (the ayas of its table qrn).
+  QString userVoiceId;
+  // The user typed the web folder's address: plain http is taken.
+  bool typedUrl = false;
+  // The fetch's progress, for a web folder.
+  std::function<void(const FetchProgress&)> fetchProgress;
 };
 
 Outcome addVoice(const AddRequest& request);

@@ -1,6 +1,8 @@
 #include "check/sound_probe.h"
+#include "loopback_http.h"
 #include "mount_support.h"
 #include "platform/jet/jet_reader.h"
+#include "reader/user_voices.h"
 #include "recitation/database_rewrite.h"
 #include "recitation/mp3_frames.h"
 #include "recitation/source.h"
@@ -10,10 +12,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <archive.h>
@@ -285,6 +290,87 @@ TEST_F(Recitation, AZipWithTheBasmalaJoinsItBeforeAya1AndASecondAddKeepsTheFirst
   expectUnchanged();
 }
 
+// The command run while this thread's event loop turns (the loopback server answers in
+// it), with the user's folders below `home`.
+ToolRun runWithServer(const QStringList& args, const QString& home, const QString& temp) {
+  QProcess p;
+  QProcessEnvironment env = toolEnvironment(home + "config", temp);
+  env.insert("XDG_DATA_HOME", home + "share");
+  env.insert("XDG_CACHE_HOME", home + "cache");
+  p.setProcessEnvironment(env);
+  QEventLoop loop;
+  QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+  p.start(binDir() + "/zumirel-recitation", args);
+  if (!p.waitForStarted(10000)) return {};
+  QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+  if (p.state() != QProcess::NotRunning) loop.exec();
+  ToolRun r;
+  if (p.state() != QProcess::NotRunning || p.exitStatus() != QProcess::NormalExit) return r;
+  r.code = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// A voice fetched from the web folder of a per-aya archive (a server on the loopback) is
+// installed for the user alone, the data folder untouched; a file the server lacks fails
+// the fetch by its name, and the next run fetches only what is still missing.
+TEST_F(Recitation, AWebFolderIsFetchedAndInstalledForTheUserAlone) {
+  QDir().mkpath(scratch_.path() + "sources");
+  testing_support::LoopbackHttp server;
+  const std::map<QString, QByteArray> files = partFiles(true);
+  for (const auto& [n, bytes] : files)
+    if (n != "078010.mp3") server.serve("/voice/" + n, bytes);
+  ScratchFolder home;
+  const QString url = server.url("/voice/").toString();
+  const QStringList args = {"add", url, data(), "--name", "صوت من الشبكة", "--user", "net-voice", "--typed-url",
+                            "--progress-lines"};
+  const ToolRun first = runWithServer(args, home.path(), temp());
+  EXPECT_EQ(first.code, 1);
+  EXPECT_TRUE(first.err.contains("078010.mp3")) << first.err;
+  EXPECT_TRUE(first.out.contains("progress fetch ")) << first.out;
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "share/zumirel/voices/net-voice"));
+
+  server.serve("/voice/078010.mp3", files.at("078010.mp3"));
+  server.clearRequests();
+  QElapsedTimer took;
+  took.start();
+  const ToolRun second = runWithServer(args, home.path(), temp());
+  const qint64 ms = took.elapsed();
+  ASSERT_EQ(second.code, 0) << second.err;
+  QStringList asked;
+  for (const auto& r : server.requests()) asked << r.path;
+  EXPECT_EQ(asked, QStringList({"/voice/078010.mp3"}));  // the rest came in the first run
+  // Every file checked: the last check line counts them all (the files, then aya 1 of each
+  // surah joined after the basmala).
+  const QStringList checks = second.out.split('\n').filter(QRegularExpression("^progress check "));
+  ASSERT_FALSE(checks.isEmpty()) << second.out.right(400);
+  const QStringList last = checks.back().split(' ');
+  EXPECT_EQ(last.value(2), last.value(3)) << checks.back();
+  EXPECT_GT(last.value(3).toInt(), kPartAyas) << checks.back();
+  RecordProperty("install_ms", int(ms));
+
+  const std::optional<reader::UserVoice> voice = reader::readUserVoice(home.path() + "share/zumirel/voices/net-voice");
+  ASSERT_TRUE(voice.has_value());
+  EXPECT_EQ(voice->name, QString::fromUtf8("صوت من الشبكة"));
+  EXPECT_EQ(voice->lengths.size(), kPartAyas);
+  const double basmala = decodedSeconds(tones().basmala), a = decodedSeconds(tones().a);
+  ASSERT_TRUE(voice->ayaFile(78, 1).has_value());
+  EXPECT_NEAR(voice->ayaFile(78, 1)->second, basmala + a, 576.0 / 22050);  // aya 1 after the basmala
+  EXPECT_EQ(readAll(voice->folder + "078003.mp3"), tones().a);
+  expectUnchanged();  // the data folder as it was
+}
+
+TEST_F(Recitation, AWebFolderOverPlainHttpIsTakenOnlyWhenTyped) {
+  QDir().mkpath(scratch_.path() + "sources");
+  ScratchFolder home;
+  const ToolRun r = runWithServer({"add", "http://127.0.0.1:9/voice/", data(), "--name", "x", "--user", "x"},
+                                  home.path(), temp());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains("http")) << r.err;
+  expectUnchanged();
+}
+
 struct BadArchive {
   const char* name;
   bool zip;
@@ -367,7 +453,7 @@ TEST_F(Recitation, AnArchiveClaimingMoreThanTheBoundIsRefusedBeforeAnythingIsUnp
 TEST_F(Recitation, AnInterruptedAddLeavesTheReaderAsBeforeAndRemoveTakesItsFilesAway) {
   const QString source = scratch_.path() + "sources/voice";
   writeFolder(source, partFiles(false));
-  recitation::AddRequest request{source, data(), "Tones", kPassword, {}, {}, [] { return false; }};
+  recitation::AddRequest request{source, data(), "Tones", kPassword, {}, {}, [] { return false; }, {}, false, {}};
   const recitation::Outcome o = recitation::addVoice(request);
   EXPECT_EQ(o.code, 1);
   EXPECT_TRUE(o.errors.join(" ").contains("cannot be put in the place")) << o.errors.join("\n");
