@@ -30,7 +30,8 @@ VoiceInstall::VoiceInstall(QString program, QObject* parent) : QObject(parent), 
   connect(&process_, &QProcess::readyReadStandardOutput, this, &VoiceInstall::readOutput);
   connect(&process_, &QProcess::finished, this, &VoiceInstall::onFinished);
   connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) emit finished(false, QStringLiteral("%1: %2").arg(program_, process_.errorString()));
+    if (error == QProcess::FailedToStart)
+      emit finished(false, QStringLiteral("%1: %2").arg(program_, process_.errorString()));
   });
 }
 
@@ -47,8 +48,14 @@ void VoiceInstall::start(const FetchableVoice& voice, const QString& dataFolder)
   voice_ = voice;
   cancelled_ = false;
   pending_.clear();
-  QStringList args = {QStringLiteral("add"), voice.base.toString(), dataFolder, QStringLiteral("--user"), voice.id,
-                      QStringLiteral("--name"), voice.name, QStringLiteral("--progress-lines")};
+  QStringList args = {QStringLiteral("add"),
+                      voice.base.toString(),
+                      dataFolder,
+                      QStringLiteral("--user"),
+                      voice.id,
+                      QStringLiteral("--name"),
+                      voice.name,
+                      QStringLiteral("--progress-lines")};
   if (voice.typedByUser) args << QStringLiteral("--typed-url");
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.start(program_, args, QIODevice::ReadOnly);

@@ -277,14 +277,14 @@ QStringList removeLeftovers(const DataFolder& data) {
 
 // A voice taken from its source and checked, ready to be installed.
 struct PreparedVoice {
-  Outcome refusal;                         // code 1 when it cannot be had
-  std::unique_ptr<QTemporaryDir> unpack;   // where a zip was unpacked and aya 1 joined
-  QSet<QString> wanted;                    // the layout names table qrn holds
-  int otherRows = 0;                       // rows of qrn not of part 30
-  SourceFiles source;                      // the source's files
-  std::map<QString, QString> files;        // layout name -> the file to install, on disk
-  std::map<QString, double> seconds;       // layout name -> its decoded length
-  bool basmala = false;                    // aya 1 is heard after the basmala
+  Outcome refusal;                        // code 1 when it cannot be had
+  std::unique_ptr<QTemporaryDir> unpack;  // where a zip was unpacked and aya 1 joined
+  QSet<QString> wanted;                   // the layout names table qrn holds
+  int otherRows = 0;                      // rows of qrn not of part 30
+  SourceFiles source;                     // the source's files
+  std::map<QString, QString> files;       // layout name -> the file to install, on disk
+  std::map<QString, double> seconds;      // layout name -> its decoded length
+  bool basmala = false;                   // aya 1 is heard after the basmala
 };
 
 bool isWebFolder(const QString& source) {
@@ -323,8 +323,8 @@ SourceFiles fetchSource(const AddRequest& request, const QSet<QString>& wanted) 
   fetch.files.append({kBasmala, true});
   const FetchResult result = fetchVoice(fetch, request.fetchProgress);
   if (!result.ok) {
-    out.error = result.cancelled ? QStringLiteral("the fetch was stopped; what came is kept for the next time")
-                                 : result.error;
+    out.error =
+        result.cancelled ? QStringLiteral("the fetch was stopped; what came is kept for the next time") : result.error;
     return out;
   }
   for (const QString& n : result.fetched) out.files.insert(n, QDir(result.folder).filePath(n));
@@ -393,8 +393,8 @@ PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
   QString why;
   if (data.db.isEmpty())
     return refuse({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
-                                   "Nothing was changed.")
-                        .arg(data.root)});
+                                  "Nothing was changed.")
+                       .arg(data.root)});
 
   // The database first: what it cannot keep is refused before any sound is looked at.
   std::vector<jet::TableData> tables;
@@ -424,10 +424,11 @@ PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
   QTemporaryDir& unpack = *v.unpack;
   if (!unpack.isValid())
     return refuse({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
-                        .arg(temp, unpack.errorString())});
+                       .arg(temp, unpack.errorString())});
   QSet<QString> taken = wanted;
   taken.insert(kBasmala);
-  v.source = isWebFolder(request.source) ? fetchSource(request, wanted) : readSource(request.source, taken, unpack.path());
+  v.source =
+      isWebFolder(request.source) ? fetchSource(request, wanted) : readSource(request.source, taken, unpack.path());
   const SourceFiles& source = v.source;
   if (!source.error.isEmpty())
     return refuse({QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, source.error)});
@@ -524,8 +525,8 @@ PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
     }
     if (!joinProblems.isEmpty())
       return refuse({QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
-                          joinProblems.join(QStringLiteral("; ")) + '.',
-                      QStringLiteral("Nothing was changed.")});
+                         joinProblems.join(QStringLiteral("; ")) + '.',
+                     QStringLiteral("Nothing was changed.")});
   }
   return v;
 }
@@ -688,11 +689,11 @@ Outcome addVoice(const AddRequest& request) {
   const FolderLock lock(data.root);
   if (lock.busy()) return refused({busyText(data)});
   if (!request.userVoiceId.isEmpty() && !reader::isVoiceId(request.userVoiceId))
-    return wrongArguments(QStringLiteral("%1 cannot name a voice: say letters, digits, '-', '_' and '.'")
-                              .arg(request.userVoiceId));
+    return wrongArguments(
+        QStringLiteral("%1 cannot name a voice: say letters, digits, '-', '_' and '.'").arg(request.userVoiceId));
   const QStringList leftovers = removeLeftovers(data);
   PreparedVoice voice = prepareVoice(request, data);
-  Outcome o = voice.refusal.code != 0                ? std::move(voice.refusal)
+  Outcome o = voice.refusal.code != 0         ? std::move(voice.refusal)
               : request.userVoiceId.isEmpty() ? installInDataFolder(request, data, name, voice)
                                               : installForUser(request, name, voice);
   o.said = leftovers + o.said;

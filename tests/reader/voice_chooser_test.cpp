@@ -2,9 +2,11 @@
 // the reader, a click on a voice there switches to it, a click on a voice to fetch runs the
 // recitation command (here a stand-in script) with its progress shown, and can be
 // cancelled.
+#include "reader/voice_chooser.h"
+
+#include "loopback_http.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
-#include "reader/voice_chooser.h"
 #include "reader_fixture.h"
 
 #include <QAbstractButton>
@@ -12,10 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <set>
@@ -170,11 +172,13 @@ echo "progress check 5 5 6000000 6000000 0"
 dir=$XDG_DATA_HOME/zumirel/voices/$id
 mkdir -p "$dir" && cp %1 "$dir/078001.mp3" && printf '078001.mp3\t0.3\n' >"$dir/timing.tsv" &&
   printf '%s\n' "$name" >"$dir/voice_name.txt"
-)SH").arg(tone).toUtf8());
+)SH")
+                                                   .arg(tone)
+                                                   .toUtf8());
     QFile(command).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     home.write("config/zumirel/voices.tsv", QString::fromUtf8("good\tصوت للتجربة\thttp://127.0.0.1:9/good/\t64\n"
-                                                             "slow\tصوت بطيء\thttp://127.0.0.1:9/slow/\t64\n"
-                                                             "fail\tصوت ناقص\thttp://127.0.0.1:9/fail/\t64\n")
+                                                              "slow\tصوت بطيء\thttp://127.0.0.1:9/slow/\t64\n"
+                                                              "fail\tصوت ناقص\thttp://127.0.0.1:9/fail/\t64\n")
                                                 .toUtf8());
   }
   QString command;
@@ -235,4 +239,42 @@ TEST_F(VoiceFetchTest, AFetchCanBeCancelledAndAFailureIsSaid) {
   EXPECT_EQ(screensOf<VoiceChooser>().size(), 1u);  // still open: the parent can choose again
   EXPECT_EQ(q->voiceNameLabel->text(), ownName);
   EXPECT_EQ(zumirel::reader::chosenVoiceId(), QString());
+}
+
+// The whole way, as a parent takes it: the voice chooser runs the real recitation command,
+// which fetches the voice from a web folder (a server on the loopback), checks and installs
+// it; the reader then recites with it.
+TEST_F(VoiceChooserTest, AVoiceFetchedFromAWebFolderIsInstalledAndRecitedWith) {
+  testing_support::LoopbackHttp server;
+  QDir().mkpath(home.path() + "tones");
+  for (const TinyAya& a : ayas) {
+    const QString file = zumirel::reader::ayaFileName(78 + zumirel::reader::surahIndex(a.soura), a.aya);
+    const QString tone = sound_files::makeSource(home.path() + "tones/" + file, 22050, 0.4, {"sine", "550"});
+    ASSERT_FALSE(tone.isEmpty());
+    QFile f(tone);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    server.serve("/voice/" + file, f.readAll());
+  }
+  home.write("config/zumirel/voices.tsv",
+             (QString::fromUtf8("net\tصوت من الشبكة\t") + server.url("/voice/").toString() + "\t32\n").toUtf8());
+  QuranReader* q = openOnStage();
+  ASSERT_TRUE(q->loadedOk());
+  q->recitationCommand = testing_support::binDir() + "/zumirel-recitation";
+  VoiceChooser* c = openChooser(*q);
+  ASSERT_NE(c, nullptr);
+  QAbstractButton* net = rowOf(*c, "net", false);
+  ASSERT_NE(net, nullptr);
+  clickOn(*net);
+  QPointer<VoiceChooser> open = c;
+  QString lastText;
+  ASSERT_TRUE(waitFor(120000, [&] {
+    if (open) lastText = c->progressText->text();
+    return !open || !c->install().isRunning();
+  }));
+  EXPECT_FALSE(open) << lastText;  // installed: the chooser closed
+  EXPECT_EQ(q->voiceNameLabel->text(), QString::fromUtf8("صوت من الشبكة"));
+  EXPECT_EQ(q->recitationFile(), voices + "net/078001.mp3");
+  EXPECT_EQ(server.requestsFor("/voice/078001.mp3").size(), 1);
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Recite));
+  EXPECT_EQ(q->recitation.fileName(), voices + "net/078001.mp3");
 }

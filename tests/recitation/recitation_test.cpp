@@ -323,8 +323,8 @@ TEST_F(Recitation, AWebFolderIsFetchedAndInstalledForTheUserAlone) {
     if (n != "078010.mp3") server.serve("/voice/" + n, bytes);
   ScratchFolder home;
   const QString url = server.url("/voice/").toString();
-  const QStringList args = {"add", url, data(), "--name", "صوت من الشبكة", "--user", "net-voice", "--typed-url",
-                            "--progress-lines"};
+  const QStringList args = {"add",    url,         data(),        "--name",          "صوت من الشبكة",
+                            "--user", "net-voice", "--typed-url", "--progress-lines"};
   const ToolRun first = runWithServer(args, home.path(), temp());
   EXPECT_EQ(first.code, 1);
   EXPECT_TRUE(first.err.contains("078010.mp3")) << first.err;
@@ -364,8 +364,8 @@ TEST_F(Recitation, AWebFolderIsFetchedAndInstalledForTheUserAlone) {
 TEST_F(Recitation, AWebFolderOverPlainHttpIsTakenOnlyWhenTyped) {
   QDir().mkpath(scratch_.path() + "sources");
   ScratchFolder home;
-  const ToolRun r = runWithServer({"add", "http://127.0.0.1:9/voice/", data(), "--name", "x", "--user", "x"},
-                                  home.path(), temp());
+  const ToolRun r =
+      runWithServer({"add", "http://127.0.0.1:9/voice/", data(), "--name", "x", "--user", "x"}, home.path(), temp());
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains("http")) << r.err;
   expectUnchanged();
