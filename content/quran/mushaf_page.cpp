@@ -118,7 +118,9 @@ void markSajda(Paragraph& p, int from, int to) {
   if (!p.text.mid(from, to - from).contains(kSajda)) return;
   const QString aya = QString(p.text.mid(from, to - from)).replace(kNoBreakSpace, QChar(' '));
   for (const auto& [a, b] : wordsOfText(aya)) {
-    if (skeletonOf(aya.mid(a, b - a)).contains(QStringLiteral("سجد"))) p.sajdas.push_back({from + a, from + b});
+    if (!skeletonOf(aya.mid(a, b - a)).contains(QStringLiteral("سجد"))) continue;
+    const qsizetype sign = aya.indexOf(kSajda, a);  // the sign after the word is not overlined
+    p.sajdas.push_back({from + a, from + (sign >= 0 && sign < b ? int(sign) : b)});
   }
 }
 
@@ -873,7 +875,7 @@ std::vector<LaidOutLine> layOutMushafLines(const std::vector<PageAya>& ayas, con
     line.words = wordsOf(row.line, row.text, layout.origin(r));
     for (LaidOutWord& w : line.words) {
       for (const auto& [from, to] : row.overlined) {
-        if (row.text.mid(from, to - from) == w.text) w.overlined = true;
+        if (w.text.startsWith(row.text.mid(from, to - from))) w.overlined = true;
       }
     }
     line.text = row.text;
