@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
         widest = std::max(widest, l.words[w].spaceBefore / l.naturalSpace);
         if (l.words[w].sign) gap = std::max(gap, l.words[w - 1].left - l.words[w].right);
       }
-      std::fprintf(stderr, "line %2d: %s %2d kashidas, short by %4.1f px, widest space %.2f, sign gap %4.1f px\n",
-                   ++line, l.full ? "full  " : "centre", l.kashidas, l.shortBy, widest, gap);
+      std::fprintf(stderr,
+                   "line %2d: %s natural %5.1f px, drawn %5.1f px, %2d kashidas, short by %4.1f px, widest space "
+                   "%.2f, sign gap %4.1f px\n",
+                   ++line, l.full ? "full " : "short", l.naturalWidth, l.width, l.kashidas, l.shortBy, widest, gap);
     }
     return 0;
   }

@@ -1,12 +1,17 @@
 // A printed page of the mushaf, drawn for the reader: cream paper in a decorated frame,
-// a title band and the basmala before each surah that starts on the page, the ayas as
-// right-to-left lines in Amiri Quran justified as a printed mushaf is, by lengthening
-// letter joins (kashida) rather than by opening the word spaces, each ending in the end-of-aya sign with
-// its number, and the page number at the bottom. The same layout gives, for every aya,
-// its line segments as the reader's content database stores them.
+// fifteen lines at one text size and one line pitch on every page, as the Madani mushaf
+// has them: a surah that starts on the page takes a line for its title band and a line
+// for the basmala, its ayas the lines after, right to left in Amiri Quran, each aya ending
+// in the end-of-aya sign with its number, and the page number at the bottom. The ayas
+// break into lines balanced over the whole page, so that each line comes near the text
+// width by itself; what is left is filled by lengthening letter joins a little (kashida),
+// then by opening the word spaces a little, and a line that these cannot fill stays
+// short. The words of a sajda carry a line above them. The same layout gives, for every
+// aya, its line segments as the reader's content database stores them.
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -46,7 +51,22 @@ struct MushafPage {
   std::vector<std::vector<Segment>> segments;  // per aya of the page, in reading order
   double fontPixels = 0;                       // size of the text
   int rows = 0;                                // printed rows (lines, titles, basmalas)
+  double pitch = 0;                            // from one row to the next (pixels)
+  struct Row {
+    enum class Kind { Title, Basmala, Ayas } kind = Kind::Ayas;
+    double top = 0;  // the row's band, one pitch high (pixels from the picture's top)
+    double baseline = 0;
+    QRectF ink;  // a title band's frame; else the ink of the row's writing, marks included
+  };
+  std::vector<Row> rowsLaidOut;  // top to bottom
 };
+
+// Every sample page has this many rows, each a title band, a basmala or a line of ayas.
+constexpr int kLinesAPage = 15;
+// A justified line is lengthened by at most this part of the text width, by at most this
+// many tatweels at a join, and never in a word of two letters.
+constexpr double kMostStretch = 0.25;
+constexpr int kMostTatweelsAJoin = 2;
 
 struct PartText;
 
@@ -65,15 +85,22 @@ QImage drawMushafPicture(int page, const std::vector<PageAya>& ayas, const QStri
 
 // A word of a printed line as laid out, in pixels from the picture's left.
 struct LaidOutWord {
+  QString text;               // as the line's text has it (without tatweels put in)
   qreal left = 0, right = 0;  // the extent of its ink
+  qreal top = 0;              // the top of its ink, marks included, from the picture's top
   qreal spaceBefore = 0;      // the advance of the space before it (0 for a line's first word)
   bool sign = false;          // an end-of-aya sign, after its aya's last word by a no-break space
+  bool overlined = false;     // a word of sajda, with its line above it
 };
 
 struct LaidOutLine {
   std::vector<LaidOutWord> words;  // in reading order, right to left
+  QString text;                    // the line's text as the page's text has it
+  QString drawn;                   // and as drawn, with the tatweels put in
   qreal naturalSpace = 0;          // the advance of a plain space at the text size
-  bool full = false;               // meant to fill the text width (not a surah's short last line)
+  qreal naturalWidth = 0;          // the width of `text` as it stands
+  qreal width = 0;                 // the width as drawn, lengthened joins and spaces included
+  bool full = false;               // filled to the text width
   qreal shortBy = 0;               // how much a full line falls short of the text width
   int kashidas = 0;                // tatweels put in to lengthen its joins
 };
@@ -84,7 +111,8 @@ std::vector<LaidOutLine> layOutMushafLines(const std::vector<PageAya>& ayas, con
 
 // Where a word may take a kashida, best first: the indexes at which a tatweel may go in
 // (each between a letter that joins to the left, with its marks, and a letter that joins
-// to the right). Lam-alef and the name of Allah are never opened.
+// to the right). Lam-alef and the name of Allah are never opened, nor a word of two
+// letters, nor a join that already has a tatweel of the text.
 std::vector<int> kashidaPlaces(const QString& word);
 
 // The page with each aya's click bands (from kClickAbove above to kClickBelow below each

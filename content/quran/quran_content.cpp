@@ -36,7 +36,7 @@ struct PartAya {
   int aya = 0;
   int page = 0;
   bool lastOfSurah = false;
-  QString text;   // txt_tash
+  QString text;   // as the source has it: drawn on the page; txt_tash holds it for copying
   QString sound;  // below "snd/"
   double toneSeconds = 1;
   bool ownFile = false;  // the aya has its sound file to itself
@@ -97,7 +97,7 @@ std::vector<jet::TableData> tables(const std::vector<PartAya>& ayas, const std::
     row.push_back(a.sound);
     row.push_back(rounded(r.stretch.start));
     row.push_back(rounded(r.stretch.end));
-    row.push_back(a.text);
+    row.push_back(quran::forCopying(a.text));
     qrn.rows.push_back(std::move(row));
     if (a.lastOfSurah) counts.rows.push_back({a.soura, qint64(a.aya)});
   }
@@ -182,9 +182,12 @@ QString sourceNotice() {
       "Attribution: \"Quran JSON\" (quran-json 3.1.2) by Risan Bagja Pradana, text from The\n"
       "Noble Qur'an Encyclopedia, CC BY-SA 4.0.\n"
       "\n"
-      "The text in the database column txt_tash is the package's text unchanged. On the page\n"
-      "pictures the open tanween marks of the text (U+0657, U+065E, U+0656) are drawn as the\n"
-      "open fathatan, dammatan and kasratan of the Amiri Quran font (U+08F0, U+08F1, U+08F2).\n"
+      "The package writes the open tanween with U+0657 (open fathatan), U+065E (open dammatan)\n"
+      "and U+0656 (open kasratan). The database column txt_tash, the text that is copied and\n"
+      "printed, holds the package's text with these three marks as the plain fathatan,\n"
+      "dammatan and kasratan (U+064B, U+064C, U+064D) that every Arabic font draws; it is\n"
+      "otherwise unchanged. On the page pictures they are drawn as the open fathatan,\n"
+      "dammatan and kasratan of the Amiri Quran font (U+08F0, U+08F1, U+08F2).\n"
       "Page boundaries follow the Madani mushaf (pages 582 to 604); the pages are drawn by the\n"
       "content builder in Amiri Quran (SIL Open Font License 1.1), not scanned.\n"
       "\n"

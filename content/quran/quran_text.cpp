@@ -76,25 +76,34 @@ bool loadPartText(const QString& jsonPath, PartText* part, QString* error) {
 
 QString defaultQuranJsonPath() { return QStringLiteral(ZUMIREL_QURAN_JSON); }
 
-QString forDrawing(const QString& text) {
+namespace {
+
+// The open tanween marks of the source and what they become: the marks of Amiri Quran
+// and the plain marks of other fonts.
+struct TanweenForm {
+  char16_t source, drawn, copied;
+};
+constexpr TanweenForm kTanween[] = {
+    {0x0657, 0x08F0, 0x064B},  // open fathatan
+    {0x065E, 0x08F1, 0x064C},  // open dammatan
+    {0x0656, 0x08F2, 0x064D},  // open kasratan
+};
+
+QString withTanween(const QString& text, char16_t TanweenForm::*form) {
   QString out = text;
   for (QChar& c : out) {
-    switch (c.unicode()) {
-      case 0x0657:
-        c = QChar(0x08F0);
-        break;
-      case 0x065E:
-        c = QChar(0x08F1);
-        break;
-      case 0x0656:
-        c = QChar(0x08F2);
-        break;
-      default:
-        break;
+    for (const TanweenForm& t : kTanween) {
+      if (c.unicode() == t.source) c = QChar(t.*form);
     }
   }
   return out;
 }
+
+}  // namespace
+
+QString forDrawing(const QString& text) { return withTanween(text, &TanweenForm::drawn); }
+
+QString forCopying(const QString& text) { return withTanween(text, &TanweenForm::copied); }
 
 QString arabicDigits(int n) {
   QString digits = QString::number(n);

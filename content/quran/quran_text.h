@@ -44,6 +44,12 @@ QString defaultQuranJsonPath();
 // One character for one, so indexes into the text stay the same.
 QString forDrawing(const QString& text);
 
+// The text as it is copied and printed: the same open tanween marks become the plain
+// fathatan, dammatan and kasratan (U+064B, U+064C, U+064D) that every Arabic font draws;
+// fonts without the source's forms would draw an inverted damma, a fatha with two dots
+// and a subscript alef in their place. One character for one, as forDrawing.
+QString forCopying(const QString& text);
+
 // Arabic-Indic digits for n (e.g. 14 -> "١٤").
 QString arabicDigits(int n);
 

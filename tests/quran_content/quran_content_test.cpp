@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,18 @@ std::vector<std::pair<double, double>> tonesIn(const std::vector<qint16>& sample
     tones.push_back(
         {double(first) / zumirel::content::quran::kToneRate, double(last + 1) / zumirel::content::quran::kToneRate});
   return tones;
+}
+
+// The source's open tanween marks (U+0657 open fathatan, U+065E open dammatan, U+0656
+// open kasratan) as the plain marks U+064B, U+064C and U+064D.
+QString withPlainTanween(QString text) {
+  const std::pair<char16_t, char16_t> plain[] = {{0x0657, 0x064B}, {0x065E, 0x064C}, {0x0656, 0x064D}};
+  for (QChar& c : text) {
+    for (const auto& [open, mark] : plain) {
+      if (c.unicode() == open) c = QChar(mark);
+    }
+  }
+  return text;
 }
 
 struct Row {
@@ -242,19 +255,47 @@ TEST_F(QuranContent, DatabaseHoldsThePartInReadingOrder) {
     const zumirel::content::quran::Aya& a = part.ayas[i];
     EXPECT_EQ(rows[i].soura, names.at(a.surah - 78)) << i;
     EXPECT_EQ(rows[i].aya, a.number) << i;
-    EXPECT_EQ(rows[i].text, a.text) << rows[i].soura << ' ' << rows[i].aya;
+    EXPECT_EQ(rows[i].text, withPlainTanween(a.text)) << rows[i].soura << ' ' << rows[i].aya;
     EXPECT_EQ(rows[i].qpicPos, 0);
     EXPECT_EQ(rows[i].sound, QStringLiteral("%1.mp3").arg(a.surah, 3, 10, QLatin1Char('0')));
   }
   EXPECT_EQ(rows[0].soura, QStringLiteral("النبإ"));
   EXPECT_EQ(rows.back().soura, QStringLiteral("الناس"));
   EXPECT_EQ(rows.back().aya, 6);
-  // The open fathatan of 78:14 is kept as the source has it.
-  EXPECT_TRUE(rows[13].text.contains(QChar(0x0657)));
+  // The open fathatans of 78:14 are copied as plain fathatans.
+  EXPECT_EQ(rows[13].text, QString::fromUtf8("وَأَنزَلۡنَا مِنَ ٱلۡمُعۡصِرَٰتِ مَا\u0653ء\u064B ث\u064Eج\u0651\u064Eاج\u064Bا"));
   for (const QString& column : {QStringLiteral("rect15_top"), QStringLiteral("rect15_left"),
                                 QStringLiteral("rect15_width"), QStringLiteral("txt_tash")}) {
     EXPECT_GE(qrn_->column(column), 0) << column;
   }
+}
+
+// The text that is copied and printed holds no mark that common fonts draw as something
+// else (an inverted damma, a fatha with two dots, a subscript alef), and each open
+// tanween of the source became the plain one of its vowel: a tanween before an alef of
+// the accusative is a fathatan.
+TEST_F(QuranContent, CopiedTextHoldsThePlainTanween) {
+  const std::vector<Row> rows = rowsOf(*qrn_);
+  ASSERT_EQ(rows.size(), 564u);
+  int fathatans = 0, dammatans = 0, kasratans = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE((r.soura + ' ' + QString::number(r.aya)).toStdString());
+    for (char16_t open : {u'\u0656', u'\u0657', u'\u065E'}) EXPECT_FALSE(r.text.contains(QChar(open)));
+    for (qsizetype i = 0; i < r.text.size(); ++i) {
+      const char16_t c = r.text.at(i).unicode();
+      fathatans += c == 0x064B;
+      dammatans += c == 0x064C;
+      kasratans += c == 0x064D;
+      if (i + 1 < r.text.size() && r.text.at(i + 1) == QChar(0x0627)) {
+        EXPECT_NE(c, 0x064C) << "a dammatan before an alef at " << i;
+        EXPECT_NE(c, 0x064D) << "a kasratan before an alef at " << i;
+      }
+    }
+  }
+  // The part's open and plain tanween together (106 + 22, 69 + 16, 76 + 35 in the source).
+  EXPECT_EQ(fathatans, 128);
+  EXPECT_EQ(dammatans, 85);
+  EXPECT_EQ(kasratans, 111);
 }
 
 // The surah names against the chapter names of the Quran text the builder reads: the same
@@ -354,6 +395,49 @@ TEST_F(QuranContent, EveryPagePackHoldsThePageAt1x2xAnd3x) {
       EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), 1.4) << page << " at " << scale << "x";
     }
   }
+}
+
+// The page picture at `scale` held by a page pack (1: the page's own picture).
+QImage pagePictureAt(const QString& data, int page, int scale) {
+  const QString number = QString::number(page);
+  const QByteArray pack = readAll(data + QStringLiteral("m_pic/") + number + QStringLiteral(".jpg"));
+  std::vector<zumirel::reader::PackEntry> entries;
+  if (!zumirel::reader::readPackIndex(pack, &entries)) return {};
+  const QString name = number + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QStringLiteral(".jpg");
+  for (const zumirel::reader::PackEntry& e : entries) {
+    if (e.name == name) return QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
+  }
+  return {};
+}
+
+// Below each title band's rule, in the packed pictures at 1x and 3x, a strip of plain
+// paper parts the band from the basmala's marks.
+TEST_F(QuranContent, BasmalaStandsClearOfTheTitleBand) {
+  using namespace zumirel::content::quran;
+  PartText part;
+  QString error;
+  ASSERT_TRUE(loadPartText(defaultQuranJsonPath(), &part, &error)) << error;
+  int bands = 0;
+  for (const auto& [page, ayas] : pagesOfPart(part)) {
+    const MushafPage drawn = drawMushafPage(page, ayas, part.basmala);
+    for (int scale : {1, 3}) {
+      const QImage picture = pagePictureAt(data(), page, scale);
+      ASSERT_FALSE(picture.isNull()) << page;
+      for (const MushafPage::Row& row : drawn.rowsLaidOut) {
+        if (row.kind != MushafPage::Row::Kind::Title) continue;
+        bands += scale == 1;
+        // From just below the rule (1.6 px wide on the band's edge) one pixel down.
+        const int from = int(std::ceil((row.ink.bottom() + 0.8) * scale)), to = from + scale;
+        int ink = 0;
+        for (int y = from; y <= to; ++y) {
+          for (int x = int(row.ink.left() * scale); x < int(row.ink.right() * scale); ++x)
+            ink += qGray(picture.pixel(x, y)) < 150;
+        }
+        EXPECT_EQ(ink, 0) << "page " << page << " at " << scale << "x, below the band at " << row.ink.bottom();
+      }
+    }
+  }
+  EXPECT_EQ(bands, 37);
 }
 
 TEST_F(QuranContent, SegmentsLieOnTheirAyasWords) {
@@ -514,6 +598,164 @@ TEST(MushafPage, SignsStandByTheirWordsAndSpacesStayNarrowOnEveryPage) {
       lines, kashidas, worstGap, widestSpace, shortLines, mostShort);
 }
 
+// Every page as the Madani mushaf has it: fifteen rows, one text size and one pitch for
+// all pages, a title band and a basmala row before each surah that starts on the page,
+// writing on every row, and the basmala's marks clear of the band above it.
+TEST(MushafPage, EveryPageHasFifteenRowsAtOnePitchAndOneTextSize) {
+  using namespace zumirel::content::quran;
+  using Kind = MushafPage::Row::Kind;
+  PartText part;
+  const auto pages = samplePages(&part);
+  ASSERT_EQ(pages.size(), 23u);
+  const double pitch = 494.0 / 15;  // the printed area's height over fifteen rows
+  double textSize = 0;
+  for (const auto& [page, ayas] : pages) {
+    SCOPED_TRACE(page);
+    const MushafPage drawn = drawMushafPage(page, ayas, part.basmala);
+    ASSERT_EQ(drawn.rows, 15);
+    ASSERT_EQ(drawn.rowsLaidOut.size(), 15u);
+    if (textSize == 0) textSize = drawn.fontPixels;
+    EXPECT_EQ(drawn.fontPixels, textSize);
+    EXPECT_NEAR(drawn.pitch, pitch, 1e-9);
+    const int opened = int(std::count_if(ayas.begin(), ayas.end(), [](const PageAya& a) { return a.number == 1; }));
+    int titles = 0;
+    for (size_t r = 0; r < drawn.rowsLaidOut.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r + 1));
+      const MushafPage::Row& row = drawn.rowsLaidOut[r];
+      EXPECT_NEAR(row.top, 22 + double(r) * pitch, 1e-6);
+      EXPECT_NEAR(row.baseline - row.top,
+                  drawn.rowsLaidOut[0].kind == Kind::Title ? drawn.rowsLaidOut[1].baseline - drawn.rowsLaidOut[1].top
+                                                           : drawn.rowsLaidOut[0].baseline - drawn.rowsLaidOut[0].top,
+                  1e-6);
+      EXPECT_FALSE(row.ink.isEmpty());  // every row holds writing
+      EXPECT_GE(row.ink.top(), row.top - 0.25 * pitch);
+      EXPECT_LE(row.ink.bottom(), row.top + 1.25 * pitch);
+      if (row.kind != Kind::Title) continue;
+      ++titles;
+      ASSERT_LT(r + 1, drawn.rowsLaidOut.size());
+      const MushafPage::Row& basmala = drawn.rowsLaidOut[r + 1];
+      EXPECT_EQ(basmala.kind, Kind::Basmala);
+      EXPECT_GE(basmala.ink.top(), row.ink.bottom() + 2) << "the basmala's marks reach the title band";
+    }
+    EXPECT_EQ(titles, opened);
+  }
+}
+
+// How many tatweels the drawing put in before each character of a line's text (the
+// tatweels of the text itself matched first).
+std::vector<int> tatweelsPutIn(const QString& text, const QString& drawn) {
+  std::vector<int> added(size_t(text.size()) + 1, 0);
+  qsizetype j = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    while (j < drawn.size() && drawn.at(j) == QChar(0x0640) && (i == text.size() || text.at(i) != QChar(0x0640))) {
+      ++added[size_t(i)];
+      ++j;
+    }
+    if (i < text.size()) {
+      EXPECT_EQ(j < drawn.size() ? drawn.at(j) : QChar(), text.at(i)) << "at " << i;
+      ++j;
+    }
+  }
+  EXPECT_EQ(j, drawn.size());
+  return added;
+}
+
+int lettersOf(const QString& word) {
+  return int(std::count_if(word.begin(), word.end(), [](QChar c) { return c.isLetter() && c != QChar(0x0640); }));
+}
+
+// Lines are filled by breaking them well rather than by pulling them apart: a justified
+// line is lengthened by at most a quarter of the text width (80.5 px), no join takes more
+// than two tatweels, a word of two letters none, and the word spaces stay within 0.6 and
+// 1.5 plain spaces.
+TEST(MushafPage, LinesAreLengthenedLittleAndNeverInWordsOfTwoLetters) {
+  using namespace zumirel::content::quran;
+  PartText part;
+  const auto pages = samplePages(&part);
+  ASSERT_EQ(pages.size(), 23u);
+  double most = 0;
+  int lines = 0, full = 0, twoLetterWords = 0;
+  for (const auto& [page, ayas] : pages) {
+    SCOPED_TRACE(page);
+    for (const LaidOutLine& line : layOutMushafLines(ayas, part.basmala)) {
+      SCOPED_TRACE(line.text.toStdString());
+      ++lines;
+      full += line.full;
+      EXPECT_LE(line.width, 322.0 + 0.05);
+      if (line.width > line.naturalWidth) {
+        EXPECT_LE(line.width - line.naturalWidth, 322.0 / 4);
+        most = std::max(most, line.width - line.naturalWidth);
+      }
+      const std::vector<int> added = tatweelsPutIn(line.text, line.drawn);
+      EXPECT_EQ(std::accumulate(added.begin(), added.end(), 0), line.kashidas);
+      for (size_t i = 0; i < added.size(); ++i) EXPECT_LE(added[i], 2) << "before " << i;
+      for (qsizetype from = 0; from < line.text.size();) {
+        qsizetype to = from;
+        while (to < line.text.size() && line.text.at(to) != QChar(' ') && line.text.at(to) != QChar(0x00A0)) ++to;
+        if (lettersOf(line.text.mid(from, to - from)) == 2) {
+          ++twoLetterWords;
+          for (qsizetype i = from + 1; i < to; ++i) EXPECT_EQ(added[size_t(i)], 0) << line.text.mid(from, to - from);
+        }
+        from = to + 1;
+      }
+      for (size_t w = 1; w < line.words.size(); ++w) {
+        EXPECT_GE(line.words[w].spaceBefore, 0.6 * line.naturalSpace - 0.05) << "word " << w;
+      }
+    }
+  }
+  EXPECT_GT(twoLetterWords, 100);
+  EXPECT_GT(full * 10, lines * 7);  // most lines still fill the text width
+  std::printf("%d lines, %d full; most lengthened by %.1f px\n", lines, full, most);
+}
+
+// The two sajdas of the part, 84:21 and 96:19, have their word of prostration overlined,
+// and the rub el hizb sign of 100:9 stands apart from the word after it.
+TEST(MushafPage, SajdaWordsAreOverlinedAndTheRubElHizbStandsApart) {
+  using namespace zumirel::content::quran;
+  PartText part;
+  const auto pages = samplePages(&part);
+  ASSERT_EQ(pages.size(), 23u);
+  std::vector<std::pair<int, QString>> overlined;
+  int hizbSigns = 0;
+  for (const auto& [page, ayas] : pages) {
+    SCOPED_TRACE(page);
+    const MushafPage drawn = drawMushafPage(page, ayas, part.basmala, 3);
+    ASSERT_EQ(drawn.larger.size(), 2u);
+    for (const LaidOutLine& line : layOutMushafLines(ayas, part.basmala)) {
+      for (size_t w = 0; w < line.words.size(); ++w) {
+        const LaidOutWord& word = line.words[w];
+        if (word.text == QString(QChar(0x06DE))) {
+          ++hizbSigns;
+          ASSERT_LT(w + 1, line.words.size());
+          EXPECT_GE(line.words[w + 1].spaceBefore, line.naturalSpace - 0.05);
+          EXPECT_GE(word.left - line.words[w + 1].right, 1.0);
+        }
+        if (!word.overlined) continue;
+        overlined.push_back({page, word.text});
+        // A dark line over the word in the pictures at 1x and 3x, above its marks.
+        for (const QImage* picture : {&drawn.picture, &drawn.larger[1]}) {
+          const int scale = picture->width() / 362;
+          int longest = 0;
+          for (int y = int((word.top - 4) * scale); y < int(word.top * scale); ++y) {
+            int dark = 0;
+            for (int x = int(word.left * scale) + 1; x < int(word.right * scale); ++x)
+              dark += qGray(picture->pixel(x, y)) < 140;
+            longest = std::max(longest, dark);
+          }
+          EXPECT_GE(longest, int((word.right - word.left) * scale * 0.8))
+              << word.text.toStdString() << " at " << scale << "x";
+        }
+      }
+    }
+  }
+  ASSERT_EQ(overlined.size(), 2u);
+  EXPECT_EQ(overlined[0].first, 589);  // 84:21
+  EXPECT_EQ(overlined[1].first, 597);  // 96:19
+  EXPECT_TRUE(overlined[0].second.startsWith(QString::fromUtf8("يَسۡجُدُونَ")));
+  EXPECT_EQ(overlined[1].second, QString::fromUtf8("وَٱسۡجُدۡۤ"));
+  EXPECT_EQ(hizbSigns, 1);
+}
+
 // Where a word's joins take a kashida: only between a letter that joins to the left (with
 // its marks) and one that joins to the right, best first.
 TEST(MushafPage, KashidaGoesOnlyWhereLettersJoin) {
@@ -521,16 +763,19 @@ TEST(MushafPage, KashidaGoesOnlyWhereLettersJoin) {
     const char* word;
     std::vector<int> places;
   } cases[] = {
-      {"دار", {}},           // dal and alef do not join to the left
-      {"وَرَدُوا", {}},         // nor waw, reh and dal
-      {"لَا", {}},            // lam-alef is one ligature
-      {"ٱللَّهِ", {}},          // and the name of Allah
-      {"۝١٢", {}},        // an aya's sign
-      {"بِسْمِ", {4, 2}},       // after the seen first, after its marks; then after the beh
-      {"كَتَبَ", {4, 2}},       // before the last letter first
-      {"فِيهِ", {3, 2}},       //
-      {"عَلَىٰهُ", {4, 2}},      // not after alef maksura
-      {"تَنزِيلُ", {6, 3, 2}},  // not after zain; after the beh-like noon and teh
+      {"دار", {}},             // dal and alef do not join to the left
+      {"وَرَدُوا", {}},           // nor waw, reh and dal
+      {"لَا", {}},              // lam-alef is one ligature
+      {"ٱللَّهِ", {}},            // and the name of Allah
+      {"۝١٢", {}},          // an aya's sign
+      {"بِسْمِ", {4, 2}},         // after the seen first, after its marks; then after the beh
+      {"كَتَبَ", {4, 2}},         // before the last letter first
+      {"فِيهِ", {3, 2}},         //
+      {"عَلَىٰهُ", {4, 2}},        // not after alef maksura
+      {"تَنزِيلُ", {6, 3, 2}},    // not after zain; after the beh-like noon and teh
+      {"مِنۡ", {}},              // nor in a word of two letters
+      {"مِنَ", {}},              //
+      {"لَّـٰبِثِينَ", {10, 9, 7}},  // nor at a join the text lengthens already
   };
   for (const auto& c : cases) {
     EXPECT_EQ(zumirel::content::quran::kashidaPlaces(QString::fromUtf8(c.word)), c.places) << c.word;
