@@ -5,17 +5,23 @@
 //    size with a bicubic filter (1 when the stage shows no more detail than a blow-up);
 //  - the reader opened to its first page drawn on the stage, and a page turn while it
 //    recites, each against one decode of the page picture the reader shows;
-//  - the process's resident memory with the reader open.
+//  - the process's resident memory with the reader open;
+//  - each full screen opened on its stage until drawn.
 // Edge detail is the energy of the luminance gradient (the sum of its squares over the
 // region): a blow-up spreads each edge over more pixels and loses it, drawing at the
 // screen's size keeps edges one pixel wide.
+#include "games/games_state.h"
+#include "games/puzzle_screen.h"
+#include "games/shadow_game.h"
 #include "lessons/letters/letters_lesson.h"
+#include "lessons/numbers/numbers_lesson.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stage.h"
 #include "process_memory.h"
 #include "reader/quran_reader.h"
 #include "shell/folders.h"
+#include "shell/main_menu.h"
 #include "shell/navigation.h"
 #include "shell/skins.h"
 
@@ -225,6 +231,29 @@ int main(int argc, char** argv) {
   std::printf("page turn while reciting: %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n", median(turn),
               median(decodeTurn), median(turn) / median(decodeTurn));
   std::printf("resident memory with the reader open: %.1f MiB\n", readerKiB / 1024.0);
+
+  // Each full screen opened on its stage until drawn, median of 5.
+  zumirel::GamesState games;
+  const std::pair<const char*, std::function<zumirel::Screen*()>> screens[] = {
+      {"main menu", [&] { return new zumirel::MainMenu(folders); }},
+      {"letters lesson", [&] { return new zumirel::LettersLesson(folders); }},
+      {"numbers lesson", [&] { return new zumirel::NumbersLesson(folders); }},
+      {"shadow game", [&] { return new zumirel::ShadowGame(folders); }},
+      {"picture puzzle", [&] { return new zumirel::PuzzleScreen(folders, games); }},
+  };
+  for (const auto& [name, make] : screens) {
+    std::vector<double> opened;
+    for (int i = 0; i < 5; ++i) {
+      QElapsedTimer t;
+      t.start();
+      zumirel::Screen* screen = make();
+      zumirel::showScreen(screen);
+      zumirel::platform::stageOf(screen)->repaint();
+      opened.push_back(t.nsecsElapsed() / 1e6);
+      closeAndDelete(screen);
+    }
+    std::printf("%s open to drawn: %.1f ms\n", name, median(opened));
+  }
 
   auto* letters = new zumirel::LettersLesson(folders);
   zumirel::showScreen(letters);

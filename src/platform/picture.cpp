@@ -11,9 +11,11 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace zumirel::platform {
 
@@ -259,10 +261,12 @@ QPixmap loadPictureFile(const QString& path, QString* why, PictureVariantFailure
   return loadPictureFileFor(displayDensity(), path, why, variantFailure);
 }
 
-QPixmap loadPictureFileFor(double density, const QString& path, QString* why, PictureVariantFailure* variantFailure) {
-  if (variantFailure) *variantFailure = {};
+DecodedPicture decodePictureFileFor(double density, const QString& path) {
+  DecodedPicture out;
+  QString* why = &out.why;
+  PictureVariantFailure* variantFailure = &out.variantFailure;
   PictureBytes base;
-  if (!readPictureBytes(resolvePath(path), &base, why)) return {};
+  if (!readPictureBytes(resolvePath(path), &base, why)) return out;
   QString found[4];
   if (density > 1) {
     for (int n = 2; n <= 3; ++n) found[n] = foundVariant(path, n);
@@ -278,7 +282,7 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why, Pi
     QImage decodedBase;
     if (!image.isNull() && !size.isValid()) {
       decodedBase = decodePicture(base, why);
-      if (decodedBase.isNull()) return {};
+      if (decodedBase.isNull()) return out;
       size = decodedBase.size();
     }
     if (!image.isNull()) {
@@ -295,18 +299,52 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why, Pi
       }
     }
     if (!image.isNull()) {
-      QPixmap picture = shownPicture(fittedVariant(std::move(image), size, n), &trouble);
-      if (!picture.isNull()) {
-        picture.setDevicePixelRatio(n);
-        return picture;
-      }
+      out.image = fittedVariant(std::move(image), size, n);
+      out.ratio = n;
+      return out;
     }
-    if (variantFailure) *variantFailure = {found[n], trouble};
-    if (!decodedBase.isNull()) return shownPicture(std::move(decodedBase), why);
+    *variantFailure = {found[n], trouble};
+    if (!decodedBase.isNull()) {
+      out.image = std::move(decodedBase);
+      return out;
+    }
   }
-  QImage image = decodePicture(base, why);
-  if (image.isNull()) return {};
-  return shownPicture(std::move(image), why);
+  out.image = decodePicture(base, why);
+  return out;
+}
+
+QPixmap shownPicture(DecodedPicture decoded, QString* why, PictureVariantFailure* variantFailure) {
+  if (variantFailure) *variantFailure = decoded.variantFailure;
+  if (decoded.image.isNull()) {
+    if (why) *why = decoded.why;
+    return {};
+  }
+  QString trouble;
+  QPixmap picture = shownPicture(std::move(decoded.image), &trouble);
+  if (picture.isNull()) {
+    if (why) *why = trouble;
+    return {};
+  }
+  picture.setDevicePixelRatio(decoded.ratio);
+  return picture;
+}
+
+QPixmap loadPictureFileFor(double density, const QString& path, QString* why, PictureVariantFailure* variantFailure) {
+  return shownPicture(decodePictureFileFor(density, path), why, variantFailure);
+}
+
+std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths) {
+  const double density = displayDensity();
+  std::vector<DecodedPicture> decoded(size_t(paths.size()));
+  std::vector<std::thread> workers;
+  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+  std::atomic<qsizetype> next = 0;
+  for (int t = 0; t < std::min<qsizetype>(threads, paths.size()); ++t)
+    workers.emplace_back([&] {
+      for (qsizetype i = next++; i < paths.size(); i = next++) decoded[size_t(i)] = decodePictureFileFor(density, paths[i]);
+    });
+  for (std::thread& w : workers) w.join();
+  return decoded;
 }
 
 }  // namespace zumirel::platform

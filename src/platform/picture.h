@@ -10,10 +10,13 @@
 // the picture's within one pixel, gives way to the picture itself.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace zumirel::platform {
 
@@ -31,6 +34,19 @@ QPixmap loadPictureFile(const QString& path, QString* why = nullptr, PictureVari
 // The same for a display of `density` device pixels to the design pixel.
 QPixmap loadPictureFileFor(double density, const QString& path, QString* why = nullptr,
                            PictureVariantFailure* variantFailure = nullptr);
+
+// A picture decoded for a density, not yet made a pixmap: what may be done on any thread.
+struct DecodedPicture {
+  QImage image;  // null when the picture cannot be had
+  int ratio = 1;  // the variant taken: 1, 2 or 3
+  QString why;    // why the picture cannot be had
+  PictureVariantFailure variantFailure;
+};
+DecodedPicture decodePictureFileFor(double density, const QString& path);
+// The pictures at `paths` decoded side by side for the display's density, in their order.
+std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths);
+// The decoded picture made a pixmap of its density, as loadPictureFile gives it.
+QPixmap shownPicture(DecodedPicture decoded, QString* why = nullptr, PictureVariantFailure* variantFailure = nullptr);
 
 // The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
 // device pixel ratio, or the density set by overrideDisplayDensity.

@@ -43,10 +43,28 @@ void Screen::placeFirstHoverButton(QRect rect) { skinButtons[0]->setGeometry(rec
 
 QPixmap Screen::loadContentPicture(const QString& path) { return loadContentPicture(path, path); }
 
+QPixmap Screen::loadContentPictureForSize(const QString& path) {
+  QString why;
+  QPixmap picture = platform::loadPictureFileFor(1.0, path, &why);
+  if (picture.isNull()) reportContentFile(path, why);
+  return picture;
+}
+
+void Screen::preloadContentPictures(const QStringList& paths) {
+  std::vector<platform::DecodedPicture> decoded = platform::decodePictureFiles(paths);
+  for (qsizetype i = 0; i < paths.size(); ++i) preloaded_[paths[i]] = std::move(decoded[size_t(i)]);
+}
+
 QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
   QString why;
   platform::PictureVariantFailure variant;
-  QPixmap picture = platform::loadPictureFile(path, &why, &variant);
+  QPixmap picture;
+  if (auto ahead = preloaded_.find(path); ahead != preloaded_.end()) {
+    picture = platform::shownPicture(std::move(ahead->second), &why, &variant);
+    preloaded_.erase(ahead);
+  } else {
+    picture = platform::loadPictureFile(path, &why, &variant);
+  }
   if (picture.isNull()) reportContentFile(source, why);
   // A denser variant that cannot be used is named as well; the picture itself is shown.
   if (!variant.path.isEmpty())

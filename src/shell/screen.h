@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/controls.h"
+#include "platform/picture.h"
 #include "shell/folders.h"
 
 #include <QColor>
@@ -56,6 +57,12 @@ class Screen : public QWidget {
   // The same for a picture taken out of the content file `source` (a page pack): the
   // message names `source`.
   QPixmap loadContentPicture(const QString& path, const QString& source);
+  // Decodes the content pictures at `paths` side by side, ahead of the loads that take them
+  // (each path once, by loadContentPicture).
+  void preloadContentPictures(const QStringList& paths);
+  // The same for a picture whose pixels are never shown, only its size in design pixels
+  // (a skin button's normal picture): the picture itself, never a denser variant.
+  QPixmap loadContentPictureForSize(const QString& path);
   // Names a content file that could not be used, once per visit of the screen.
   void reportContentFile(const QString& path, const QString& why);
 
@@ -74,6 +81,8 @@ class Screen : public QWidget {
   Folders folders_;
   QPixmap background_;
   QColor backColor_;
+  // Pictures decoded ahead, by path, until loaded.
+  std::map<QString, platform::DecodedPicture> preloaded_;
   // The content files named in a message during this visit.
   std::set<QString> reportedFiles_;
 };

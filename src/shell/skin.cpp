@@ -58,7 +58,8 @@ void placeSkinButtons(Screen& screen) {
     const int left = iniPixels(readIniString(QStringLiteral("xy"), n + 'l', ini));
     const int top = iniPixels(readIniString(QStringLiteral("xy"), n + 't', ini));
     button->move(left, top);
-    const QPixmap normal = screen.loadContentPicture(folder + n + QStringLiteral("u.bmp"));
+    // Only its size is taken: the picture itself, never a denser variant.
+    const QPixmap normal = screen.loadContentPictureForSize(folder + n + QStringLiteral("u.bmp"));
     button->setPicture(normal);
     button->clearPicture();
   }

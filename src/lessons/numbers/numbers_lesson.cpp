@@ -59,6 +59,12 @@ NumbersLesson::NumbersLesson(const Folders& folders)
   countTimer.setInterval(500);
   connect(&countTimer, &QTimer::timeout, this, &NumbersLesson::countNextApple);
 
+  // The pictures the screen opens with, decoded side by side first.
+  QStringList opening = {skinFolder(*this) + QStringLiteral("MAIN.jpg"), folders.data + lessons::applePicture(),
+                         folders.data + lessons::largeNumberPicture(0)};
+  for (int n = 0; n < lessons::kNumberCount; ++n) opening << folders.data + lessons::numberPicture(n);
+  preloadContentPictures(opening);
+
   // Load, in this order.
   loadScreenSkin(*this);
   lessons::layOutGrid(numberButtons, QPoint(695, 83), {4, 4, 3});
