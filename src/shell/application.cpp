@@ -1,7 +1,6 @@
 #include "shell/application.h"
 
 #include "platform/msgbox.h"
-#include "shell/folders.h"
 
 #include <QApplication>
 
@@ -10,8 +9,9 @@ namespace zumirel {
 void setUpLearnApplication() {
   // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
   platform::loadArabicStandardButtons();
+  // No display name: Qt would add it to every window's title ("بازل الصور — Zumirel"),
+  // and each window carries its own title as it stands.
   QApplication::setApplicationName(QStringLiteral("zumirel"));
-  QApplication::setApplicationDisplayName(kProductTitle);
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
