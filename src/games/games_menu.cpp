@@ -4,6 +4,7 @@
 #include "games/games_content.h"
 #include "games/puzzle_screen.h"
 #include "games/shadow_game.h"
+#include "platform/flash/movie_check.h"
 #include "platform/flash_process.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
@@ -100,11 +101,14 @@ QString chosenMovie(const MainMenu& menu, const GamesState& games) {
   return named.isEmpty() ? QString() : platform::resolvePath(named);
 }
 
-// Why the chosen game's movie cannot be played (empty: it can).
+// Why the chosen game's movie cannot be played (empty: it can): it is missing, or it is not
+// a whole Flash movie (a damaged one would leave the child before a black screen or an
+// empty stage).
 QString movieTrouble(const MainMenu& menu, const GamesState& games) {
   const QString named = namedMovie(menu, games);
-  if (named.isEmpty() || platform::plainFileExists(named)) return {};
-  return QStringLiteral("file not found");
+  if (named.isEmpty()) return {};
+  if (!platform::plainFileExists(named)) return QStringLiteral("file not found");
+  return platform::checkMovie(platform::resolvePath(named)).trouble;
 }
 
 // Tells the child that the game cannot be played, naming its movie for the parent.

@@ -32,6 +32,16 @@ struct RecordingPlayer : zumirel::platform::FlashPlayer {
   int plays = 0;
 };
 
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void rewrite(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
 }  // namespace
 
 class GamesMenuTest : public ShellTest {
@@ -175,11 +185,18 @@ TEST_F(GamesMenuTest, AMovieThatCannotBePlayedIsNamedAndTheGamesMenuOpensAgain) 
     const char* why;
   } cases[] = {
       {"missing", [](const QString& movie) { QFile::remove(movie); }, "file not found"},
+      {"random bytes", [](const QString& movie) { rewrite(movie, QByteArray(3000, '\x9c')); }, "not a Flash movie"},
+      {"cut short", [](const QString& movie) { rewrite(movie, contentOf(movie).left(500)); }, "cut short"},
+      {"a bomb",
+       [](const QString& movie) { rewrite(movie, QByteArray("CWS\x08\x00\x00\x00\x60") + QByteArray(64, 'x')); },
+       "more than the 64.0 MiB"},
   };
+  const QByteArray good = contentOf(folders.data + "games/2.swf");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
     const QString movie = folders.data + "games/2.swf";
+    rewrite(movie, good);
     c.spoil(movie);
     // the games menu that opens again after the message: the child closes it
     bool openedAgain = false;
@@ -201,7 +218,8 @@ TEST_F(GamesMenuTest, AMovieThatCannotBePlayedIsNamedAndTheGamesMenuOpensAgain) 
     const zumirel::platform::MsgBoxRequest& told = boxes.shown()[0];
     EXPECT_EQ(told.title, QString::fromUtf8("الألعاب"));
     EXPECT_TRUE(told.text.startsWith(QString::fromUtf8("لا يمكن تشغيل هذه اللعبة."))) << told.text;
-    EXPECT_TRUE(told.text.contains(movie + " (" + c.why)) << told.text;
+    EXPECT_TRUE(told.text.contains(movie + " (")) << told.text;  // named for the parent, with why
+    EXPECT_TRUE(told.text.contains(c.why)) << told.text;
     EXPECT_TRUE(openedAgain);
     EXPECT_TRUE(menuShown());
   }
