@@ -188,8 +188,8 @@ TEST_F(GamesMenuTest, AMovieThatCannotBePlayedIsNamedAndTheGamesMenuOpensAgain) 
       {"random bytes", [](const QString& movie) { rewrite(movie, QByteArray(3000, '\x9c')); }, "not a Flash movie"},
       {"cut short", [](const QString& movie) { rewrite(movie, contentOf(movie).left(500)); }, "cut short"},
       {"a bomb",
-       [](const QString& movie) { rewrite(movie, QByteArray("CWS\x08\x00\x00\x00\x60") + QByteArray(64, 'x')); },
-       "more than the 64.0 MiB"},
+       [](const QString& movie) { rewrite(movie, QByteArray("CWS\x08\x00\x00\x00\x60", 8) + QByteArray(64, 'x')); },
+       "1536.0 MiB"},
   };
   const QByteArray good = contentOf(folders.data + "games/2.swf");
   for (const Case& c : cases) {
