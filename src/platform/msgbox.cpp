@@ -101,7 +101,7 @@ MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons, 
   const std::unique_ptr<QMessageBox> box = makeMsgBox(request);
   // It belongs to the stage the child looks at, so that a window manager keeps it in front
   // of that stage (not parented: the stage may close while the box waits).
-  if (Stage* stage = frontStage()) {
+  if (QWidget* stage = frontStage()) {
     box->winId();
     if (box->windowHandle()) box->windowHandle()->setTransientParent(stage->windowHandle());
   }

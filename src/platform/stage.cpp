@@ -21,16 +21,10 @@ namespace zumirel::platform {
 
 namespace {
 
-// The stages in the order they were last presented, the newest last.
-std::vector<QPointer<Stage>>& presented() {
-  static std::vector<QPointer<Stage>> stages;
-  return stages;
-}
-
+// Marks the stage as the one presented last (see frontStage).
 void notePresented(Stage* stage) {
-  auto& stages = presented();
-  std::erase_if(stages, [stage](const QPointer<Stage>& s) { return s.isNull() || s == stage; });
-  stages.emplace_back(stage);
+  static qint64 presentations = 0;
+  stage->setProperty(kPresentedProperty, ++presentations);
 }
 
 // The X11 connection, when the program runs on X11.
@@ -226,13 +220,6 @@ void closeStage(Stage* stage) {
     emit stage->closed();
   stage->hide();
   stage->deleteLater();
-}
-
-Stage* frontStage() {
-  const auto& stages = presented();
-  for (auto it = stages.rbegin(); it != stages.rend(); ++it)
-    if (*it && (*it)->isVisible()) return *it;
-  return nullptr;
 }
 
 Stage* stageOf(const QWidget* screen) {

@@ -3,6 +3,7 @@
 // screen in design pixels.
 #pragma once
 
+#include <QApplication>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPointer>
@@ -80,8 +81,21 @@ class Stage : public QGraphicsView {
 // Closes and destroys a stage from the program's side (no close request is raised).
 void closeStage(Stage* stage);
 
-// The visible stage presented last (the one the child looks at), or null.
-Stage* frontStage();
+// The visible stage presented last (the one the child looks at), or null. Inline, over a
+// property each stage carries, so that the message boxes need nothing else of the stage.
+inline constexpr char kPresentedProperty[] = "zumirelPresented";
+inline QWidget* frontStage() {
+  QWidget* front = nullptr;
+  qint64 newest = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const qint64 presented = w->property(kPresentedProperty).toLongLong();
+    if (w->isVisible() && presented > newest) {
+      newest = presented;
+      front = w;
+    }
+  }
+  return front;
+}
 
 // The stage that shows `screen`, or null.
 Stage* stageOf(const QWidget* screen);

@@ -113,7 +113,10 @@ QByteArray zwsOf(const QByteArray& plain) {
   return QByteArray("ZWS") + plain[3] + plain.mid(4, 4) + le32(quint32(data.size())) + props + data;
 }
 
-QString fixture(const char* name) { return QStringLiteral("/work/shared/fixtures/swf/%1/test.swf").arg(name); }
+// Movies of Ruffle's own suite, in the fixtures beside the source tree.
+QString fixture(const char* name) {
+  return testing_support::sourceDir() + QStringLiteral("/../shared/fixtures/swf/%1/test.swf").arg(name);
+}
 
 }  // namespace
 

@@ -179,19 +179,20 @@ TEST_F(X11Bare, AMessageBoxStaysInFrontOfAFullScreenShownAfterIt) {
 TEST_F(X11Managed, TheMainMenuComesBackNormalAfterAFlashGameOnceMinimizedAndRestored) {
   MainMenu* menu = showMainMenu();
   Stage* stage = stageOf(menu);
-  const QPoint minimize = menu->skinButtons[indexOf(zumirel::skins::MainMenuButton::Minimize)]->geometry().center();
   for (int round = 0; round < 2 || (round < 8 && !x11::startsIconic(stage)); ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(waitFor(
         [&] { return stage->isActiveWindow() && stage->isFullScreen() && x11::activeWindow() == x11::idOf(stage); }));
-    // its own minimize button, then the task bar brings it back. Now and then openbox lets a
-    // minimize request pass while Qt takes the window for minimized: then the window is
-    // made full screen again and the button clicked again, as a child would.
+    // minimized by the program (what its minimize button does; the button itself is tested
+    // offscreen), then the task bar brings it back. Now and then openbox lets a minimize
+    // request pass while Qt takes the window for minimized: then the window is made full
+    // screen again and asked again.
     bool minimized = false;
-    for (int click = 0; click < 3 && !minimized; ++click) {
+    testing_support::pump(300);  // the window manager's last changes of the restore are in
+    for (int ask = 0; ask < 5 && !minimized; ++ask) {
       if (stage->isMinimized()) stage->setWindowState(Qt::WindowFullScreen);
-      QTest::mouseClick(stage->windowHandle(), Qt::LeftButton, {}, stagePoint(stage, minimize));
-      minimized = waitFor([&] { return x11::wmState(stage) == 3; }, 3000);
+      zumirel::minimizeScreen(menu);
+      waitFor([&] { return minimized = minimized || x11::wmState(stage) == 3; }, 3000);
     }
     ASSERT_TRUE(minimized) << x11::netWmState(stage).join(" ") << " qt " << int(stage->windowState());
     x11::activateLikeATaskBar(stage);
