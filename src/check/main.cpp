@@ -7,6 +7,7 @@
 #include "check/progress.h"
 #include "check/quran_checks.h"
 #include "check/report.h"
+#include "check/movie_checks.h"
 #include "check/screen_checks.h"
 #include "check/sound_probe.h"
 

@@ -7,7 +7,6 @@
 #include "shell/skins.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -236,29 +235,6 @@ std::vector<SoundFile> checkScreenFiles(Context& context) {
     }
   }
   return sounds;
-}
-
-void checkMovies(Context& context) {
-  for (int game = 1; game <= games::kFlashGameCount; ++game) {
-    const QString name = games::flashGameMovie(game);
-    context.progress().step(name);
-    const QString found = context.requireFile(
-        Screen::GamesMenu, name,
-        QStringLiteral("Flash game %1 of the games menu cannot start without its movie.").arg(game));
-    if (found.isEmpty()) continue;
-    QFile file(found);
-    if (!file.open(QIODevice::ReadOnly)) {
-      context.findings().damaged(Screen::GamesMenu, context.relativeOf(found),
-                                 QStringLiteral("The movie cannot be read (%1).").arg(file.errorString()));
-      continue;
-    }
-    const QByteArray head = file.read(3);
-    if (head != "FWS" && head != "CWS" && head != "ZWS")
-      context.findings().damaged(Screen::GamesMenu, context.relativeOf(found),
-                                 QStringLiteral("It does not begin with a Flash movie's signature (FWS, CWS or ZWS): "
-                                                "it is not a Flash movie, and Flash game %1 cannot start.")
-                                     .arg(game));
-  }
 }
 
 void checkCaseTwins(Context& context) {

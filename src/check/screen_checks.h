@@ -1,5 +1,6 @@
 // The files of learn's screens other than the reader's database and pages: the skins,
-// the lessons' and games' pictures and sounds, the puzzle pictures and the Flash movies.
+// the lessons' and games' pictures and sounds, the puzzle pictures (the Flash movies are in
+// movie_checks.h).
 #pragma once
 
 #include "check/context.h"
@@ -25,9 +26,6 @@ void checkSkins(Context& context);
 // The lessons', the shadow game's and the puzzle's pictures (decoded here) and sounds
 // (only looked for here; returned to be decoded), by the names the screens give.
 std::vector<SoundFile> checkScreenFiles(Context& context);
-
-// The three Flash movies.
-void checkMovies(Context& context);
 
 // Names of one folder, anywhere in the content tree, that differ only in letter case: a
 // disk that ignores letter case cannot hold them together, and a program takes the one

@@ -4,9 +4,11 @@
 #include "games/games_content.h"
 #include "games/puzzle_screen.h"
 #include "games/shadow_game.h"
+#include "platform/flash/movie_check.h"
 #include "platform/flash_process.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/pointers.h"
 #include "platform/stage.h"
 #include "shell/main_menu.h"
@@ -86,10 +88,35 @@ platform::ImageControl* area(QWidget* parent, QRect place) {
   return a;
 }
 
-// The movie of the Flash game chosen last; empty when none is.
-QString chosenMovie(const MainMenu& menu, const GamesState& games) {
+// The movie of the Flash game chosen last as the games name it; empty when none is.
+QString namedMovie(const MainMenu& menu, const GamesState& games) {
   const int game = games.flashGame;
   return game >= 1 && game <= games::kFlashGameCount ? menu.folders().data + games::flashGameMovie(game) : QString();
+}
+
+// The movie of the Flash game chosen last as it is on disk (letter case aside); empty when
+// none is chosen or it is not there.
+QString chosenMovie(const MainMenu& menu, const GamesState& games) {
+  const QString named = namedMovie(menu, games);
+  return named.isEmpty() ? QString() : platform::resolvePath(named);
+}
+
+// Why the chosen game's movie cannot be played (empty: it can): it is missing, or it is not
+// a whole Flash movie (a damaged one would leave the child before a black screen or an
+// empty stage).
+QString movieTrouble(const MainMenu& menu, const GamesState& games) {
+  const QString named = namedMovie(menu, games);
+  if (named.isEmpty()) return {};
+  if (!platform::plainFileExists(named)) return QStringLiteral("file not found");
+  return platform::checkMovie(platform::resolvePath(named)).trouble;
+}
+
+// Tells the child that the game cannot be played, naming its movie for the parent.
+void tellUnplayable(const QString& movie, const QString& why) {
+  platform::msgBox(QStringLiteral("لا يمكن تشغيل هذه اللعبة.\r\nاختر لعبة أخرى.\r\n\r\n"
+                                  "This game cannot be played: its movie is missing or damaged:\r\n%1 (%2)")
+                       .arg(movie, why),
+                   QStringLiteral("الألعاب"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 
 // The player program waiting, started when the games menu opened, for the game the child
@@ -234,6 +261,14 @@ void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
     case GamesMenuEntry::Fisherman:
     case GamesMenuEntry::ArrangingShapes:
       games.flashGame = flashGameOf(*chosen);
+      if (const QString why = movieTrouble(menu, games); !why.isEmpty()) {
+        // Told before anything starts; then the games menu opens again for another game.
+        tellUnplayable(namedMovie(menu, games), why);
+        QTimer::singleShot(0, &menu, [home = QPointer<MainMenu>(&menu), &games] {
+          if (home) showOver(*home, games);
+        });
+        return;
+      }
       if (platform::flashPlayerReplaced())
         FlashGameWindow::openOver(menu, games);
       else

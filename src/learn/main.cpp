@@ -7,9 +7,9 @@
 #include "games/games_menu.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "reader/quran_reader.h"
+#include "shell/application.h"
 #include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
@@ -69,11 +69,7 @@ int main(int argc, char** argv) {
   // OpenGL stack at start.
   zumirel::platform::forgetTempPathThatNamesNoFolder();
   QApplication app(argc, argv);
-  // The message boxes' buttons in Arabic; in English when Qt's translations are missing.
-  zumirel::platform::loadArabicStandardButtons();
-  QApplication::setApplicationName(QStringLiteral("zumirel"));
-  QApplication::setApplicationDisplayName(zumirel::kProductTitle);
-  QApplication::setQuitOnLastWindowClosed(false);
+  zumirel::setUpLearnApplication();
   MainMenuReport report(qEnvironmentVariable("ZUMIREL_REPORT_MAIN_MENU"));
   if (qEnvironmentVariableIsSet("ZUMIREL_REPORT_MAIN_MENU")) app.installEventFilter(&report);
 

@@ -1,10 +1,13 @@
 #include "platform/msgbox.h"
 
+#include "platform/stage.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTranslator>
+#include <QWindow>
 
 namespace zumirel::platform {
 
@@ -96,6 +99,12 @@ MsgAnswer msgBox(const QString& text, const QString& title, MsgButtons buttons, 
   if (installedHandler()) return installedHandler()(request);
 
   const std::unique_ptr<QMessageBox> box = makeMsgBox(request);
+  // It belongs to the stage the child looks at, so that a window manager keeps it in front
+  // of that stage (not parented: the stage may close while the box waits).
+  if (QWidget* stage = frontStage()) {
+    box->winId();
+    if (box->windowHandle()) box->windowHandle()->setTransientParent(stage->windowHandle());
+  }
   const int pressed = box->exec();
   if (buttons == MsgButtons::YesNo) return pressed == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
   return MsgAnswer::Ok;

@@ -1,19 +1,100 @@
 #include "platform/stage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace zumirel::platform {
+
+namespace {
+
+// Marks the stage as the one presented last (see frontStage).
+void notePresented(Stage* stage) {
+  static qint64 presentations = 0;
+  stage->setProperty(kPresentedProperty, ++presentations);
+}
+
+// The X11 connection, when the program runs on X11.
+xcb_connection_t* x11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return a;
+}
+
+// On X11: asks the task bar and the pager to leave the window out. Set before the window is
+// mapped (a window manager takes the states away when the window is hidden); Qt keeps the
+// states it finds there when it adds its own.
+void keepOutOfTaskbar(QWidget* window) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || window->isVisible()) return;
+  const xcb_atom_t states[] = {x11Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), x11Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), x11Atom(c, "_NET_WM_STATE"),
+                      XCB_ATOM_ATOM, 32, 2, states);
+  xcb_flush(c);
+}
+
+// On X11: a window minimized by the program keeps "start iconic" in its hints after the
+// window manager restored it, and a window manager then maps it minimized the next time it
+// is shown (after it was hidden). Before it is shown again: start normal.
+void startNormalWhenShown(QWidget* window) {
+  xcb_connection_t* c = x11Connection();
+  if (!c || window->isVisible() || !window->testAttribute(Qt::WA_WState_Created)) return;
+  const auto w = xcb_window_t(window->winId());
+  constexpr uint32_t kStateHint = 1u << 1, kNormalState = 1;
+  constexpr int kHintWords = 9;  // flags, input, initial state, icon pixmap, window, x, y, mask, group
+  uint32_t hints[kHintWords] = {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintWords), nullptr);
+  if (reply && reply->format == 32) {
+    const int words = std::min(kHintWords, xcb_get_property_value_length(reply) / 4);
+    std::memcpy(hints, xcb_get_property_value(reply), size_t(words) * 4);
+  }
+  std::free(reply);
+  hints[0] |= kStateHint;
+  hints[2] = kNormalState;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, kHintWords, hints);
+  xcb_flush(c);
+}
+
+// The windows that wait for an answer (message boxes, modal stages), the one that takes
+// input last.
+std::vector<QWidget*> waitingWindows(const QWidget* except) {
+  std::vector<QWidget*> waiting;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != except && w->isVisible() && w->isModal()) waiting.push_back(w);
+  QWidget* active = QApplication::activeModalWidget();
+  std::stable_partition(waiting.begin(), waiting.end(), [active](QWidget* w) { return w != active; });
+  return waiting;
+}
+
+}  // namespace
 
 Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   if (mode == Mode::Dialog) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  } else if (mode == Mode::Window) {
+    // A small window that belongs to the program's full screens: not a task of its own.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   } else {
     setWindowFlag(Qt::FramelessWindowHint);
   }
@@ -46,11 +127,19 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
 Stage::~Stage() = default;
 
 void Stage::present(std::optional<QPoint> at) {
+  notePresented(this);
+  if (mode_ == Mode::Window) keepOutOfTaskbar(this);
+  startNormalWhenShown(this);
   if (mode_ == Mode::FullScreen) {
     // Without a window manager the full-screen request is not honoured: cover the
     // monitor ourselves as well.
     if (const QScreen* monitor = QGuiApplication::primaryScreen()) setGeometry(monitor->geometry());
+    // Whatever state it was left in (minimized, restored by the window manager, hidden):
+    // full screen, in front and taking input.
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
     showFullScreen();
+    raise();
+    activateWindow();
   } else if (at) {
     move(*at);
     show();
@@ -62,6 +151,20 @@ void Stage::present(std::optional<QPoint> at) {
     show();
   }
   fit();
+  if (!isModal()) keepWaitingWindowsInFront();
+}
+
+void Stage::keepWaitingWindowsInFront() {
+  // A message box or a modal window shown before this stage still waits for the child:
+  // it stays over the stage (a window manager keeps a transient window over its parent;
+  // without one, only raising it does).
+  const std::vector<QWidget*> waiting = waitingWindows(this);
+  for (QWidget* w : waiting) {
+    if (QWindow* handle = w->windowHandle(); handle && handle != windowHandle() && !handle->transientParent())
+      handle->setTransientParent(windowHandle());
+    w->raise();
+  }
+  if (!waiting.empty()) waiting.back()->activateWindow();
 }
 
 void Stage::fit() {

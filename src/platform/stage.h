@@ -3,6 +3,7 @@
 // screen in design pixels.
 #pragma once
 
+#include <QApplication>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPointer>
@@ -33,8 +34,11 @@ class Stage : public QGraphicsView {
   Mode mode() const { return mode_; }
   double scale() const { return scale_; }
 
-  // Shows the stage in its mode: full screen, or with its top-left corner at `at` (global
-  // pixels), centred on the monitor when none is given.
+  // Shows the stage in its mode: full screen (whatever state it was left in: normal, in
+  // front and active), or with its top-left corner at `at` (global pixels), centred on the
+  // monitor when none is given. A borderless window (the Window mode) is not shown in the
+  // task bar. Message boxes and modal windows that still wait for an answer stay in front
+  // of a stage presented after them.
   void present(std::optional<QPoint> at = std::nullopt);
 
   // The scale that fits a design size into the available area of the primary monitor.
@@ -65,6 +69,7 @@ class Stage : public QGraphicsView {
  private:
   friend void closeStage(Stage* stage);
   void fit();
+  void keepWaitingWindowsInFront();
 
   QPointer<QWidget> screen_;
   QGraphicsProxyWidget* proxy_ = nullptr;
@@ -75,6 +80,22 @@ class Stage : public QGraphicsView {
 
 // Closes and destroys a stage from the program's side (no close request is raised).
 void closeStage(Stage* stage);
+
+// The visible stage presented last (the one the child looks at), or null. Inline, over a
+// property each stage carries, so that the message boxes need nothing else of the stage.
+inline constexpr char kPresentedProperty[] = "zumirelPresented";
+inline QWidget* frontStage() {
+  QWidget* front = nullptr;
+  qint64 newest = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const qint64 presented = w->property(kPresentedProperty).toLongLong();
+    if (w->isVisible() && presented > newest) {
+      newest = presented;
+      front = w;
+    }
+  }
+  return front;
+}
 
 // The stage that shows `screen`, or null.
 Stage* stageOf(const QWidget* screen);

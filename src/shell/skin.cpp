@@ -84,6 +84,8 @@ void highlightSkinButton(Screen& screen, int index) {
   platform::ImageControl* button = screen.skinButtons[index];
   if (!button || !button->isEnabled()) return;
   clearSkinHighlights(screen);
+  // A screen without a skin (the intro) has an empty hover slot and no pictures for it.
+  if (screen.skinName.isEmpty()) return;
   auto cached = screen.highlightPictures.find(index);
   if (cached == screen.highlightPictures.end()) {
     const QString path = skinFolder(screen) + QString::number(index + 1) + QStringLiteral("f.bmp");

@@ -23,7 +23,8 @@ void raiseSkinButtons(Screen& screen);
 QString readIniString(const QString& section, const QString& key, const QString& file);
 
 // The common hover handler: clears every highlight, then shows button `index`'s
-// highlight picture; the button takes that picture's size.
+// highlight picture; the button takes that picture's size. A screen without a skin
+// shows nothing.
 void highlightSkinButton(Screen& screen, int index);
 
 }  // namespace zumirel

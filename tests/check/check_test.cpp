@@ -319,6 +319,29 @@ std::vector<Damage> damages() {
        {"Quran reader", "damaged", "snd/voice_name.txt", {}},
        {"Its first line is empty: it names no voice.", "fixed text instead"},
        {"snd/voice_name.txt", "snd/voice_manifest.txt", "txt/dbqrn.mdb.before-voice"}},
+      // Movies that begin like Flash movies but cannot be played.
+      {"MovieCutShort",
+       "games/2.swf",
+       [](const QString& data) { return writeBytes(data + "games/2.swf", readBytes(data + "games/2.swf").left(500)); },
+       {"Games menu and Flash games", "damaged", "games/2.swf", {}},
+       {"Cut short", "Flash game 2 cannot be played"}},
+      {"MovieClaimingTheWrongLength",
+       "games/1.swf",
+       [](const QString& data) {
+         QByteArray movie = readBytes(data + "games/1.swf");
+         movie[5] = char(movie[5] + 1);  // 256 bytes more than it inflates to
+         return writeBytes(data + "games/1.swf", movie);
+       },
+       {"Games menu and Flash games", "damaged", "games/1.swf", {}},
+       {"inflates to", "of the", "bytes its header claims", "Flash game 1"}},
+      {"MovieCompressedBomb",
+       "games/3.swf",
+       [](const QString& data) {
+         // claims 1.5 GiB: refused before anything is inflated
+         return writeBytes(data + "games/3.swf", QByteArray("CWS\x08\x00\x00\x00\x60", 8) + QByteArray(4096, '\0'));
+       },
+       {"Games menu and Flash games", "damaged", "games/3.swf", {}},
+       {"1536.0 MiB", "more than the 64.0 MiB a game may take", "Flash game 3"}},
       {"GarbageWav",
        "snd/chars/5.wav",
        [](const QString& data) {

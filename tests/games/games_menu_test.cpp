@@ -6,6 +6,7 @@
 #include "games/shadow_game.h"
 #include "shell/main_menu.h"
 
+#include <QFile>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,16 @@ struct RecordingPlayer : zumirel::platform::FlashPlayer {
   int plays = 0;
 };
 
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void rewrite(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
 }  // namespace
 
 class GamesMenuTest : public ShellTest {
@@ -43,6 +54,11 @@ class GamesMenuTest : public ShellTest {
     writeSkin(zumirel::skins::kShadowGame.folder,
               std::vector<QSize>(zumirel::skins::kShadowGame.buttonCount, QSize(40, 40)));
     zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<RecordingPlayer>(parent); });
+    for (int game = 1; game <= 3; ++game) {
+      QFile movie(testing_support::binDir() + QString("/data/games/%1.swf").arg(game));
+      ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+      dir.write(QString("data/games/%1.swf").arg(game), movie.readAll());
+    }
     menu = new MainMenu(folders);
     zumirel::showScreen(menu);
     testing_support::pump();
@@ -160,4 +176,51 @@ TEST_F(GamesMenuTest, APlayerOpenedWithNoChoiceSetsNoMovieAndStillGoesBack) {
   g->onBack();
   testing_support::pump();
   EXPECT_TRUE(menuShown());
+}
+
+TEST_F(GamesMenuTest, AMovieThatCannotBePlayedIsNamedAndTheGamesMenuOpensAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& movie)> spoil;
+    const char* why;
+  } cases[] = {
+      {"missing", [](const QString& movie) { QFile::remove(movie); }, "file not found"},
+      {"random bytes", [](const QString& movie) { rewrite(movie, QByteArray(3000, '\x9c')); }, "not a Flash movie"},
+      {"cut short", [](const QString& movie) { rewrite(movie, contentOf(movie).left(500)); }, "cut short"},
+      {"a bomb",
+       [](const QString& movie) { rewrite(movie, QByteArray("CWS\x08\x00\x00\x00\x60", 8) + QByteArray(64, 'x')); },
+       "1536.0 MiB"},
+  };
+  const QByteArray good = contentOf(folders.data + "games/2.swf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    const QString movie = folders.data + "games/2.swf";
+    rewrite(movie, good);
+    c.spoil(movie);
+    // the games menu that opens again after the message: the child closes it
+    bool openedAgain = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto subs = screensOf<GamesMenu>(); !subs.empty() && !boxes.shown().empty()) {
+        openedAgain = true;
+        subs[0]->onClose();
+      }
+    });
+    poll.start(10);
+    openGamesMenu([&](GamesMenu& sub) {
+      QTest::mouseClick(sub.skinButtons[indexOf(GamesMenuEntry::Fisherman)], Qt::LeftButton);
+    });
+    for (int i = 0; i < 100 && !openedAgain; ++i) testing_support::pump(10);
+    poll.stop();
+    EXPECT_EQ(player(), nullptr);  // nothing started
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const zumirel::platform::MsgBoxRequest& told = boxes.shown()[0];
+    EXPECT_EQ(told.title, QString::fromUtf8("الألعاب"));
+    EXPECT_TRUE(told.text.startsWith(QString::fromUtf8("لا يمكن تشغيل هذه اللعبة."))) << told.text;
+    EXPECT_TRUE(told.text.contains(movie + " (")) << told.text;  // named for the parent, with why
+    EXPECT_TRUE(told.text.contains(c.why)) << told.text;
+    EXPECT_TRUE(openedAgain);
+    EXPECT_TRUE(menuShown());
+  }
 }

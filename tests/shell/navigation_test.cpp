@@ -35,6 +35,22 @@ TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
   EXPECT_EQ(screensOf<MainMenu>().size(), 1u);
 }
 
+TEST_F(NavigationTest, ThePointerOverTheIntrosEmptyHoverSlotShowsAndReportsNothing) {
+  zumirel::showWindowScreen(new Intro(folders));
+  ASSERT_EQ(screensOf<Intro>().size(), 1u);
+  Intro* intro = screensOf<Intro>()[0];
+  zumirel::platform::Stage* stage = stageOf(intro);
+  testing_support::pump();
+  // into the slot (140..194 x 55..93), across it and out again
+  for (QPoint at : {QPoint(120, 40), QPoint(141, 56), QPoint(167, 74), QPoint(193, 92), QPoint(250, 150)}) {
+    moveOnStage(stage, at);
+    EXPECT_FALSE(intro->skinButtons[0]->hasPicture()) << at;
+  }
+  testing_support::pump();
+  EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? QString() : boxes.shown()[0].text);
+  EXPECT_TRUE(intro->highlightPictures.empty());  // nothing was looked for
+}
+
 TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
   zumirel::showWindowScreen(new Intro(folders));
   testing_support::pump(700);

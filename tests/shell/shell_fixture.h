@@ -12,8 +12,20 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+// The point of a stage's window that shows the design pixel `design` of its screen.
+inline QPoint stagePoint(zumirel::platform::Stage* stage, QPoint design) {
+  return stage->viewport()->mapTo(stage, stage->mapFromScene(QPointF(design)));
+}
+// Moves the pointer over a stage's window as the window system does, to the design pixel
+// `design` of its screen.
+inline void moveOnStage(zumirel::platform::Stage* stage, QPoint design) {
+  QTest::mouseMove(stage->windowHandle(), stagePoint(stage, design));
+}
 
 class ShellTest : public ::testing::Test {
  protected:
