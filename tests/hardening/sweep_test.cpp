@@ -29,6 +29,7 @@
 #include "shell/content_report.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "silent_flash_player.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -128,18 +129,6 @@ bool neverRead(const QString& relative) {
   static const QRegularExpression offHighlights(QStringLiteral("^graphic/telawa/[1278]f\\.bmp$"));
   return offHighlights.match(relative.toLower()).hasMatch();
 }
-
-// A Flash player that plays nothing: the games window opens and closes around it.
-struct StandInPlayer : zumirel::platform::FlashPlayer {
-  explicit StandInPlayer(QWidget* parent) : view(new QWidget(parent)) {}
-  QWidget* widget() override { return view; }
-  void setMovie(const QString& path) override { movie_ = path; }
-  QString movie() const override { return movie_; }
-  void play() override {}
-  QStringList refusedRequests() const override { return {}; }
-  QWidget* view;
-  QString movie_;
-};
 
 // ---- Driving the screens --------------------------------------------------------------
 
@@ -268,10 +257,18 @@ void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games,
     for (zumirel::GamesMenu* sub : hardening::screensOf<zumirel::GamesMenu>()) sub->onSkinButton(entry);
   });
   zumirel::GamesMenu::showOver(*menu, games);
-  pump();
+  // A movie that cannot be played opens the games menu again, after its message: the child
+  // closes it.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (zumirel::GamesMenu* sub : hardening::screensOf<zumirel::GamesMenu>()) sub->onClose();
+  });
+  closer.start(20);
+  pump(60);
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* g = qobject_cast<zumirel::FlashGameWindow*>(w); g && g->isVisible()) g->onBack();
-  pump();
+  pump(60);
+  closer.stop();
   zumirel::closeScreen(menu);
 }
 
@@ -317,7 +314,8 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
     ASSERT_TRUE(hardening::copyTree(source_, scratch_->path() + "app/data/"));
     folders = zumirel::Folders::of(scratch_->path() + "app/", scratch_->makeFolder("tmp") + "/");
     zumirel::platform::setNullAudioOutput(true);
-    zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<StandInPlayer>(parent); });
+    zumirel::platform::setFlashPlayerFactory(
+        [](QWidget* parent) { return std::make_unique<testing_support::SilentFlashPlayer>(parent); });
   }
   static void TearDownTestSuite() {
     zumirel::platform::setFlashPlayerFactory({});

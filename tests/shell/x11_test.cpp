@@ -10,6 +10,7 @@
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell_fixture.h"
+#include "silent_flash_player.h"
 #include "x11_support.h"
 
 #include <QMessageBox>
@@ -31,18 +32,6 @@ bool waitFor(const std::function<bool()>& done, int ceilingMs = 10000) {
   while (!done() && t.elapsed() < ceilingMs) testing_support::pump(20);
   return done();
 }
-
-// A Flash player that plays nothing (the games window is what is looked at here).
-struct SilentPlayer : zumirel::platform::FlashPlayer {
-  explicit SilentPlayer(QWidget* parent) : view(new QWidget(parent)) {}
-  QWidget* widget() override { return view; }
-  void setMovie(const QString& path) override { movie_ = path; }
-  QString movie() const override { return movie_; }
-  void play() override {}
-  QStringList refusedRequests() const override { return {}; }
-  QWidget* view;
-  QString movie_;
-};
 
 // The message box shown now, once it is on the screen.
 QMessageBox* shownMessageBox() {
@@ -66,7 +55,8 @@ class X11Test : public ShellTest {
     writeSkin(zumirel::skins::kPuzzle, QSize(40, 40));
     for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i)
       dir.writePicture("data/pic_puzzle/" + zumirel::games::puzzlePictureName(i), QSize(80, 60));
-    zumirel::platform::setFlashPlayerFactory([](QWidget* parent) { return std::make_unique<SilentPlayer>(parent); });
+    zumirel::platform::setFlashPlayerFactory(
+        [](QWidget* parent) { return std::make_unique<testing_support::SilentFlashPlayer>(parent); });
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
