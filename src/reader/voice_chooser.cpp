@@ -69,9 +69,13 @@ VoiceChooser::VoiceChooser(const Folders& folders, QString contentVoiceName, QSt
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
+  QPalette cream = scroll->palette();
+  cream.setColor(QPalette::Window, kCream);
+  scroll->setPalette(cream);
+  scroll->viewport()->setPalette(cream);
   list_ = new QWidget();
-  list_->setAutoFillBackground(false);
+  list_->setPalette(cream);
+  list_->setAutoFillBackground(true);
   scroll->setWidget(list_);
   fillRows();
 
