@@ -283,12 +283,12 @@ void writeSkinPictures(Writer& out, const QString& base, const ScaledDrawing& ba
     QPainter p(&main);
     for (const ButtonFace& b : buttons) drawButtonFace(p, b, false);
   }
-  out.picture(scaledName(base + QStringLiteral("MAIN.jpg"), scale), main);
+  out.picture(scaledName(base + skins::kSkinBackground, scale), main);
   for (size_t i = 0; i < buttons.size(); ++i) {
     const ButtonFace& b = buttons[i];
-    const QString n = QString::number(i + 1);
+    const int n = int(i) + 1;
     const QRect cut = scaledRect(b.rect, scale);
-    out.picture(scaledName(base + n + QStringLiteral("u.bmp"), scale), main.copy(cut));
+    out.picture(scaledName(base + skins::skinButtonPicture(n), scale), main.copy(cut));
     QImage hover = back.copy(cut).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     hover.setDevicePixelRatio(scale);
     {
@@ -297,7 +297,7 @@ void writeSkinPictures(Writer& out, const QString& base, const ScaledDrawing& ba
       local.rect = QRect(QPoint(0, 0), b.rect.size());
       drawButtonFace(p, local, true);
     }
-    out.picture(scaledName(base + n + QStringLiteral("f.bmp"), scale), hover);
+    out.picture(scaledName(base + skins::skinHighlightPicture(n), scale), hover);
   }
 }
 
@@ -320,7 +320,7 @@ void writeSkin(Writer& out, const skins::Skin& skin, const ScaledDrawing& backgr
     const QString n = QString::number(i + 1);
     ini += n + QStringLiteral("l=%1\n").arg(b.rect.left()) + n + QStringLiteral("t=%1\n").arg(b.rect.top());
   }
-  out.text(base + QStringLiteral("pic.ini"), ini);
+  out.text(base + skins::kSkinPlaces, ini);
   out.later([base, background, buttons](Writer& w) {
     for (int scale : kScales)
       if (scale > 1) writeSkinPictures(w, base, background, buttons, scale);

@@ -53,7 +53,7 @@ int countedButtons(const Context& context, const Skin& skin) {
   const QString folder = skinFolder(skin);
   int n = 1;
   while (n <= std::numeric_limits<int16_t>::max() &&
-         context.plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
+         context.plainFileExists(folder + skins::skinButtonPicture(n)))
     ++n;
   return n - 1;
 }
@@ -91,7 +91,7 @@ void checkButtonCount(Context& context, const Skin& skin, int counted) {
   const int firstMissing = counted + 1;
   std::vector<int> hidden = buttonPicturesAfter(context, skin, firstMissing);
   if (hidden.empty() && counted >= skin.buttons) return;
-  const QString picture = skinFolder(skin) + QString::number(firstMissing) + QStringLiteral("u.bmp");
+  const QString picture = skinFolder(skin) + skins::skinButtonPicture(firstMissing);
   // Not counted, but perhaps there: a link loop, or a folder that cannot be looked into.
   const Context::Lookup lookup = context.lookUp(picture);
   const bool absent = lookup.problem == Problem::Missing && lookup.why.isEmpty();
@@ -126,7 +126,7 @@ bool beginsWithNumber(const QString& text) {
 }
 
 void checkPlaces(Context& context, const Skin& skin, int counted) {
-  const QString relative = skinFolder(skin) + QStringLiteral("pic.ini");
+  const QString relative = skinFolder(skin) + skins::kSkinPlaces;
   context.progress().step(relative);
   if (counted == 0) return;
   const QString ini = context.requireFile(
@@ -166,17 +166,16 @@ void checkPlaces(Context& context, const Skin& skin, int counted) {
 
 void checkSkin(Context& context, const Skin& skin) {
   const QString folder = skinFolder(skin);
-  context.checkPicture(skin.screen, folder + QStringLiteral("MAIN.jpg"),
+  context.checkPicture(skin.screen, folder + skins::kSkinBackground,
                        QStringLiteral("Without the background picture of %1, %2 no background, and none of the buttons "
                                       "can be seen.")
                            .arg(skin.who, skin.plural ? QStringLiteral("they show") : QStringLiteral("it shows")));
   const int counted = countedButtons(context, skin);
   checkButtonCount(context, skin, counted);
   for (int n = 1; n <= counted; ++n) {
-    const QString number = QString::number(n);
-    context.checkPicture(skin.screen, folder + number + QStringLiteral("u.bmp"), QString());
+    context.checkPicture(skin.screen, folder + skins::skinButtonPicture(n), QString());
     context.checkPicture(
-        skin.screen, folder + number + QStringLiteral("f.bmp"),
+        skin.screen, folder + skins::skinHighlightPicture(n),
         QStringLiteral("Without button %1's highlight picture, pointing at the button shows nothing.").arg(n));
   }
   checkPlaces(context, skin, counted);

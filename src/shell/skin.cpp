@@ -5,6 +5,7 @@
 #include "shell/content_report.h"
 #include "shell/folders.h"
 #include "shell/screen.h"
+#include "shell/skins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ int iniPixels(const QString& text) {
 QString skinFolder(const Screen& screen) { return screen.folders().graphic + screen.skinName + '/'; }
 
 void loadScreenSkin(Screen& screen) {
-  screen.setBackground(screen.loadContentPicture(skinFolder(screen) + QStringLiteral("MAIN.jpg")));
+  screen.setBackground(screen.loadContentPicture(skinFolder(screen) + skins::kSkinBackground));
   countSkinButtons(screen);
   placeSkinButtons(screen);
 }
@@ -35,21 +36,20 @@ void loadScreenSkin(Screen& screen) {
 void countSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
   int n = 1;
-  while (n <= kMostButtonPictures && platform::plainFileExists(folder + QString::number(n) + QStringLiteral("u.bmp")))
-    ++n;
+  while (n <= kMostButtonPictures && platform::plainFileExists(folder + skins::skinButtonPicture(n))) ++n;
   screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it
   // (its highlight or the next button is there), that picture was lost: say so.
-  const QString missing = folder + QString::number(n) + QStringLiteral("u.bmp");
+  const QString missing = folder + skins::skinButtonPicture(n);
   if (n <= kMostButtonPictures &&
-      (platform::plainFileExists(folder + QString::number(n) + QStringLiteral("f.bmp")) ||
-       platform::plainFileExists(folder + QString::number(n + 1) + QStringLiteral("u.bmp"))))
+      (platform::plainFileExists(folder + skins::skinHighlightPicture(n)) ||
+       platform::plainFileExists(folder + skins::skinButtonPicture(n + 1))))
     reportContentFailure(missing, QStringLiteral("file not found"));
 }
 
 void placeSkinButtons(Screen& screen) {
   const QString folder = skinFolder(screen);
-  const QString ini = folder + QStringLiteral("pic.ini");
+  const QString ini = folder + skins::kSkinPlaces;
   for (int i = 0; i <= screen.lastSkinButton; ++i) {
     platform::ImageControl* button = i > 0 ? screen.skinButtons.load(i) : screen.skinButtons[0];
     button->show();
@@ -59,7 +59,7 @@ void placeSkinButtons(Screen& screen) {
     const int top = iniPixels(readIniString(QStringLiteral("xy"), n + 't', ini));
     button->move(left, top);
     // Only its size is taken: the picture itself, never a denser variant.
-    const QPixmap normal = screen.loadContentPictureForSize(folder + n + QStringLiteral("u.bmp"));
+    const QPixmap normal = screen.loadContentPictureForSize(folder + skins::skinButtonPicture(i + 1));
     button->setPicture(normal);
     button->clearPicture();
   }
@@ -88,7 +88,7 @@ void highlightSkinButton(Screen& screen, int index) {
   if (screen.skinName.isEmpty()) return;
   auto cached = screen.highlightPictures.find(index);
   if (cached == screen.highlightPictures.end()) {
-    const QString path = skinFolder(screen) + QString::number(index + 1) + QStringLiteral("f.bmp");
+    const QString path = skinFolder(screen) + skins::skinHighlightPicture(index + 1);
     cached = screen.highlightPictures.emplace(index, screen.loadContentPicture(path)).first;
   }
   if (!cached->second.isNull()) button->setPicture(cached->second);

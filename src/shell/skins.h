@@ -5,7 +5,16 @@
 // "<i+1>t" of the section "xy" of "pic.ini".
 #pragma once
 
+#include <QString>
+
 namespace zumirel::skins {
+
+// The files of a skin folder, spelt here only: the background, button n's normal and
+// highlighted pictures (n from 1) and the buttons' places.
+inline const QString kSkinBackground = QStringLiteral("MAIN.jpg");
+inline const QString kSkinPlaces = QStringLiteral("pic.ini");
+inline QString skinButtonPicture(int n) { return QString::number(n) + QStringLiteral("u.bmp"); }
+inline QString skinHighlightPicture(int n) { return QString::number(n) + QStringLiteral("f.bmp"); }
 
 struct Skin {
   const char* folder;  // below "graphic/"; "/" separates its parts

@@ -42,7 +42,7 @@ LettersLesson::LettersLesson(const Folders& folders)
   panelFrame->setGeometry(564, 334, 184, 233);
 
   // The pictures the screen opens with, decoded side by side first.
-  QStringList opening = {skinFolder(*this) + QStringLiteral("MAIN.jpg"), folders.data + lessons::largeLetterPicture(1)};
+  QStringList opening = {skinFolder(*this) + skins::kSkinBackground, folders.data + lessons::largeLetterPicture(1)};
   for (int i = 0; i < lessons::kLetterCount; ++i) opening << folders.data + lessons::letterPicture(i + 1);
   for (int k = 0; k < lessons::kPanelCount; ++k)
     opening << folders.data + lessons::panelNamePicture(k + 1, 1) << folders.data + lessons::panelPositionPicture(k + 1, 1);

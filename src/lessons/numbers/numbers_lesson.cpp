@@ -60,7 +60,7 @@ NumbersLesson::NumbersLesson(const Folders& folders)
   connect(&countTimer, &QTimer::timeout, this, &NumbersLesson::countNextApple);
 
   // The pictures the screen opens with, decoded side by side first.
-  QStringList opening = {skinFolder(*this) + QStringLiteral("MAIN.jpg"), folders.data + lessons::applePicture(),
+  QStringList opening = {skinFolder(*this) + skins::kSkinBackground, folders.data + lessons::applePicture(),
                          folders.data + lessons::largeNumberPicture(0)};
   for (int n = 0; n < lessons::kNumberCount; ++n) opening << folders.data + lessons::numberPicture(n);
   preloadContentPictures(opening);
