@@ -6,9 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <chrono>
 #include <cmath>
-#include <random>
 
 namespace zumirel::games {
 
@@ -17,8 +15,6 @@ namespace {
 constexpr int kTrayWidth = 352;
 constexpr int kTrayHeight = 381;
 constexpr int kTrayBorder = 1;
-// More tiles than this would be too small to see or hold; such a grid is not cut.
-constexpr int kMostTiles = 1024;
 
 QLabel* statusLabel(QWidget* parent, const QString& text, double points) {
   auto* l = new QLabel(text, parent);
@@ -46,9 +42,7 @@ QPixmap pieceOf(const QPixmap& picture, QRect designRect) {
   return piece;
 }
 
-int roundHalfEven(double value) { return int(std::nearbyint(value)); }
-
-PuzzleTile::PuzzleTile(PuzzleBoard* board, QWidget* tray) : QWidget(tray), board_(board) {
+PuzzleTile::PuzzleTile(PuzzleBoard* board, QWidget* tray, int number) : QWidget(tray), number(number), board_(board) {
   setAttribute(Qt::WA_NoMousePropagation);
 }
 
@@ -71,16 +65,17 @@ void PuzzleTile::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 void PuzzleTile::mouseMoveEvent(QMouseEvent* e) { board_->tileMoved(this, e->buttons(), e->position().toPoint()); }
 void PuzzleTile::mouseReleaseEvent(QMouseEvent*) { board_->tileDropped(this); }
 
-PuzzleBoard::PuzzleBoard(QWidget* parent) : QWidget(parent) {
+PuzzleBoard::PuzzleBoard(QWidget* parent)
+    : QWidget(parent), puzzle_(QSize(kTrayWidth - 2 * kTrayBorder, kTrayHeight - 2 * kTrayBorder)) {
   resize(720, 422);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(128, 0, 0));
   setPalette(pal);
 
-  model_ = new platform::ImageControl(this);
-  model_->setGeometry(0, 0, 352, 381);
-  model_->setBackColor(QColor(192, 192, 192));
+  wholePicture_ = new platform::ImageControl(this);
+  wholePicture_->setGeometry(0, 0, 352, 381);
+  wholePicture_->setBackColor(QColor(192, 192, 192));
 
   auto* tray = new QFrame(this);
   tray->setFrameShape(QFrame::Box);
@@ -89,7 +84,7 @@ PuzzleBoard::PuzzleBoard(QWidget* parent) : QWidget(parent) {
   tray->setAutoFillBackground(true);
   tray_ = tray;
 
-  tileTemplate_ = new PuzzleTile(this, tray_);
+  tileTemplate_ = new PuzzleTile(this, tray_, 0);
   tileTemplate_->setGeometry(24, 32, 25, 25);
   tileTemplate_->hide();
 
@@ -99,21 +94,21 @@ PuzzleBoard::PuzzleBoard(QWidget* parent) : QWidget(parent) {
 }
 
 void PuzzleBoard::setRowCount(int rows) {
-  rowCount_ = rows;
+  puzzle_.setRowCount(rows);
   emit settingChanged(QStringLiteral("RowCount"));
 }
 
 void PuzzleBoard::setColCount(int cols) {
-  colCount_ = cols;
+  puzzle_.setColCount(cols);
   emit settingChanged(QStringLiteral("ColCount"));
 }
 
-QPixmap PuzzleBoard::myPicture() const { return model_->picture(); }
+QPixmap PuzzleBoard::myPicture() const { return wholePicture_->picture(); }
 
 void PuzzleBoard::setMyPicture(const QPixmap& picture) {
   // The model takes the picture's size, within the left part of the board.
-  model_->setPicture(picture);
-  if (!picture.isNull()) model_->resize(picture.deviceIndependentSize().toSize().boundedTo(QSize(352, 422)));
+  wholePicture_->setPicture(picture);
+  if (!picture.isNull()) wholePicture_->resize(picture.deviceIndependentSize().toSize().boundedTo(QSize(352, 422)));
   emit settingChanged(QStringLiteral("MyPicture"));
 }
 
@@ -121,99 +116,59 @@ PuzzleTile* PuzzleBoard::tile(int n) const {
   return n >= 1 && n <= loadedTileCount() ? tiles_[size_t(n - 1)] : nullptr;
 }
 
+PuzzleTile* PuzzleBoard::makeTile() {
+  auto* made = new PuzzleTile(this, tray_, loadedTileCount() + 1);
+  made->setGeometry(tileTemplate_->geometry());
+  made->hide();
+  return made;
+}
+
 void PuzzleBoard::cutTiles() {
-  if (!model_->hasPicture()) {
+  if (!wholePicture_->hasPicture()) {
     platform::msgBox(QStringLiteral("لم يتم اختيار أى صورة!\r\nاختر صورة ليتم تقسيمها."), QStringLiteral("بازل الصور"));
     return;
   }
-  const QPixmap picture = model_->picture();
-  // A grid of no tiles, or tiles of no size, has nothing to cut.
-  if (rowCount_ < 1 || colCount_ < 1 || qint64(rowCount_) * colCount_ > kMostTiles) return;
-  const int w = roundHalfEven(double(model_->width()) / colCount_);
-  const int h = roundHalfEven(double(model_->height()) / rowCount_);
-  if (w < 1 || h < 1) return;
+  // The picture's size as the board shows it, in design pixels.
+  if (!puzzle_.cut(wholePicture_->size())) return;
+  const QPixmap picture = wholePicture_->picture();
   for (PuzzleTile* t : tiles_) t->hide();
-  int n = 0;
-  for (int r = 0; r < rowCount_; ++r) {
-    for (int c = 0; c < colCount_; ++c) {
-      ++n;
-      if (n > loadedTileCount()) {
-        auto* made = new PuzzleTile(this, tray_);
-        made->setGeometry(tileTemplate_->geometry());
-        made->hide();
-        tiles_.push_back(made);
-      }
-      PuzzleTile* t = tile(n);
-      const int x = c * w, y = r * h;
-      t->setGeometry(x, y, w, h);
-      t->show();
-      t->setPiece(pieceOf(picture, QRect(x, y, w, h)));
-      t->home = t->pos();
-    }
+  for (int n = 1; n <= puzzle_.tileCount(); ++n) {
+    if (n > loadedTileCount()) tiles_.push_back(makeTile());
+    PuzzleTile* t = tile(n);
+    const QRect cell(puzzle_.home(n), puzzle_.tileSize());
+    t->setGeometry(cell);
+    t->show();
+    t->setPiece(pieceOf(picture, cell));
+    t->home = cell.topLeft();
   }
-  tileCount_ = n;
   winLine_->hide();
 }
 
 void PuzzleBoard::shuffleTiles() {
-  std::mt19937 random(unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-  std::uniform_real_distribution<double> uniform(0.0, 1.0);
-  for (int pass = 0; pass <= 2 * tileCount_; ++pass) {
-    const int a = int(tileCount_ * uniform(random)) + 1;
-    const int b = int(tileCount_ * uniform(random)) + 1;
-    if (a == b || !tile(a) || !tile(b)) continue;
-    const QPoint placeA(tile(a)->pos()), placeB(tile(b)->pos());
-    tile(a)->move(placeB);
-    tile(b)->move(placeA);
-  }
+  puzzle_.shuffle(PuzzleModel::clockSeed());
+  placeTiles();
 }
 
-void PuzzleBoard::tilePressed(PuzzleTile* t, QPoint inTile) {
-  grab_ = inTile;
-  dragOrigin_ = t->pos();
+void PuzzleBoard::placeTiles() {
+  for (int n = 1; n <= puzzle_.tileCount(); ++n) tile(n)->move(puzzle_.place(n));
 }
+
+void PuzzleBoard::tilePressed(PuzzleTile* t, QPoint inTile) { puzzle_.press(t->number, inTile); }
 
 void PuzzleBoard::tileMoved(PuzzleTile* t, Qt::MouseButtons buttons, QPoint inTile) {
-  if (buttons != Qt::LeftButton) return;
-  t->move(t->pos() + (inTile - grab_));
+  if (puzzle_.drag(t->number, buttons, inTile)) t->move(puzzle_.place(t->number));
 }
 
 void PuzzleBoard::tileDropped(PuzzleTile* t) {
-  const int w = t->width(), h = t->height();
-  if (w < 1 || h < 1) return;
-  int left = t->x(), top = t->y();
-  // Snap to the grid line at or left of (above) the tile; the remainder takes the sign of
-  // the place, so a place left of (above) the tray goes towards 0.
-  if (const int r = left % w; r != 0) left -= r;
-  if (const int r = top % h; r != 0) top -= r;
-  // Keep the tile where a child can reach it: on the last grid line that starts inside
-  // the tray's visible inside, and not before its start.
-  const int innerWidth = tray_->width() - 2 * kTrayBorder;
-  const int innerHeight = tray_->height() - 2 * kTrayBorder;
-  const int lastLeft = std::max(0, (innerWidth - 1) / w * w);
-  const int lastTop = std::max(0, (innerHeight - 1) / h * h);
-  if (left > lastLeft) left = lastLeft;
-  if (left < 0) left = 0;
-  if (top > lastTop) top = lastTop;
-  if (top < 0) top = 0;
-  t->move(left, top);
-  for (int j = 1; j <= tileCount_; ++j) {
-    PuzzleTile* other = tile(j);
-    if (other && other != t && other->x() == left && other->y() == top) other->move(dragOrigin_);
-  }
-  winLine_->setVisible(isSolved());
-}
-
-bool PuzzleBoard::isSolved() const {
-  for (int n = 1; n <= tileCount_; ++n)
-    if (tile(n)->pos() != tile(n)->home) return false;
-  return true;
+  puzzle_.drop(t->number);
+  placeTiles();
+  winLine_->setVisible(puzzle_.isSuccessShown());
 }
 
 void PuzzleBoard::writeProperties(PropertyBag& bag) const {
-  if (rowCount_ != 5) bag[QStringLiteral("RowCount")] = rowCount_;
-  if (colCount_ != 5) bag[QStringLiteral("ColCount")] = colCount_;
-  if (model_->hasPicture()) bag[QStringLiteral("MyPicture")] = model_->picture();
+  if (rowCount() != 5) bag[QStringLiteral("RowCount")] = rowCount();
+  if (colCount() != 5) bag[QStringLiteral("ColCount")] = colCount();
+  if (wholePicture_->hasPicture()) bag[QStringLiteral("MyPicture")] = wholePicture_->picture();
 }
 
 void PuzzleBoard::readProperties(const PropertyBag& bag) {

@@ -1,9 +1,11 @@
 // The puzzle board: the whole picture on the left as the model, the same picture cut
 // into a grid of tiles in a tray on the right. The tiles are shuffled by swapping their
 // places; a dragged tile snaps to the grid and changes places with the tile it lands on;
-// after every drop the board shows its success line when every tile is home.
+// after every drop the board shows its success line when every tile is home. The rules
+// are its PuzzleModel's; the board draws it and hands it the mouse on the tiles.
 #pragma once
 
+#include "games/puzzle_model.h"
 #include "platform/controls.h"
 
 #include <QLabel>
@@ -23,9 +25,9 @@ class PuzzleBoard : public QWidget {
  public:
   explicit PuzzleBoard(QWidget* parent = nullptr);
 
-  int rowCount() const { return rowCount_; }
+  int rowCount() const { return puzzle_.rowCount(); }
   void setRowCount(int rows);
-  int colCount() const { return colCount_; }
+  int colCount() const { return puzzle_.colCount(); }
   void setColCount(int cols);
   QPixmap myPicture() const;
   void setMyPicture(const QPixmap& picture);
@@ -42,7 +44,7 @@ class PuzzleBoard : public QWidget {
   void readProperties(const PropertyBag& bag);
 
   // The tiles of the last cut.
-  int tileCount() const { return tileCount_; }
+  int tileCount() const { return puzzle_.tileCount(); }
   // The tiles made so far; a smaller cut hides the ones it does not use.
   int loadedTileCount() const { return int(tiles_.size()); }
   PuzzleTile* tile(int n) const;  // 1 to loadedTileCount(); null otherwise
@@ -50,7 +52,8 @@ class PuzzleBoard : public QWidget {
   QLabel* winLine() const { return winLine_; }
   QLabel* notYetLine() const { return notYetLine_; }
   // Every tile of the last cut stands at its home place.
-  bool isSolved() const;
+  bool isSolved() const { return puzzle_.isSolved(); }
+  const PuzzleModel& puzzle() const { return puzzle_; }
 
  signals:
   // A setting changed (by name), so the host knows to save the settings.
@@ -61,14 +64,12 @@ class PuzzleBoard : public QWidget {
   void tilePressed(PuzzleTile* tile, QPoint inTile);
   void tileMoved(PuzzleTile* tile, Qt::MouseButtons buttons, QPoint inTile);
   void tileDropped(PuzzleTile* tile);
+  // The tiles where the puzzle has them.
+  void placeTiles();
+  PuzzleTile* makeTile();
 
-  int rowCount_ = 5;
-  int colCount_ = 5;
-  int tileCount_ = 0;
-  QPoint grab_;        // where in the dragged tile it was pressed
-  QPoint dragOrigin_;  // the dragged tile's place when it was pressed
-
-  platform::ImageControl* model_;  // the whole picture
+  PuzzleModel puzzle_;
+  platform::ImageControl* wholePicture_;
   QWidget* tray_;
   PuzzleTile* tileTemplate_;        // the place and size of a new tile, never shown
   std::vector<PuzzleTile*> tiles_;  // tiles_[n - 1] is tile n
@@ -76,12 +77,13 @@ class PuzzleBoard : public QWidget {
   QLabel* winLine_;
 };
 
-// One tile: a piece of the picture drawn inside a single border; it remembers its home
-// place in the tray.
+// One tile: a piece of the picture drawn inside a single border; it shows tile `number`
+// of the puzzle (0: none) and knows its home place in the tray.
 class PuzzleTile : public QWidget {
   Q_OBJECT
  public:
-  PuzzleTile(PuzzleBoard* board, QWidget* tray);
+  PuzzleTile(PuzzleBoard* board, QWidget* tray, int number);
+  const int number;
   QPoint home;
   void setPiece(const QPixmap& piece);
   const QPixmap& piece() const { return piece_; }
@@ -97,9 +99,6 @@ class PuzzleTile : public QWidget {
   PuzzleBoard* board_;
   QPixmap piece_;
 };
-
-// Rounds to the nearest whole number, halves to the even neighbour.
-int roundHalfEven(double value);
 
 // The piece of `picture` under a rectangle in design pixels, taken from the picture's own
 // pixels (the rectangle times its device pixel ratio) and keeping that ratio.

@@ -58,12 +58,7 @@ QString noTempFolderText(const QStringList& tried) {
   return text;
 }
 
-// Why a page cannot be had: a line in Arabic (empty when the English names only a file)
-// and the English lines.
-struct PageFailure {
-  QString arabic;
-  QString english;
-};
+using PageFailure = QuranReader::PageFailure;
 
 PageFailure unpackFailure(const QString& pack, const QString& tempFolder, reader::PackResult result,
                           const reader::PackFailure& failure) {
@@ -79,9 +74,9 @@ PageFailure unpackFailure(const QString& pack, const QString& tempFolder, reader
 }
 
 // The one message about a page that cannot be shown: the Arabic lines, then the English.
-QString pageMessage(const QString& arabicHeader, const QString& englishHeader, const QStringList& failure) {
-  const QString arabic = failure.value(0).isEmpty() ? arabicHeader : arabicHeader + '\n' + failure.value(0);
-  return arabic + '\n' + englishHeader + '\n' + failure.value(1);
+QString pageMessage(const QString& arabicHeader, const QString& englishHeader, const PageFailure& failure) {
+  const QString arabic = failure.arabic.isEmpty() ? arabicHeader : arabicHeader + '\n' + failure.arabic;
+  return arabic + '\n' + englishHeader + '\n' + failure.english;
 }
 
 }  // namespace
@@ -109,10 +104,19 @@ void PageView::mousePressEvent(QMouseEvent* e) {
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)) {
+QuranReader::QuranReader(const Folders& folders)
+    : Screen(folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)),
+      follower_(model_, playback_, ayaEndClock_, folders.data) {
   skinName = QLatin1String(skins::kReader.folder);
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
+  makePageView();
+  makeSelectors();
+  makeLabels();
+  followRecitation();
+  loadedOk_ = load();
+}
 
+void QuranReader::makePageView() {
   pageFrame = new QWidget(this);
   pageFrame->setGeometry(pxRect(1065, 360, 5430, 8340));
   pageFrame->setAutoFillBackground(true);
@@ -126,7 +130,9 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     marker = new platform::OutlineShape(QColor(255, 0, 0), 2, pageView);
     marker->hide();
   }
+}
 
+void QuranReader::makeSelectors() {
   const QFont selectorFont = platform::designFont(QStringLiteral("Simplified Arabic"), 12, true);
   auto makeSelector = [&](QRect place) {
     auto* c = new platform::ComboBox(this);
@@ -150,6 +156,10 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   connect(surahSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseSurah);
   connect(ayaSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseAya);
   connect(pageSelector, &platform::ComboBox::clicked, this, &QuranReader::choosePage);
+  filterSelectorKeys();
+}
+
+void QuranReader::filterSelectorKeys() {
   surahSelector->keyFilter = [this](int key, const QString& text) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       chooseSurah();
@@ -166,13 +176,15 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
     // only digits (and keys that type nothing, such as the arrows) pass
     return !text.isEmpty() && !(text.size() == 1 && text[0].isDigit());
   };
+}
 
+void QuranReader::makeLabels() {
   const QFont labelFont = platform::designFont(QStringLiteral("Simplified Arabic"), 15.75, true);
   partNumberLabel = platform::makeLabel(this, QStringLiteral("30"), labelFont, kDarkRed);
   partNumberLabel->setGeometry(pxRect(7620, 2550, 1410, 600));
   // The voice the content names; without a name (the product CD's content, the sample's
   // timing track of tones) the fixed text.
-  const reader::VoiceName voice = reader::readVoiceName(folders.data);
+  const reader::VoiceName voice = reader::readVoiceName(folders().data);
   contentVoiceName_ =
       voice.status == reader::VoiceName::Status::Named ? voice.name : QString::fromUtf16(kFixedVoiceText);
   voiceNameLabel = platform::makeLabel(this, contentVoiceName_, labelFont, kDarkRed);
@@ -184,19 +196,35 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
   voiceChooserArea->setToolTip(QStringLiteral("اختر القارئ"));
   connect(voiceChooserArea, &platform::ImageControl::clicked, this, &QuranReader::openVoiceChooser);
   recitationCommand = platform::programFolder() + QStringLiteral("zumirel-recitation");
+}
 
-  ayaEndWatch_.setSingleShot(true);
-  connect(&ayaEndWatch_, &QTimer::timeout, this, &QuranReader::checkAyaEnd);
-
-  // Load, in this order.
+bool QuranReader::load() {
+  // In this order.
   loadScreenSkin(*this);
   // Without a private temporary folder the pages are unpacked nowhere else.
-  if (folders.temp.isEmpty()) {
-    platform::msgBox(noTempFolderText(folders.tempTried), kProductTitle, platform::MsgButtons::Ok,
+  if (folders().temp.isEmpty()) {
+    platform::msgBox(noTempFolderText(folders().tempTried), kProductTitle, platform::MsgButtons::Ok,
                      platform::MsgIcon::Warning);
-    return;
+    return false;
   }
-  const QString database = folders.data + QStringLiteral("txt/dbqrn.mdb");
+  if (!openContentDatabase()) return false;
+  model_.useVoice(reader::chosenUserVoice());
+  showVoiceName();
+  PageFailure failure;
+  if (!showFirstAya(&failure)) {
+    platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
+                                 QStringLiteral("The first page cannot be shown:"), failure),
+                     kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return false;
+  }
+  pageView->move(0, pageView->y());
+  model_.soundFileTaken();
+  switchOffUnusedButtons();
+  return true;
+}
+
+bool QuranReader::openContentDatabase() {
+  const QString database = folders().data + QStringLiteral("txt/dbqrn.mdb");
   QString why;
   reader::QuranTables tables = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
   if (!tables.qrn || !tables.ayas) {
@@ -204,30 +232,22 @@ QuranReader::QuranReader(const Folders& folders) : Screen(folders, QSize(800, 60
         QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
             .arg(database, why),
         kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    return;
+    return false;
   }
   model_ = reader::ReaderModel(std::move(tables));
-  model_.useVoice(reader::chosenUserVoice());
-  showVoiceName();
-  QStringList failure;
-  if (!showFirstAya(&failure)) {
-    platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
-                                 QStringLiteral("The first page cannot be shown:"), failure),
-                     kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    return;
-  }
-  pageView->move(0, pageView->y());
-  model_.soundFileTaken();
+  return true;
+}
+
+void QuranReader::switchOffUnusedButtons() {
   using skins::ReaderButton;
   for (ReaderButton off : {ReaderButton::Off0, ReaderButton::Off1, ReaderButton::Off6, ReaderButton::Off7})
     if (skinButtons[skins::indexOf(off)]) skinButtons[skins::indexOf(off)]->setEnabled(false);
-  loadedOk_ = true;
 }
 
 QuranReader::~QuranReader() {
   // Nothing may reach the screen's handlers while its controls are taken down.
   for (platform::ComboBox* c : {surahSelector, ayaSelector, pageSelector}) disconnect(c, nullptr, this, nullptr);
-  ayaEndWatch_.stop();
+  ayaEndClock_.cancel();
 }
 
 void QuranReader::openFrom(MainMenu& menu) {
@@ -282,7 +302,7 @@ bool QuranReader::shownSurahIs(qsizetype index) const { return reader::surahInde
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
-bool QuranReader::showFirstAya(QStringList* failure) {
+bool QuranReader::showFirstAya(PageFailure* failure) {
   const QString first = reader::surahNames().front();
   listAyas(model_.ayaCountOf(first));
   ayaSelector->selectIndex(0);
@@ -306,7 +326,7 @@ bool QuranReader::showFirstAya(QStringList* failure) {
 bool QuranReader::showTurnedPage() {
   if (!model_.lastChanges().testFlag(reader::Change::Page)) return true;
   QStringList written;
-  QStringList failure;
+  PageFailure failure;
   const QPixmap page = pagePicture(model_.page(), &written, &failure);
   if (page.isNull()) {
     removeFromTemp(written);
@@ -343,14 +363,14 @@ void QuranReader::removeFromTemp(const QStringList& names) const {
     if (platform::isPlainFileName(name)) QFile::remove(folders().temp + name);
 }
 
-QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* failure) {
+QPixmap QuranReader::pagePicture(int page, QStringList* written, PageFailure* failure) {
   written->clear();
   const QString picture = QString::number(page) + QStringLiteral(".jpg");
   const QString pack = pagePackPath(QString::number(page));
   // Never anywhere but the private temporary folder.
   if (folders().temp.isEmpty()) {
     const QString text = noTempFolderText(folders().tempTried);  // an Arabic line, then the English
-    *failure = QStringList{text.section('\n', 0, 0), text.section('\n', 1)};
+    *failure = {text.section('\n', 0, 0), text.section('\n', 1)};
     return {};
   }
   // No copy left from before stands in for a pack that cannot be unpacked now.
@@ -361,14 +381,13 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, QStringList* fa
   reader::PackFailure unpacking;
   const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
   if (result != reader::PackResult::Extracted) {
-    const PageFailure why = unpackFailure(pack, folders().temp, result, unpacking);
-    *failure = QStringList{why.arabic, why.english};
+    *failure = unpackFailure(pack, folders().temp, result, unpacking);
     return {};
   }
   QString why;
   platform::PictureVariantFailure variant;
   QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why, &variant);
-  if (loaded.isNull()) *failure = QStringList{QString(), pack + QStringLiteral("\n(") + why + ')'};
+  if (loaded.isNull()) *failure = {QString(), pack + QStringLiteral("\n(") + why + ')'};
   // A denser variant in the pack that cannot be used is named; the page itself is shown.
   else if (!variant.path.isEmpty())
     reportContentFile(pack + QStringLiteral(": ") + QFileInfo(variant.path).fileName(), variant.why);
@@ -389,9 +408,7 @@ void QuranReader::hideLineMarkers() {
 }
 
 void QuranReader::onLeave() {
-  ayaEndWatch_.stop();
-  watchingAyaEnd_ = false;
-  recitation.stop();
+  stopRecitation();
   // Every page picture unpacked goes; after an exit they stay for the system to clear.
   removeFromTemp(unpacked_);
   unpacked_.clear();

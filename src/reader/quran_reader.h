@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/sound/recitation_player.h"
 #include "reader/reader_model.h"
+#include "reader/recitation_follower.h"
 #include "shell/screen.h"
 #include "shell/skins.h"
 
@@ -17,7 +18,6 @@
 
 #include <array>
 #include <functional>
-#include <set>
 
 namespace zumirel {
 
@@ -42,6 +42,31 @@ class PageView : public QWidget {
 
  private:
   QPixmap picture_;
+};
+
+// The reader's player as the recitation follows it.
+class RecitationPlayerPlayback : public reader::RecitationPlayback {
+ public:
+  explicit RecitationPlayerPlayback(platform::RecitationPlayer& player) : player_(player) {}
+  void setFileName(const QString& path) override { player_.setFileName(path); }
+  QString fileName() const override { return player_.fileName(); }
+  std::optional<double> currentPosition() const override { return player_.currentPosition(); }
+  double length() const override { return player_.length(); }
+  void setCurrentPosition(double seconds) override { player_.setCurrentPosition(seconds); }
+  PlayState playState() const override;
+  void play() override { player_.play(); }
+  void pause() override { player_.pause(); }
+  void stop() override { player_.stop(); }
+  bool endOfStream() const override { return player_.endOfStream(); }
+  platform::SoundTrouble trouble() const override { return player_.trouble(); }
+  QString missingPlugin() const override { return player_.missingPlugin(); }
+  void prepareNext(const QString& path, double seconds) override { player_.prepareNext(path, seconds); }
+  bool playPrepared(const QString& path) override { return player_.playPrepared(path); }
+  QString preparedFileName() const override { return player_.preparedFileName(); }
+  void setEnabled(bool enabled) override { player_.setEnabled(enabled); }
+
+ private:
+  platform::RecitationPlayer& player_;
 };
 
 class QuranReader : public Screen {
@@ -78,15 +103,20 @@ class QuranReader : public Screen {
   void previousPage();
   void nextPage();
 
-  // The recitation's aya end watch: once the current aya's end is reached, the reader
-  // moves on to the next aya and recites on.
-  void checkAyaEnd();
-  bool isWatchingAyaEnd() const { return watchingAyaEnd_; }
-  void watchAyaEnd(bool on);
+  // The recitation's aya end watch (its follower's): once the current aya's end is
+  // reached, the reader moves on to the next aya and recites on.
+  bool isWatchingAyaEnd() const { return follower_.isWatching(); }
   // Runs each time the watch has moved the reader to the next aya (measurements).
   std::function<void()> onAyaFollowed;
   // The sound file of the current aya, as the recitation takes it.
-  const QString& recitationFile() const { return recitationFile_; }
+  const QString& recitationFile() const { return follower_.recitationFile(); }
+
+  // Why a page cannot be had: a line in Arabic (empty when the English names only a
+  // file) and the English lines.
+  struct PageFailure {
+    QString arabic;
+    QString english;
+  };
 
   // Controls.
   QWidget* pageFrame;
@@ -103,8 +133,17 @@ class QuranReader : public Screen {
   platform::RecitationPlayer recitation;
 
  private:
+  // The constructor's steps: the controls, then the load.
+  void makePageView();
+  void makeSelectors();
+  void filterSelectorKeys();
+  void makeLabels();
+  void followRecitation();
+  bool load();
+  bool openContentDatabase();
+  void switchOffUnusedButtons();
   // False (with the reason in `failure`) when the first page cannot be shown.
-  bool showFirstAya(QStringList* failure);
+  bool showFirstAya(PageFailure* failure);
   void stepAya(reader::Step step);
   void stepSurah(reader::Step step);
   void turnPage(reader::Step step);
@@ -137,12 +176,9 @@ class QuranReader : public Screen {
   void reciteChosenAya();
   void stopRecitation();
   void pauseOrResume();
-  void scheduleAyaEndCheck();
-  bool recitationStopsShort();
-  bool waitsForFileEnd();
-  // Makes the next aya's sound file ready in the player when it is another file.
-  void prepareNextFile();
-  void tellOnce(const QString& key, const std::function<void()>& tell);
+  // The recitation has moved the reader on to the next aya: its markers and selectors.
+  void showFollowedAya();
+  void tellRecitationProblem(const reader::RecitationProblem& problem);
   void printAya();
   void copyAya();
 
@@ -151,15 +187,13 @@ class QuranReader : public Screen {
   // nothing: the files written go to `written`, and when the page cannot be had, the
   // reason (naming its pack, or the temporary folder when that is at fault) to `failure`:
   // a line in Arabic (or none), then the English.
-  QPixmap pagePicture(int page, QStringList* written, QStringList* failure);
-  QString soundPath(const QString& name) const;
+  QPixmap pagePicture(int page, QStringList* written, PageFailure* failure);
 
   reader::ReaderModel model_;
-  QString recitationFile_;
   QStringList unpacked_;  // the files of the page shown, in the temporary folder
-  QTimer ayaEndWatch_;
-  bool watchingAyaEnd_ = false;
-  std::set<QString> recitationTold_;  // what the recitation has said this visit
+  RecitationPlayerPlayback playback_{recitation};
+  reader::TimerClock ayaEndClock_{[this] { follower_.checkAyaEnd(); }};
+  reader::RecitationFollower follower_;
   QString contentVoiceName_;
   bool loadedOk_ = false;
 };

@@ -1,3 +1,5 @@
+// The puzzle board as a child plays it: the mouse on its tiles, the pieces it draws, its
+// messages and settings. The rules alone are puzzle_model_test's.
 #include "games/puzzle_board.h"
 
 #include "mouse.h"
@@ -152,21 +154,6 @@ TEST_F(PuzzleBoardTest, OnlyTheLeftButtonAloneDrags) {
   EXPECT_EQ(Place(board, 1), QPoint(0, 0));
   mouse::move(board.tile(1), QPoint(60, 60), Qt::LeftButton);
   EXPECT_EQ(Place(board, 1), QPoint(55, 55));
-}
-
-TEST_F(PuzzleBoardTest, GridsWithoutTilesAreNotCut) {
-  for (QSize grid : {QSize(0, 3), QSize(3, -1), QSize(200, 200)}) {
-    board.setMyPicture(Picture(352, 381));
-    board.setRowCount(grid.height());
-    board.setColCount(grid.width());
-    board.cutTiles();
-    EXPECT_EQ(board.tileCount(), 0) << grid.width() << "x" << grid.height();
-  }
-  board.setMyPicture(Picture(1, 1));  // 1 / 3 rounds to tiles of no size
-  board.setRowCount(3);
-  board.setColCount(3);
-  board.cutTiles();
-  EXPECT_EQ(board.tileCount(), 0);
 }
 
 TEST_F(PuzzleBoardTest, SettingsAreSavedAndRestoredWithTheirDefaults) {

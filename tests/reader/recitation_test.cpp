@@ -1,6 +1,7 @@
 // The reader's recitation when its sound cannot be had: a file missing and put back, a
 // file cut short, and GStreamer without its plugins (in a child run of this program, as
-// GStreamer reads its plugin path once, when it starts).
+// GStreamer reads its plugin path once, when it starts). The follower's rules alone, with
+// a player and a clock of the test's, are recitation_follower_test's.
 #include "reader_fixture.h"
 
 #include <QCoreApplication>
