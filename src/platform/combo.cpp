@@ -77,7 +77,14 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
   });
 }
 
-ComboBox::~ComboBox() { delete list_.data(); }
+ComboBox::~ComboBox() {
+  // The list's own destruction must not reach the filter, which would look at it as a list.
+  if (QListView* view = list_.data()) {
+    view->removeEventFilter(this);
+    list_ = nullptr;
+    delete view;
+  }
+}
 
 void ComboBox::setText(const QString& text) {
   quiet_ = true;

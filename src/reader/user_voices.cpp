@@ -2,6 +2,7 @@
 
 #include "reader/voice_name.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,8 +98,10 @@ std::vector<UserVoice> installedUserVoices(const QString& voicesFolder) {
   const QDir dir(voicesFolder);
   for (const QString& id : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
     if (std::optional<UserVoice> voice = readUserVoice(dir.filePath(id))) voices.push_back(std::move(*voice));
-  std::stable_sort(voices.begin(), voices.end(),
-                   [](const UserVoice& a, const UserVoice& b) { return a.name.localeAwareCompare(b.name) < 0; });
+  const QCollator collator;
+  std::stable_sort(voices.begin(), voices.end(), [&collator](const UserVoice& a, const UserVoice& b) {
+    return collator.compare(a.name, b.name) < 0;
+  });
   return voices;
 }
 

@@ -55,6 +55,10 @@ Load loadUnderLimit(const QString& picture, int headroomMib) {
 }  // namespace
 
 TEST(PictureMemory, APictureWithoutMemoryForItIsToldAsSuchNotAsDamaged) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a limit on the address space cannot hold under the address sanitizer, whose shadow memory "
+                  "alone exceeds it";
+#endif
   ScratchFolder dir;
   const QString sound = dir.write("pages/large.jpg", largeJpeg());
   const QByteArray damaged = damagedJpeg();

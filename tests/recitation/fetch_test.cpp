@@ -51,7 +51,7 @@ class FetchTest : public ::testing::Test {
     r.cacheFolder = cache.path() + "voice";
     r.typedByUser = true;
     r.firstPauseMs = 20;
-    r.stallTimeoutMs = 400;
+    r.stallTimeoutMs = 400 + int(testing_support::kSanitizerSlack * 5000);
     return r;
   }
 

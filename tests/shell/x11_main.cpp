@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
       args.push_back(argv[i]);
   }
   int count = int(args.size());
+  args.push_back(nullptr);  // argv[argc], as the system gives it
   ::testing::InitGoogleTest(&count, args.data());
 
   Started server, manager;
