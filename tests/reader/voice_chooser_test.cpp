@@ -135,7 +135,11 @@ TEST_F(VoiceChooserTest, AClickSwitchesBetweenInstalledVoices) {
   EXPECT_TRUE(rowOf(*c, "minshawy", true)->text().startsWith(QString::fromUtf8("◉")));
   clickOn(*rowOf(*c, "husary", true));
   EXPECT_EQ(q->recitation.playState(), zumirel::platform::RecitationPlayer::PlayState::Stopped);
-  EXPECT_EQ(q->recitationFile(), voices + "husary/078001.mp3");
+  // The aya the recitation had reached (a slow build may have gone on to the next), now
+  // in the voice chosen.
+  const QString reached =
+      zumirel::reader::ayaFileName(78 + zumirel::reader::surahIndex(q->model().surah()), q->model().aya());
+  EXPECT_EQ(q->recitationFile(), voices + "husary/" + reached);
 
   c = openChooser(*q);
   ASSERT_NE(c, nullptr);
