@@ -3,6 +3,7 @@
 #include "games/puzzle_board.h"
 
 #include "mouse.h"
+#include "puzzle_drops.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -98,20 +99,7 @@ TEST_F(PuzzleBoardTest, AShufflePermutesThePlacesNotThePieces) {
 }
 
 TEST_F(PuzzleBoardTest, DropsSnapSwapAndKeepEveryTileReachable) {
-  struct Case {
-    const char* what;
-    int tile;
-    QPoint to;      // where the drag brings its corner
-    QPoint rests;   // where it comes to rest
-    int displaced;  // the tile sent to the dropped tile's start (0: none)
-  } cases[] = {
-      {"back on its own place", 5, QPoint(120, 130), QPoint(117, 127), 0},
-      {"onto another tile", 1, QPoint(240, 260), QPoint(234, 254), 9},
-      {"left of the tray", 2, QPoint(-50, 0), QPoint(0, 0), 1},
-      {"far right, past the visible inside", 4, QPoint(351, 127), QPoint(234, 127), 6},
-      {"far below", 3, QPoint(234, 700), QPoint(234, 254), 9},
-  };
-  for (const Case& c : cases) {
+  for (const PuzzleDrop& c : puzzleDrops()) {
     cut(3, 3);
     const QPoint start = Place(board, c.tile);
     std::vector<QPoint> others;

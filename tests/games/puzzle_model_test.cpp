@@ -3,6 +3,8 @@
 // them and its mouse are puzzle_board_test's.
 #include "games/puzzle_model.h"
 
+#include "puzzle_drops.h"
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -141,22 +143,7 @@ TEST(PuzzleModelTest, AShuffleLeavesTheSuccessLineAsItIs) {
 }
 
 TEST(PuzzleModelTest, DropsSnapSwapAndKeepEveryTileReachable) {
-  struct Case {
-    const char* what;
-    int tile;
-    QPoint to;      // where the drag brings its corner
-    QPoint rests;   // where it comes to rest
-    int displaced;  // the tile sent to the dropped tile's start (0: none)
-  } cases[] = {
-      {"back on its own place", 5, QPoint(120, 130), QPoint(117, 127), 0},
-      {"onto another tile", 1, QPoint(240, 260), QPoint(234, 254), 9},
-      {"left of the tray", 2, QPoint(-50, 0), QPoint(0, 0), 1},
-      {"more than a tile left of the tray", 2, QPoint(-150, -130), QPoint(0, 0), 1},
-      {"far right, past the visible inside", 4, QPoint(351, 127), QPoint(234, 127), 6},
-      {"on the tray's last visible pixels", 4, QPoint(349, 127), QPoint(234, 127), 6},
-      {"far below", 3, QPoint(234, 700), QPoint(234, 254), 9},
-  };
-  for (const Case& c : cases) {
+  for (const PuzzleDrop& c : puzzleDrops()) {
     PuzzleModel m = cutModel(3, 3);
     const QPoint start = m.place(c.tile);
     const std::vector<QPoint> others = places(m);

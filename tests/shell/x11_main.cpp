@@ -64,9 +64,9 @@ bool startServer(Started& server, const QStringList& displays, QString* display)
 
 // The display numbers of ZUMIREL_TEST_X_DISPLAYS ("51-59" or "51,52").
 QStringList allowedDisplays() {
-  const QString spec = qEnvironmentVariable("ZUMIREL_TEST_X_DISPLAYS");
+  const QString named = qEnvironmentVariable("ZUMIREL_TEST_X_DISPLAYS");
   QStringList out;
-  for (const QString& part : spec.split(',', Qt::SkipEmptyParts)) {
+  for (const QString& part : named.split(',', Qt::SkipEmptyParts)) {
     const QStringList range = part.split('-');
     const int from = range[0].toInt(), to = range.size() > 1 ? range[1].toInt() : from;
     for (int n = from; n <= to && n >= 0; ++n) out << QString::number(n);
