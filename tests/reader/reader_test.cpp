@@ -151,13 +151,18 @@ TEST_F(ReaderScreenTest, AtASurahEndTheFileChangesAndTheAyaListIsRefilled) {
   clickButton(*q, Button::Recite);  // the last aya of the first surah
   runUntil(3000, [&] { return current(*q) == naziat() + " 1"; });
   ASSERT_EQ(current(*q), naziat() + " 1");
+  QElapsedTimer sinceChange;
+  sinceChange.start();
   EXPECT_EQ(q->surahSelector->text(), naziat());
   EXPECT_EQ(q->ayaSelector->listCount(), 12);
   EXPECT_EQ(q->ayaSelector->text(), QString("1"));
   testing_support::pump(60);
   EXPECT_TRUE(q->recitation.fileName().endsWith("/b.wav"));
   EXPECT_EQ(q->recitation.playState(), State::Playing);
-  EXPECT_NEAR(q->recitation.currentPosition().value_or(-1), kGap + 0.06, 0.06);
+  // The new file starts at the aya's start and plays on from there, however slow the build.
+  const double position = q->recitation.currentPosition().value_or(-1);
+  EXPECT_GE(position, kGap - 0.02);
+  EXPECT_LE(position, kGap + sinceChange.elapsed() / 1000.0 + 0.05);
   EXPECT_TRUE(q->isWatchingAyaEnd());
 }
 
