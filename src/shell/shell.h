@@ -35,7 +35,7 @@ class Shell {
   // tool) has one made on first use.
   static Shell& instance();
 
-  // What the main menu's `button` opens (Letters, Numbers, Reader, Games).
+  // What the main menu's activity `button` opens.
   void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
   const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button) const;
 
