@@ -312,6 +312,12 @@ void writeSkin(Writer& out, const skins::Skin& skin, const ScaledDrawing& backgr
                  .arg(skin.buttonCount));
     return;
   }
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (buttons[i].rect.isEmpty()) {
+      out.fail(QStringLiteral("the skin %1 has no face for its button %2").arg(QLatin1String(skin.folder)).arg(i + 1));
+      return;
+    }
+  }
   const QString base = QStringLiteral("graphic/") + QLatin1String(skin.folder) + '/';
   writeSkinPictures(out, base, background, buttons, 1);
   QString ini = QStringLiteral("[xy]\n");

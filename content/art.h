@@ -13,6 +13,8 @@
 #include <QTransform>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace zumirel::content {
@@ -104,6 +106,16 @@ void drawButtonFace(QPainter& p, const ButtonFace& face, bool highlighted);
 // it draws from.
 void writeSkin(Writer& out, const skins::Skin& skin, const ScaledDrawing& background,
                const std::vector<ButtonFace>& buttons);
+
+// The faces of a skin's buttons in the skin's order, each given with its button (its enum
+// in shell/skins.h). A button left out keeps an empty face, which writeSkin refuses.
+template <class Button>
+std::vector<ButtonFace> facesByButton(const skins::Skin& skin,
+                                      std::initializer_list<std::pair<Button, ButtonFace>> faces) {
+  std::vector<ButtonFace> buttons(size_t(skin.buttonCount));
+  for (const auto& [button, face] : faces) buttons[size_t(skins::indexOf(button))] = face;
+  return buttons;
+}
 
 // A cheerful colour for index i (it repeats after seven), strong enough for letters.
 QColor kidColor(int i);

@@ -476,13 +476,24 @@ QImage puzzleBackground(int scale) {
 }  // namespace
 
 void writePuzzleSkin(Writer& out) {
-  const std::vector<ButtonFace> buttons = {
-      {QRect(10, 6, 76, 68), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
-      {QRect(92, 6, 76, 68), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
-      {QRect(566, 528, 214, 60), QColor(30, 140, 220), QStringLiteral("🖼️"), QStringLiteral("اختر صورة"), {}},
-      {QRect(346, 528, 206, 60), QColor(50, 170, 80), QStringLiteral("▶️"), QStringLiteral("ابدأ"), {}},
-      {QRect(700, 6, 90, 68), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
-  };
+  const std::vector<ButtonFace> buttons = facesByButton<skins::PuzzleButton>(
+      skins::kPuzzle,
+      {
+          {skins::PuzzleButton::MinimizeAndExit,
+           {QRect(10, 6, 76, 68), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}}},
+          {skins::PuzzleButton::Minimize,
+           {QRect(92, 6, 76, 68), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
+          {skins::PuzzleButton::ChoosePicture,
+           {QRect(566, 528, 214, 60),
+            QColor(30, 140, 220),
+            QStringLiteral("🖼️"),
+            QStringLiteral("اختر صورة"),
+            {}}},
+          {skins::PuzzleButton::Start,
+           {QRect(346, 528, 206, 60), QColor(50, 170, 80), QStringLiteral("▶️"), QStringLiteral("ابدأ"), {}}},
+          {skins::PuzzleButton::Home,
+           {QRect(700, 6, 90, 68), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}}},
+      });
   writeSkin(out, skins::kPuzzle, puzzleBackground, buttons);
 }
 

@@ -151,11 +151,16 @@ void writeShadowGame(Writer& out) {
     p.end();
     return background;
   };
-  const std::vector<ButtonFace> buttons = {
-      {QRect(10, 6, 76, 72), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
-      {QRect(92, 6, 76, 72), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
-      {QRect(700, 6, 90, 72), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
-  };
+  const std::vector<ButtonFace> buttons = facesByButton<skins::ShadowGameButton>(
+      skins::kShadowGame,
+      {
+          {skins::ShadowGameButton::MinimizeAndExit,
+           {QRect(10, 6, 76, 72), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}}},
+          {skins::ShadowGameButton::Minimize,
+           {QRect(92, 6, 76, 72), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
+          {skins::ShadowGameButton::Home,
+           {QRect(700, 6, 90, 72), QColor(240, 120, 40), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}}},
+      });
   writeSkin(out, skins::kShadowGame, background, buttons);
   writeFilledPictures(out, 1);
   out.later([](Writer& w) {

@@ -1,6 +1,7 @@
 #include "lesson_data.h"
 
 #include "lessons/lesson_content.h"
+#include "lessons/numbers/numbers_content.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-// The skin shared by the letters and the numbers lessons: a soft light grey room with
+// The skin shared by the lessons: a soft light grey room with
 // floating bubbles, a title ribbon along the top and the three buttons exit, minimize and
 // home in the top-left corner, where neither lesson puts a control.
 #include "art.h"
@@ -117,12 +117,16 @@ QImage lessonsBackground(int scale) {
 }  // namespace
 
 void writeLessonsSkin(Writer& out) {
-  // Buttons 1 to 3: exit, minimize, home; the lessons act on them in that order.
-  const std::vector<ButtonFace> buttons = {
-      {QRect(4, 1, 86, 42), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
-      {QRect(96, 1, 86, 42), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
-      {QRect(188, 1, 96, 42), QColor(40, 150, 90), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}},
-  };
+  const std::vector<ButtonFace> buttons = facesByButton<skins::LessonButton>(
+      skins::kLessons,
+      {
+          {skins::LessonButton::MinimizeAndExit,
+           {QRect(4, 1, 86, 42), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}}},
+          {skins::LessonButton::Minimize,
+           {QRect(96, 1, 86, 42), QColor(240, 170, 30), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
+          {skins::LessonButton::Home,
+           {QRect(188, 1, 96, 42), QColor(40, 150, 90), QStringLiteral("🏠"), QStringLiteral("الرئيسية"), {}}},
+      });
   writeSkin(out, skins::kLessons, lessonsBackground, buttons);
 }
 

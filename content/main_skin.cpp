@@ -31,15 +31,24 @@ QImage mainMenuBackground(int scale) {
 }  // namespace
 
 void writeMainMenuSkin(Writer& out) {
-  const std::vector<ButtonFace> buttons = {
-      {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}},
-      {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}},
-      {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")},
-      {QRect(130, 146, 250, 172), QColor(40, 130, 220), {}, QStringLiteral("الأرقام"), QStringLiteral("١ ٢ ٣")},
-      {QRect(420, 336, 250, 172), QColor(40, 160, 90), QStringLiteral("📖"), QStringLiteral("القرآن الكريم"), {}},
-      {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}},
-      {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}},
-  };
+  const std::vector<ButtonFace> buttons = facesByButton<skins::MainMenuButton>(
+      skins::kMainMenu,
+      {
+          {skins::MainMenuButton::MinimizeAndExit,
+           {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}}},
+          {skins::MainMenuButton::Minimize,
+           {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
+          {skins::MainMenuButton::Letters,
+           {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")}},
+          {skins::MainMenuButton::Numbers,
+           {QRect(130, 146, 250, 172), QColor(40, 130, 220), {}, QStringLiteral("الأرقام"), QStringLiteral("١ ٢ ٣")}},
+          {skins::MainMenuButton::Reader,
+           {QRect(420, 336, 250, 172), QColor(40, 160, 90), QStringLiteral("📖"), QStringLiteral("القرآن الكريم"), {}}},
+          {skins::MainMenuButton::Games,
+           {QRect(130, 336, 250, 172), QColor(150, 80, 200), QStringLiteral("🧩"), QStringLiteral("الألعاب"), {}}},
+          {skins::MainMenuButton::Exit,
+           {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}}},
+      });
   writeSkin(out, skins::kMainMenu, mainMenuBackground, buttons);
 }
 

@@ -2,7 +2,7 @@
 // board, the spoken numbers and the click of the count.
 #include "art.h"
 #include "lesson_data.h"
-#include "lessons/lesson_content.h"
+#include "lessons/numbers/numbers_content.h"
 #include "sections.h"
 #include "speech.h"
 #include "writer.h"

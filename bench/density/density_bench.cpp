@@ -11,10 +11,8 @@
 // region): a blow-up spreads each edge over more pixels and loses it, drawing at the
 // screen's size keeps edges one pixel wide.
 #include "games/games_state.h"
-#include "games/puzzle_screen.h"
-#include "games/shadow_game.h"
+#include "learn/activity_screens.h"
 #include "lessons/letters/letters_lesson.h"
-#include "lessons/numbers/numbers_lesson.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stage.h"
@@ -234,19 +232,16 @@ int main(int argc, char** argv) {
 
   // Each full screen opened on its stage until drawn, median of 5.
   zumirel::GamesState games;
-  const std::pair<const char*, std::function<zumirel::Screen*()>> screens[] = {
-      {"main menu", [&] { return new zumirel::MainMenu(folders); }},
-      {"letters lesson", [&] { return new zumirel::LettersLesson(folders); }},
-      {"numbers lesson", [&] { return new zumirel::NumbersLesson(folders); }},
-      {"shadow game", [&] { return new zumirel::ShadowGame(folders); }},
-      {"picture puzzle", [&] { return new zumirel::PuzzleScreen(folders, games); }},
-  };
-  for (const auto& [name, make] : screens) {
+  for (const zumirel::activities::Activity& a : zumirel::activities::kActivities) {
+    using zumirel::activities::Group;
+    // The reader is measured above; the games menu is a window over the main menu.
+    if (a.group == Group::Reader || a.group == Group::GamesMenu) continue;
+    const char* name = a.who;
     std::vector<double> opened;
     for (int i = 0; i < 5; ++i) {
       QElapsedTimer t;
       t.start();
-      zumirel::Screen* screen = make();
+      zumirel::Screen* screen = zumirel::makeActivityScreen(a.group, folders, games);
       zumirel::showScreen(screen);
       zumirel::platform::stageOf(screen)->repaint();
       opened.push_back(t.nsecsElapsed() / 1e6);

@@ -8,47 +8,13 @@
 namespace zumirel::check {
 
 QString screenId(Screen screen) {
-  switch (screen) {
-    case Screen::MainMenu:
-      return QStringLiteral("main_menu");
-    case Screen::Letters:
-      return QStringLiteral("letters");
-    case Screen::Numbers:
-      return QStringLiteral("numbers");
-    case Screen::Reader:
-      return QStringLiteral("reader");
-    case Screen::Puzzle:
-      return QStringLiteral("puzzle");
-    case Screen::ShadowGame:
-      return QStringLiteral("shadow_game");
-    case Screen::GamesMenu:
-      return QStringLiteral("games_menu");
-    case Screen::WholeContent:
-      return QStringLiteral("whole_content");
-  }
-  return {};
+  if (screen == Screen::WholeContent) return QStringLiteral("whole_content");
+  return QLatin1String(activities::activity(screen).id);
 }
 
 QString screenTitle(Screen screen) {
-  switch (screen) {
-    case Screen::MainMenu:
-      return QStringLiteral("Main menu");
-    case Screen::Letters:
-      return QStringLiteral("Letters lesson");
-    case Screen::Numbers:
-      return QStringLiteral("Numbers lesson");
-    case Screen::Reader:
-      return QStringLiteral("Quran reader");
-    case Screen::Puzzle:
-      return QStringLiteral("Picture puzzle");
-    case Screen::ShadowGame:
-      return QStringLiteral("Shadow game");
-    case Screen::GamesMenu:
-      return QStringLiteral("Games menu and Flash games");
-    case Screen::WholeContent:
-      return QStringLiteral("The whole content folder");
-  }
-  return {};
+  if (screen == Screen::WholeContent) return QStringLiteral("The whole content folder");
+  return QLatin1String(activities::activity(screen).title);
 }
 
 QString problemId(Problem problem) {

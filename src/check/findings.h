@@ -3,6 +3,8 @@
 // is wrong with it.
 #pragma once
 
+#include "shell/activities.h"
+
 #include <QString>
 
 #include <vector>
@@ -10,10 +12,8 @@
 namespace zumirel::check {
 
 // The screens of learn, in the order the report lists them, and last what concerns the
-// content folder as a whole rather than one screen.
-enum class Screen { MainMenu, Letters, Numbers, Reader, Puzzle, ShadowGame, GamesMenu, WholeContent };
-inline constexpr Screen kAllScreens[] = {Screen::MainMenu, Screen::Letters,    Screen::Numbers,  Screen::Reader,
-                                         Screen::Puzzle,   Screen::ShadowGame, Screen::GamesMenu};
+// content folder as a whole rather than one screen: the groups of the table of activities.
+using Screen = activities::Group;
 
 // A name for tools ("main_menu") and a heading for people ("Main menu").
 QString screenId(Screen screen);

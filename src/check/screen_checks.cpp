@@ -1,9 +1,9 @@
 #include "check/screen_checks.h"
 
 #include "games/games_content.h"
-#include "lessons/lesson_content.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "shell/activities.h"
 #include "shell/skins.h"
 
 #include <QDir>
@@ -25,18 +25,19 @@ struct Skin {
   bool plural = false;  // `who` names two screens
 };
 
-Skin described(Screen screen, const skins::Skin& skin, const char* who, bool plural = false) {
-  return {screen, QLatin1String(skin.folder), skin.buttonCount, QLatin1String(who), plural};
-}
-
+// The skins in the order of the activities; a skin that serves several of them is checked
+// once, for the first.
 const std::vector<Skin>& skins() {
-  static const std::vector<Skin> skins = {
-      described(Screen::MainMenu, skins::kMainMenu, "the main menu"),
-      described(Screen::Letters, skins::kLessons, "the letters and numbers lessons, which share this skin,", true),
-      described(Screen::Reader, skins::kReader, "the Quran reader"),
-      described(Screen::ShadowGame, skins::kShadowGame, "the shadow game"),
-      described(Screen::Puzzle, skins::kPuzzle, "the picture puzzle"),
-  };
+  static const std::vector<Skin> skins = [] {
+    std::vector<Skin> all;
+    for (const activities::Activity& a : activities::kActivities) {
+      if (!a.skin || activities::skinSharedWithEarlier(a)) continue;
+      const bool shared = a.skinUsers != nullptr;
+      const QString who = shared ? QLatin1String(a.skinUsers) : QStringLiteral("the ") + QLatin1String(a.who);
+      all.push_back({a.group, QLatin1String(a.skin->folder), a.skin->buttonCount, who, shared});
+    }
+    return all;
+  }();
   return skins;
 }
 
@@ -52,9 +53,7 @@ QString skinFolder(const Skin& skin) { return QStringLiteral("graphic/") + skin.
 int countedButtons(const Context& context, const Skin& skin) {
   const QString folder = skinFolder(skin);
   int n = 1;
-  while (n <= std::numeric_limits<int16_t>::max() &&
-         context.plainFileExists(folder + skins::skinButtonPicture(n)))
-    ++n;
+  while (n <= std::numeric_limits<int16_t>::max() && context.plainFileExists(folder + skins::skinButtonPicture(n))) ++n;
   return n - 1;
 }
 
@@ -193,13 +192,12 @@ struct NamedFiles {
   QStringList files;
 };
 
+// The content files the activities name, in their order.
 std::vector<NamedFiles> screenFiles() {
-  return {
-      {Screen::Letters, QStringLiteral("letters lesson"), lessons::letterContentFiles()},
-      {Screen::Numbers, QStringLiteral("numbers lesson"), lessons::numberContentFiles()},
-      {Screen::ShadowGame, QStringLiteral("shadow game"), games::shadowGameFiles()},
-      {Screen::Puzzle, QStringLiteral("picture puzzle"), games::puzzlePictureFiles()},
-  };
+  std::vector<NamedFiles> all;
+  for (const activities::Activity& a : activities::kActivities)
+    if (a.contentFiles) all.push_back({a.group, QLatin1String(a.who), a.contentFiles()});
+  return all;
 }
 
 }  // namespace

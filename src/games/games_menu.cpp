@@ -13,6 +13,7 @@
 #include "platform/stage.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 #include "shell/skins.h"
 
 #include <QLinearGradient>
@@ -121,10 +122,7 @@ void tellUnplayable(const QString& movie, const QString& why) {
 
 // The player program waiting, started when the games menu opened, for the game the child
 // may choose.
-QPointer<platform::FlashPlayerProcess>& waitingPlayer() {
-  static QPointer<platform::FlashPlayerProcess> player;
-  return player;
-}
+QPointer<platform::FlashPlayerProcess>& waitingPlayer() { return Shell::instance().waitingFlashPlayer; }
 
 platform::FlashPlayerProcess* newPlayer(const Folders& folders) {
   auto* player = new platform::FlashPlayerProcess(folders.data + QStringLiteral("games"), qApp);

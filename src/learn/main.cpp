@@ -4,16 +4,14 @@
 // ZUMIREL_REPORT_MAIN_MENU=FILE makes learn, once the main menu has been drawn for the
 // first time, save the menu's picture to FILE (PNG), print "main menu drawn: FILE" on the
 // standard output and end (with 1 when the picture could not be saved).
-#include "games/games_menu.h"
-#include "lessons/letters/letters_lesson.h"
-#include "lessons/numbers/numbers_lesson.h"
+#include "learn/activity_screens.h"
 #include "platform/paths.h"
-#include "reader/quran_reader.h"
 #include "shell/application.h"
 #include "shell/folders.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -68,6 +66,8 @@ int main(int argc, char** argv) {
   // in the player program (zumirel-flash). A shared context would load the system's whole
   // OpenGL stack at start.
   zumirel::platform::forgetTempPathThatNamesNoFolder();
+  // The shell outlives the application, whose end may still close screens.
+  zumirel::Shell shell;
   QApplication app(argc, argv);
   zumirel::setUpLearnApplication();
   MainMenuReport report(qEnvironmentVariable("ZUMIREL_REPORT_MAIN_MENU"));
@@ -76,17 +76,7 @@ int main(int argc, char** argv) {
   // Everything happens while the intro loads: the folders first, then the window.
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
   zumirel::GamesState games;
-  using zumirel::MainMenu;
-  using zumirel::skins::MainMenuButton;
-  zumirel::setMainMenuEntry(MainMenuButton::Letters, [](MainMenu& menu) {
-    zumirel::openActivity(&menu, new zumirel::LettersLesson(menu.folders()));
-  });
-  zumirel::setMainMenuEntry(MainMenuButton::Numbers, [](MainMenu& menu) {
-    zumirel::openActivity(&menu, new zumirel::NumbersLesson(menu.folders()));
-  });
-  zumirel::setMainMenuEntry(MainMenuButton::Reader, [](MainMenu& menu) { zumirel::QuranReader::openFrom(menu); });
-  zumirel::setMainMenuEntry(MainMenuButton::Games,
-                            [&games](MainMenu& menu) { zumirel::GamesMenu::showOver(menu, games); });
+  zumirel::plugActivitiesIn(shell, games);
   zumirel::showWindowScreen(new zumirel::Intro(folders));
   return app.exec();
 }

@@ -1,6 +1,6 @@
-// The content files of the letters and the numbers lessons, relative to the data folder:
-// named once here for the lessons themselves, the content check and the tests. Needs Qt
-// Core only.
+// The content files of the letters lesson, relative to the data folder: named once here
+// for the lesson itself, the content check and the tests. Needs Qt Core only. (Each other
+// lesson lists its own beside its screen.)
 #pragma once
 
 #include <QString>
@@ -23,18 +23,5 @@ QString panelWordSound(int panel, int letter);        // "snd/chars/<panel>/<let
 
 // Every content file the letters lesson names.
 QStringList letterContentFiles();
-
-// ---- The numbers lesson: numbers 0 to 10 ------------------------------------------------
-
-inline constexpr int kNumberCount = 11;
-
-QString numberPicture(int number);       // "tavesh/<number>.bmp"
-QString largeNumberPicture(int number);  // "tavesh_large/<number>.bmp"
-QString numberSound(int number);         // "snd/tavesh/<number>.wav"
-QString applePicture();                  // "apple.bmp": one apple on the counting board
-QString countClickSound();               // "snd/tavesh/click.wav": played for each apple
-
-// Every content file the numbers lesson names.
-QStringList numberContentFiles();
 
 }  // namespace zumirel::lessons

@@ -2,20 +2,15 @@
 
 #include "platform/msgbox.h"
 #include "shell/folders.h"
+#include "shell/shell.h"
 
 #include <QTimer>
 
 namespace zumirel {
 
 namespace {
-QStringList& pending() {
-  static QStringList pending;
-  return pending;
-}
-bool& scheduled() {
-  static bool scheduled = false;
-  return scheduled;
-}
+QStringList& pending() { return Shell::instance().contentReport.pending; }
+bool& scheduled() { return Shell::instance().contentReport.scheduled; }
 constexpr int kListedFiles = 12;
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "shell/navigation.h"
+#include "shell/shell.h"
 #include "shell/skin.h"
 #include "shell/skins.h"
 
@@ -22,11 +23,8 @@ void MainMenu::onSkinButton(int index) {
     case MainMenuButton::Minimize:
       minimizeScreen(this);
       return;
-    case MainMenuButton::Letters:
-    case MainMenuButton::Numbers:
-    case MainMenuButton::Reader:
-    case MainMenuButton::Games:
-      if (const MainMenuEntry* entry = findMainMenuEntry(button)) (*entry)(*this);
+    default:  // an activity's button: what the shell has plugged in
+      if (const MainMenuEntry* entry = Shell::instance().findMainMenuEntry(button)) (*entry)(*this);
       return;
   }
 }

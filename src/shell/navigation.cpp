@@ -4,27 +4,17 @@
 #include "platform/stage.h"
 #include "shell/main_menu.h"
 #include "shell/screen.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
-#include <map>
-#include <set>
-
 namespace zumirel {
 
 namespace {
 
-std::set<Screen*>& openScreens() {
-  static std::set<Screen*> screens;
-  return screens;
-}
-
-std::map<skins::MainMenuButton, MainMenuEntry>& mainMenuEntries() {
-  static std::map<skins::MainMenuButton, MainMenuEntry> entries;
-  return entries;
-}
+std::set<Screen*>& openScreens() { return Shell::instance().openScreens; }
 
 // The program ends when its last screen has closed (checked once the transition that
 // closed it has shown its next screen).
@@ -100,12 +90,11 @@ void minimizeAndExit(Screen* screen) {
 int openScreenCount() { return int(openScreens().size()); }
 
 void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
-  mainMenuEntries()[button] = std::move(entry);
+  Shell::instance().setMainMenuEntry(button, std::move(entry));
 }
 
 const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button) {
-  auto it = mainMenuEntries().find(button);
-  return it == mainMenuEntries().end() || !it->second ? nullptr : &it->second;
+  return Shell::instance().findMainMenuEntry(button);
 }
 
 }  // namespace zumirel

@@ -3,6 +3,7 @@
 // old one afterwards.
 #pragma once
 
+#include "shell/shell.h"
 #include "shell/skins.h"
 
 #include <QPoint>
@@ -72,9 +73,8 @@ bool navigateStandard(Screen& screen, Button button, Button home) {
 // The number of screens that are open now.
 int openScreenCount();
 
-// What the main menu's activity buttons (Letters, Numbers, Reader, Games) open; the
-// activities plug in here.
-using MainMenuEntry = std::function<void(MainMenu& menu)>;
+// What the main menu's activity buttons open, in the program's shell (Shell); the
+// activities plug in there (learn/activity_screens.h).
 void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
 const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button);
 

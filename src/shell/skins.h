@@ -21,7 +21,8 @@ struct Skin {
   int buttonCount;     // the buttons the screen uses (its skin may hold more)
 };
 
-// The button's index in its screen's skin.
+// The button's index in its screen's skin. Each skin's button count is held to its enum
+// below: its last button is the skin's last.
 template <class Button>
 constexpr int indexOf(Button button) {
   return static_cast<int>(button);
@@ -29,10 +30,12 @@ constexpr int indexOf(Button button) {
 
 enum class MainMenuButton { MinimizeAndExit, Minimize, Letters, Numbers, Reader, Games, Exit };
 inline constexpr Skin kMainMenu{"main", 7};
+static_assert(kMainMenu.buttonCount == indexOf(MainMenuButton::Exit) + 1);
 
-// The letters and the numbers lessons share one skin.
+// The lessons share one skin.
 enum class LessonButton { MinimizeAndExit, Minimize, Home };
 inline constexpr Skin kLessons{"learn", 3};
+static_assert(kLessons.buttonCount == indexOf(LessonButton::Home) + 1);
 
 // Off: switched off when the reader opens; None: takes clicks and does nothing.
 enum class ReaderButton {
@@ -57,12 +60,15 @@ enum class ReaderButton {
   NextPage
 };
 inline constexpr Skin kReader{"TELAWA", 19};
+static_assert(kReader.buttonCount == indexOf(ReaderButton::NextPage) + 1);
 
 enum class PuzzleButton { MinimizeAndExit, Minimize, ChoosePicture, Start, Home };
 inline constexpr Skin kPuzzle{"games/PUZZLE", 5};
+static_assert(kPuzzle.buttonCount == indexOf(PuzzleButton::Home) + 1);
 
 enum class ShadowGameButton { MinimizeAndExit, Minimize, Home };
 inline constexpr Skin kShadowGame{"games/ZELL", 3};
+static_assert(kShadowGame.buttonCount == indexOf(ShadowGameButton::Home) + 1);
 
 // Every skin, in the order of the main menu's entries.
 inline constexpr Skin kAllSkins[] = {kMainMenu, kLessons, kReader, kPuzzle, kShadowGame};

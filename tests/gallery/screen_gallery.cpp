@@ -10,6 +10,7 @@
 #include "games/picture_chooser.h"
 #include "games/puzzle_screen.h"
 #include "games/shadow_game.h"
+#include "learn/activity_screens.h"
 #include "lessons/letters/letters_lesson.h"
 #include "lessons/numbers/numbers_lesson.h"
 #include "platform/msgbox.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+using zumirel::activities::Group;
+
 QString outFolder;
 int written = 0;
 bool onStage = false;
@@ -43,9 +46,9 @@ void pump(int ms = 0) {
   while (t.elapsed() < ms);
 }
 
-void shoot(QWidget* w, const char* name) {
+void shoot(QWidget* w, const QString& name) {
   pump(50);
-  const QString path = outFolder + QString::fromLatin1(name) + QStringLiteral(".png");
+  const QString path = outFolder + name + QStringLiteral(".png");
   QWidget* shown = w;
   if (onStage) {
     if (zumirel::platform::Stage* stage = zumirel::platform::stageOf(w)) shown = stage;
@@ -56,6 +59,123 @@ void shoot(QWidget* w, const char* name) {
   }
   ++written;
   std::printf("%s\n", qPrintable(path));
+}
+
+// Draws the screen of an activity (made by makeActivityScreen) in its main states; `name`
+// is its first picture's.
+void drawActivity(Group group, zumirel::Screen* screen, const QString& name, const zumirel::Folders& folders,
+                  zumirel::GamesState& games) {
+  switch (group) {
+    case Group::MainMenu: {
+      auto* menu = static_cast<zumirel::MainMenu*>(screen);
+      zumirel::showScreen(menu);
+      shoot(menu, name);
+      if (auto* lettersButton = menu->skinButtons[zumirel::skins::indexOf(zumirel::skins::MainMenuButton::Letters)]) {
+        QTest::mouseMove(lettersButton, lettersButton->rect().center());
+        pump();
+        shoot(menu, "main-menu-hover-letters");
+        QTest::mouseMove(menu, QPoint(5, 5));
+        pump();
+      }
+      return;
+    }
+    case Group::Letters: {
+      auto* letters = static_cast<zumirel::LettersLesson*>(screen);
+      zumirel::showScreen(letters);
+      pump(100);
+      shoot(letters, name);
+      letters->onLetterClicked(5);
+      pump(100);
+      shoot(letters, "letters-pressed-6");
+      letters->onPanelNameClicked(1);
+      pump(100);
+      shoot(letters, "letters-panel-2");
+      zumirel::closeScreen(letters);
+      return;
+    }
+    case Group::Numbers: {
+      auto* numbers = static_cast<zumirel::NumbersLesson*>(screen);
+      zumirel::showScreen(numbers);
+      pump(100);
+      shoot(numbers, name);
+      numbers->onNumberClicked(3);
+      for (int i = 0; i < 200 && numbers->countTimer.isActive(); ++i) pump(50);
+      shoot(numbers, "numbers-counted-3");
+      zumirel::closeScreen(numbers);
+      return;
+    }
+    case Group::Reader: {
+      auto* reader = static_cast<zumirel::QuranReader*>(screen);
+      if (reader->loadedOk()) {
+        zumirel::showScreen(reader);
+        pump(100);
+        shoot(reader, name);
+        reader->onSkinButton(
+            zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));  // on the first page: stays
+        pump(100);
+        shoot(reader, "reader-next-page");
+        reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
+        reader->nextSurah();
+        pump(100);
+        reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
+        pump(50);
+        shoot(reader, "reader-next-surah");
+        reader->surahSelector->setText(QStringLiteral("الأعلى"));  // a page where a surah ends and the next opens
+        reader->chooseSurah();
+        pump(100);
+        reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
+        pump(50);
+        shoot(reader, "reader-surah-87");
+        zumirel::closeScreen(reader);
+      } else {
+        delete reader;
+      }
+      return;
+    }
+    case Group::Puzzle: {
+      auto* puzzle = static_cast<zumirel::PuzzleScreen*>(screen);
+      zumirel::showScreen(puzzle);
+      shoot(puzzle, name);
+      auto* chooser = new zumirel::PictureChooser(folders, games);
+      chooser->show();
+      shoot(chooser, "puzzle-chooser");
+      chooser->onThumbnail(4);
+      pump();
+      delete chooser;
+      pump();
+      // the chooser's choice, as the screen takes it when the chooser closes
+      puzzle->board->setMyPicture(puzzle->loadContentPicture(zumirel::puzzlePicturePath(folders, games.puzzlePicture)));
+      shoot(puzzle, "puzzle-chosen");
+      puzzle->onSkinButton(zumirel::skins::indexOf(zumirel::skins::PuzzleButton::Start));
+      for (int n = 1; n <= puzzle->board->loadedTileCount(); ++n) {
+        zumirel::games::PuzzleTile* tile = puzzle->board->tile(n);
+        tile->move(tile->home);
+      }
+      shoot(puzzle, "puzzle-started-tiles-home");
+      zumirel::closeScreen(puzzle);
+      return;
+    }
+    case Group::ShadowGame: {
+      auto* shadows = static_cast<zumirel::ShadowGame*>(screen);
+      zumirel::showScreen(shadows);
+      shoot(shadows, name);
+      for (int shadow = 0; shadow < zumirel::games::kShadowPairCount; ++shadow)
+        if (zumirel::ShadowGame::pictureOfShadow(shadow) == 1) shadows->dropOnShadow(shadow, shadows->pictures[0]);
+      pump(100);
+      shoot(shadows, "shadow-game-one-matched");
+      zumirel::closeScreen(shadows);
+      return;
+    }
+    case Group::GamesMenu: {
+      QWidget* menu = screen;
+      menu->show();
+      shoot(menu, name);
+      delete menu;
+      return;
+    }
+    case Group::WholeContent:
+      return;
+  }
 }
 
 }  // namespace
@@ -94,110 +214,10 @@ int main(int argc, char** argv) {
     delete intro;
   }
 
-  auto* menu = new zumirel::MainMenu(folders);
-  zumirel::showScreen(menu);
-  shoot(menu, "main-menu");
-  if (auto* lettersButton = menu->skinButtons[zumirel::skins::indexOf(zumirel::skins::MainMenuButton::Letters)]) {
-    QTest::mouseMove(lettersButton, lettersButton->rect().center());
-    pump();
-    shoot(menu, "main-menu-hover-letters");
-    QTest::mouseMove(menu, QPoint(5, 5));
-    pump();
-  }
-
-  {
-    auto* letters = new zumirel::LettersLesson(folders);
-    zumirel::showScreen(letters);
-    pump(100);
-    shoot(letters, "letters");
-    letters->onLetterClicked(5);
-    pump(100);
-    shoot(letters, "letters-pressed-6");
-    letters->onPanelNameClicked(1);
-    pump(100);
-    shoot(letters, "letters-panel-2");
-    zumirel::closeScreen(letters);
-  }
-
-  {
-    auto* numbers = new zumirel::NumbersLesson(folders);
-    zumirel::showScreen(numbers);
-    pump(100);
-    shoot(numbers, "numbers");
-    numbers->onNumberClicked(3);
-    for (int i = 0; i < 200 && numbers->countTimer.isActive(); ++i) pump(50);
-    shoot(numbers, "numbers-counted-3");
-    zumirel::closeScreen(numbers);
-  }
-
-  {
-    auto* reader = new zumirel::QuranReader(folders);
-    if (reader->loadedOk()) {
-      zumirel::showScreen(reader);
-      pump(100);
-      shoot(reader, "reader");
-      reader->onSkinButton(
-          zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));  // on the first page: stays
-      pump(100);
-      shoot(reader, "reader-next-page");
-      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
-      reader->nextSurah();
-      pump(100);
-      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
-      pump(50);
-      shoot(reader, "reader-next-surah");
-      reader->surahSelector->setText(QStringLiteral("الأعلى"));  // a page where a surah ends and the next opens
-      reader->chooseSurah();
-      pump(100);
-      reader->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
-      pump(50);
-      shoot(reader, "reader-surah-87");
-      zumirel::closeScreen(reader);
-    } else {
-      delete reader;
-    }
-  }
-
-  {
-    std::optional<zumirel::GamesMenuEntry> chosen;
-    auto* menu = new zumirel::GamesMenu(folders, &chosen);
-    menu->show();
-    shoot(menu, "games-menu");
-    delete menu;
-  }
-
-  {
-    auto* puzzle = new zumirel::PuzzleScreen(folders, games);
-    zumirel::showScreen(puzzle);
-    shoot(puzzle, "puzzle");
-    auto* chooser = new zumirel::PictureChooser(folders, games);
-    chooser->show();
-    shoot(chooser, "puzzle-chooser");
-    chooser->onThumbnail(4);
-    pump();
-    delete chooser;
-    pump();
-    // the chooser's choice, as the screen takes it when the chooser closes
-    puzzle->board->setMyPicture(puzzle->loadContentPicture(zumirel::puzzlePicturePath(folders, games.puzzlePicture)));
-    shoot(puzzle, "puzzle-chosen");
-    puzzle->onSkinButton(zumirel::skins::indexOf(zumirel::skins::PuzzleButton::Start));
-    for (int n = 1; n <= puzzle->board->loadedTileCount(); ++n) {
-      zumirel::games::PuzzleTile* tile = puzzle->board->tile(n);
-      tile->move(tile->home);
-    }
-    shoot(puzzle, "puzzle-started-tiles-home");
-    zumirel::closeScreen(puzzle);
-  }
-
-  {
-    auto* shadows = new zumirel::ShadowGame(folders);
-    zumirel::showScreen(shadows);
-    shoot(shadows, "shadow-game");
-    for (int shadow = 0; shadow < zumirel::games::kShadowPairCount; ++shadow)
-      if (zumirel::ShadowGame::pictureOfShadow(shadow) == 1) shadows->dropOnShadow(shadow, shadows->pictures[0]);
-    pump(100);
-    shoot(shadows, "shadow-game-one-matched");
-    zumirel::closeScreen(shadows);
+  // Every activity of the table, its first picture named after it ("main-menu").
+  for (const zumirel::activities::Activity& a : zumirel::activities::kActivities) {
+    const QString name = QString::fromLatin1(a.id).replace('_', '-');
+    drawActivity(a.group, zumirel::makeActivityScreen(a.group, folders, games), name, folders, games);
   }
 
   {

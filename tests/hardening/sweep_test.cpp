@@ -26,6 +26,7 @@
 #include "platform/sound/audio_output.h"
 #include "reader/quran_reader.h"
 #include "reader/surah_names.h"
+#include "shell/activities.h"
 #include "shell/content_report.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -48,30 +49,35 @@ namespace {
 using hardening::Damage;
 using testing_support::pump;
 
-enum class Group { MainMenu, Letters, Numbers, Reader, Puzzle, Shadow, GamesMenu, Unused };
-constexpr Group kGroups[] = {Group::MainMenu, Group::Letters, Group::Numbers,   Group::Reader,
-                             Group::Puzzle,   Group::Shadow,  Group::GamesMenu, Group::Unused};
+// The files are grouped by the activity that uses them (the table's groups); WholeContent
+// holds the files no screen reads.
+using Group = zumirel::activities::Group;
 
-const char* groupName(Group g) {
-  switch (g) {
-    case Group::MainMenu:
-      return "MainMenu";
-    case Group::Letters:
-      return "Letters";
-    case Group::Numbers:
-      return "Numbers";
-    case Group::Reader:
-      return "Reader";
-    case Group::Puzzle:
-      return "Puzzle";
-    case Group::Shadow:
-      return "Shadow";
-    case Group::GamesMenu:
-      return "GamesMenu";
-    case Group::Unused:
-      return "Unused";
+std::vector<Group> allGroups() {
+  std::vector<Group> groups;
+  for (const zumirel::activities::Activity& a : zumirel::activities::kActivities) groups.push_back(a.group);
+  groups.push_back(Group::WholeContent);
+  return groups;
+}
+
+// The group's name in the names of the tests: its id in camel case ("ShadowGame").
+std::string groupName(Group g) {
+  const QString id =
+      g == Group::WholeContent ? QStringLiteral("whole_content") : QLatin1String(zumirel::activities::activity(g).id);
+  std::string name;
+  for (const QString& word : id.split('_')) name += (word.left(1).toUpper() + word.mid(1)).toStdString();
+  return name;
+}
+
+// The activities whose skin is in the folder that holds `relative` (lower case).
+std::vector<Group> skinUsersOf(const QString& relative) {
+  std::vector<Group> users;
+  for (const zumirel::activities::Activity& a : zumirel::activities::kActivities) {
+    if (!a.skin) continue;
+    const QString folder = QStringLiteral("graphic/") + QString::fromLatin1(a.skin->folder).toLower() + '/';
+    if (relative.startsWith(folder)) users.push_back(a.group);
   }
-  return "";
+  return users;
 }
 
 // Who uses a content file: the screens that read it, and the item of the screen (letter,
@@ -93,14 +99,12 @@ std::optional<Use> useOf(const QString& relative) {
     const QRegularExpressionMatch m = QRegularExpression(QLatin1String(pattern)).match(p);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
   };
-  if (p.startsWith("graphic/main/")) return Use{{Group::MainMenu}};
-  if (p.startsWith("graphic/learn/")) return Use{{Group::Letters, Group::Numbers}};
-  if (p.startsWith("graphic/telawa/") || p == "txt/dbqrn.mdb") return Use{{Group::Reader}};
+  if (std::vector<Group> users = skinUsersOf(p); !users.empty()) return Use{users};
+  if (p == "txt/dbqrn.mdb") return Use{{Group::Reader}};
   if (int n = number("^m_pic/(\\d+)\\.jpg$"); n >= 0) return Use{{Group::Reader}, n};
   if (int n = number("^snd/(\\d+)\\.mp3$"); n >= 0) return Use{{Group::Reader}, n};
-  if (p.startsWith("graphic/games/puzzle/")) return Use{{Group::Puzzle}};
   if (int n = number("^pic_puzzle/(\\d+)\\.jpg$"); n >= 0) return Use{{Group::Puzzle}, n};
-  if (p.startsWith("graphic/games/zell/") || p == "snd/cone2.wav") return Use{{Group::Shadow}};
+  if (p == "snd/cone2.wav") return Use{{Group::ShadowGame}};
   if (int n = number("^games/(\\d)\\.swf$"); n >= 0) return Use{{Group::GamesMenu}, n};
   for (const char* pattern : {"^chars/(\\d+)\\.jpg$", "^chars_large/(\\d+)\\.bmp$", "^names_\\d/(\\d+)\\.bmp$",
                               "^exam_\\d/(\\d+)\\.bmp$", "^snd/chars/(\\d+)\\.wav$", "^snd/chars/\\d/(\\d+)\\.wav$"})
@@ -109,7 +113,7 @@ std::optional<Use> useOf(const QString& relative) {
     if (int n = number(pattern); n >= 0) return Use{{Group::Numbers}, n};
   if (p == "apple.bmp" || p == "snd/tavesh/click.wav") return Use{{Group::Numbers}, 2};
   // Notes about the content's sources, and the builder's stamp: read by no screen.
-  if (p == "sources.txt" || p == "txt/quran_text_source.txt" || p == ".built") return Use{{Group::Unused}};
+  if (p == "sources.txt" || p == "txt/quran_text_source.txt" || p == ".built") return Use{{Group::WholeContent}};
   return std::nullopt;
 }
 
@@ -276,7 +280,7 @@ void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g,
            const QString& relative) {
   switch (g) {
     case Group::MainMenu:
-    case Group::Unused:
+    case Group::WholeContent:
       driveMainMenu(folders);
       return;
     case Group::Letters:
@@ -291,7 +295,7 @@ void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g,
     case Group::Puzzle:
       drivePuzzle(folders, games, use.item);
       return;
-    case Group::Shadow:
+    case Group::ShadowGame:
       driveShadow(folders);
       return;
     case Group::GamesMenu:
@@ -379,7 +383,8 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
   for (const QString& relative : files) {
     SCOPED_TRACE(relative.toStdString() + " " + hardening::damageName(damage));
     // A crash ends this process: the last line says which file it was.
-    std::fprintf(stderr, "[sweep] %s %s %s\n", groupName(group), hardening::damageName(damage), qPrintable(relative));
+    std::fprintf(stderr, "[sweep] %s %s %s\n", groupName(group).c_str(), hardening::damageName(damage),
+                 qPrintable(relative));
     std::fflush(stderr);
     const QString path = folders.data + relative;
     const QByteArray original = hardening::readAll(path);
@@ -439,7 +444,7 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
   const QString summary = QStringLiteral(
                               "sweep %1 %2: %3 files, %4 messages, %5 lost pictures/packs/databases/recitations named, "
                               "%6 lost sounds silent, 0 crashes")
-                              .arg(groupName(group), hardening::damageName(damage))
+                              .arg(QString::fromStdString(groupName(group)), hardening::damageName(damage))
                               .arg(files.size())
                               .arg(messages)
                               .arg(named)
@@ -520,11 +525,11 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
 }
 
 std::string paramName(const ::testing::TestParamInfo<std::tuple<Group, Damage>>& info) {
-  return std::string(groupName(std::get<0>(info.param))) + "_" + hardening::damageName(std::get<1>(info.param));
+  return groupName(std::get<0>(info.param)) + "_" + hardening::damageName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(, Sweep,
-                         ::testing::Combine(::testing::ValuesIn(kGroups),
+                         ::testing::Combine(::testing::ValuesIn(allGroups()),
                                             ::testing::Values(Damage::Remove, Damage::Truncate, Damage::Garbage)),
                          paramName);
 

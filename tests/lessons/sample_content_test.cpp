@@ -1,5 +1,6 @@
 // The built sample content holds every file the two lessons name, and each one loads.
 #include "lessons/lesson_content.h"
+#include "lessons/numbers/numbers_content.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "shell/skins.h"

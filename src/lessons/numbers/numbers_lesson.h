@@ -3,7 +3,7 @@
 // never before the sound before has ended.
 #pragma once
 
-#include "lessons/lesson_content.h"
+#include "lessons/numbers/numbers_content.h"
 #include "platform/controls.h"
 #include "platform/sound/effect_device.h"
 #include "shell/screen.h"
