@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,8 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -242,6 +246,97 @@ QImage fittedVariant(QImage image, QSize base, int n) {
   return out;
 }
 
+// The file as it was when it was decoded ahead: a load takes the picture only while the
+// file is still the same.
+struct FileStamp {
+  qint64 size = -1;
+  qint64 modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path) {
+  const QFileInfo file(resolvePath(path));
+  if (!file.isFile()) return {};
+  return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+struct AheadPicture {
+  bool done = false;
+  FileStamp stamp;
+  DecodedPicture decoded;
+};
+
+// The pictures decoded ahead, by density and path; the threads decoding them.
+class PicturesAhead {
+ public:
+  ~PicturesAhead() { waitAll(); }
+
+  void start(double density, const QStringList& paths) {
+    QStringList wanted;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const QString& path : paths)
+        if (pictures_.emplace(std::make_pair(density, path), AheadPicture{}).second) wanted << path;
+    }
+    if (wanted.isEmpty()) return;
+    std::lock_guard<std::mutex> lock(threadsMutex_);
+    threads_.emplace_back([this, density, wanted] {
+      for (const QString& path : wanted) {
+        const FileStamp stamp = stampOf(path);
+        DecodedPicture decoded = decodePictureFileFor(density, path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        AheadPicture& ahead = pictures_[{density, path}];
+        ahead = {true, stamp, std::move(decoded)};
+        changed_.notify_all();
+      }
+    });
+  }
+
+  // The picture decoded ahead for `density` and `path`, waited for when it is still being
+  // decoded; nothing when none was asked for or the file changed since.
+  std::optional<DecodedPicture> take(double density, const QString& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (pictures_.empty()) return std::nullopt;
+    const auto found = pictures_.find({density, path});
+    if (found == pictures_.end()) return std::nullopt;
+    changed_.wait(lock, [&] { return found->second.done; });
+    AheadPicture ahead = std::move(found->second);
+    pictures_.erase(found);
+    lock.unlock();
+    if (!(ahead.stamp == stampOf(path))) return std::nullopt;
+    return std::move(ahead.decoded);
+  }
+
+  QStringList waiting(double density) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    QStringList paths;
+    for (const auto& [key, ahead] : pictures_)
+      if (key.first == density) paths << key.second;
+    return paths;
+  }
+
+  void waitAll() {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> lock(threadsMutex_);
+      threads.swap(threads_);
+    }
+    for (std::thread& t : threads) t.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::pair<double, QString>, AheadPicture> pictures_;
+  std::mutex threadsMutex_;
+  std::vector<std::thread> threads_;
+};
+
+PicturesAhead& picturesAhead() {
+  static PicturesAhead ahead;
+  return ahead;
+}
+
 std::optional<double>& densityOverride() {
   static std::optional<double> density;
   return density;
@@ -330,8 +425,16 @@ QPixmap shownPicture(DecodedPicture decoded, QString* why, PictureVariantFailure
 }
 
 QPixmap loadPictureFileFor(double density, const QString& path, QString* why, PictureVariantFailure* variantFailure) {
+  if (std::optional<DecodedPicture> ahead = picturesAhead().take(density, path))
+    return shownPicture(std::move(*ahead), why, variantFailure);
   return shownPicture(decodePictureFileFor(density, path), why, variantFailure);
 }
+
+void decodePicturesAhead(double density, const QStringList& paths) { picturesAhead().start(density, paths); }
+
+QStringList picturesDecodedAhead(double density) { return picturesAhead().waiting(density); }
+
+void waitForPicturesAhead() { picturesAhead().waitAll(); }
 
 std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths) {
   const double density = displayDensity();
@@ -341,7 +444,8 @@ std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths) {
   std::atomic<qsizetype> next = 0;
   for (int t = 0; t < std::min<qsizetype>(threads, paths.size()); ++t)
     workers.emplace_back([&] {
-      for (qsizetype i = next++; i < paths.size(); i = next++) decoded[size_t(i)] = decodePictureFileFor(density, paths[i]);
+      for (qsizetype i = next++; i < paths.size(); i = next++)
+        decoded[size_t(i)] = decodePictureFileFor(density, paths[i]);
     });
   for (std::thread& w : workers) w.join();
   return decoded;

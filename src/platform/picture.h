@@ -37,7 +37,7 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why = n
 
 // A picture decoded for a density, not yet made a pixmap: what may be done on any thread.
 struct DecodedPicture {
-  QImage image;  // null when the picture cannot be had
+  QImage image;   // null when the picture cannot be had
   int ratio = 1;  // the variant taken: 1, 2 or 3
   QString why;    // why the picture cannot be had
   PictureVariantFailure variantFailure;
@@ -47,6 +47,15 @@ DecodedPicture decodePictureFileFor(double density, const QString& path);
 std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths);
 // The decoded picture made a pixmap of its density, as loadPictureFile gives it.
 QPixmap shownPicture(DecodedPicture decoded, QString* why = nullptr, PictureVariantFailure* variantFailure = nullptr);
+
+// Starts decoding the pictures at `paths` for `density` on a thread of its own, for a
+// screen that comes next (the main menu while the intro shows). The next load of one of
+// them for that density takes what was decoded (once), unless the file has changed since.
+void decodePicturesAhead(double density, const QStringList& paths);
+// The paths decoded ahead (or being decoded) and not yet taken by a load, for `density`.
+QStringList picturesDecodedAhead(double density);
+// Waits until every picture asked for ahead has been decoded.
+void waitForPicturesAhead();
 
 // The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
 // device pixel ratio, or the density set by overrideDisplayDensity.

@@ -1,15 +1,32 @@
 #include "shell/intro.h"
 
+#include "platform/picture.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
 #include "shell/skin.h"
+#include "shell/skins.h"
 #include "shell/splash.h"
 
 #include <QMouseEvent>
 
 namespace zumirel {
 
+namespace {
+
+// The main menu's skin, decoded while the intro shows: the menu opens without reading it.
+void decodeMainMenuSkinAhead(const Folders& folders) {
+  const QString skin = folders.graphic + QLatin1String(skins::kMainMenu.folder) + '/';
+  platform::decodePicturesAhead(platform::displayDensity(), {skin + skins::kSkinBackground});
+  QStringList buttons;
+  for (int n = 1; n <= skins::kMainMenu.buttonCount; ++n) buttons << skin + skins::skinButtonPicture(n);
+  platform::decodePicturesAhead(1.0, buttons);  // their sizes only, as the skin takes them
+}
+
+}  // namespace
+
 Intro::Intro(const Folders& folders) : Screen(folders, QSize(434, 240), Qt::black) {
+  // Side by side with drawing the intro's own picture.
+  decodeMainMenuSkinAhead(folders);
   placeFirstHoverButton(QRect(140, 55, 54, 38));
   setBackground(splashPicture());
   leaveTimer.setInterval(1100);

@@ -1,3 +1,4 @@
+#include "platform/picture.h"
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell_fixture.h"
@@ -49,6 +50,33 @@ TEST_F(NavigationTest, ThePointerOverTheIntrosEmptyHoverSlotShowsAndReportsNothi
   testing_support::pump();
   EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? QString() : boxes.shown()[0].text);
   EXPECT_TRUE(intro->highlightPictures.empty());  // nothing was looked for
+}
+
+TEST_F(NavigationTest, TheMainMenusSkinIsReadWhileTheIntroShowsAndTheMenuTakesIt) {
+  using zumirel::platform::displayDensity;
+  using zumirel::platform::picturesDecodedAhead;
+  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::platform::waitForPicturesAhead();
+  const QString skin = folders.graphic + "main/";
+  QStringList ahead = picturesDecodedAhead(1.0);
+  if (displayDensity() != 1.0) ahead += picturesDecodedAhead(displayDensity());
+  EXPECT_TRUE(ahead.contains(skin + "MAIN.jpg")) << ahead.join(' ').toStdString();
+  for (int n = 1; n <= zumirel::skins::kMainMenu.buttonCount; ++n)
+    EXPECT_TRUE(ahead.contains(skin + QString::number(n) + "u.bmp")) << n;
+  // A picture changed after it was read ahead is read again.
+  dir.writePicture("data/graphic/main/2u.bmp", QSize(90, 50), Qt::gray);
+  Intro* intro = screensOf<Intro>().at(0);
+  QTest::mouseClick(intro, Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
+  MainMenu* menu = screensOf<MainMenu>()[0];
+  // (Other tests' intros left pictures of their own folders.)
+  EXPECT_TRUE(picturesDecodedAhead(1.0).filter(skin).isEmpty());
+  EXPECT_TRUE(picturesDecodedAhead(displayDensity()).filter(skin).isEmpty());
+  EXPECT_EQ(menu->skinButtons[0]->size(), QSize(60, 40));
+  EXPECT_EQ(menu->skinButtons[1]->size(), QSize(90, 50));
+  const QImage shown = menu->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(400, 500)).green(), QColor(Qt::darkGreen).green());
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
