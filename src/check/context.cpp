@@ -17,6 +17,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <variant>
 
 namespace zumirel::check {
 
@@ -51,9 +52,38 @@ QString notAFileReason(mode_t mode) {
   return QStringLiteral("This is not a file.");
 }
 
+// `lookup` of the file `found` (a name that resolves) that cannot be looked at: stat gave `error`.
+Context::Lookup unreachable(Context::Lookup lookup, int error, const QString& found) {
+  if (error == ELOOP) {
+    lookup.problem = Problem::LinkLoop;
+    lookup.why = kLoopingFile;
+  } else if (error == EACCES) {
+    lookup.problem = Problem::NoPermission;
+    lookup.why = QStringLiteral("There is no permission to reach the file this link names.");
+  } else if (error == ENOENT) {
+    lookup.problem = Problem::Missing;
+    lookup.why = QStringLiteral("It is a link to \"%1\", which is not there.").arg(QFile::symLinkTarget(found));
+  } else {
+    lookup.problem = Problem::Damaged;
+    lookup.why = QStringLiteral("It cannot be looked at (%1).").arg(systemError(error));
+  }
+  return lookup;
+}
+
+// `lookup` of a plain file that cannot be opened: open gave `error`.
+Context::Lookup unreadable(Context::Lookup lookup, int error) {
+  if (error == EACCES || error == EPERM) {
+    lookup.problem = Problem::NoPermission;
+    lookup.why = QStringLiteral("There is no permission to read the file.");
+  } else {
+    lookup.why = QStringLiteral("It cannot be read (%1).").arg(systemError(error));
+  }
+  return lookup;
+}
+
 }  // namespace
 
-Context::Context(QString root, Progress& progress) : root_(std::move(root)), progress_(progress) {}
+Context::Context(QString root, platform::TerminalProgress& progress) : root_(std::move(root)), progress_(progress) {}
 
 Context::Listing Context::listing(const QString& folder) const {
   std::lock_guard<std::mutex> lock(listingsLock_);
@@ -146,77 +176,72 @@ QString Context::relativeEntry(const QString& path) const {
 }
 
 Context::Lookup Context::lookUp(const QString& relative) const {
-  Lookup result;
-  result.entry = relative;
   const QString found = resolve(relative);
-  if (found.isEmpty()) {
-    // Why it is not found: walk the way to it as the resolver does and tell what stops it.
-    auto folderTrouble = [&](Problem problem, const QString& folder) {
-      result.problem = problem;
-      result.entry = relativeEntry(folder);
-      result.folder = true;
-      result.why = problem == Problem::LinkLoop ? QStringLiteral("The folder is a link that leads round in a loop.")
-                                                : QStringLiteral("There is no permission to look into the folder.");
-      return result;
-    };
-    const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
-    QString current = root_;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-      const QString& part = parts[i];
-      const QString exact = current + part;
-      QString next;
-      int error = 0;
-      if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, &error)) {
-        next = exact;
-      } else if (error == EACCES) {
-        return folderTrouble(Problem::NoPermission, current);
-      } else if (error == ELOOP) {
-        return folderTrouble(Problem::LinkLoop, current);
-      } else if (error == ENOENT) {
-        const QString name = entryOf(current, part);
-        if (name.isEmpty()) {
-          // A folder that can be gone through but not listed hides other spellings.
-          if (listingError(current) == EACCES) return folderTrouble(Problem::NoPermission, current);
-          return result;
-        }
-        next = current + name;
-      } else {
-        return result;
-      }
-      if (i + 1 == parts.size()) return result;
-      struct stat st;
-      if (::stat(QFile::encodeName(next).constData(), &st) != 0) {
-        if (errno == ELOOP) return folderTrouble(Problem::LinkLoop, next);
-        if (errno == EACCES) return folderTrouble(Problem::NoPermission, current);
-        return result;
-      }
-      if (!S_ISDIR(st.st_mode)) return result;
-      current = next + '/';
-    }
-    return result;
-  }
+  if (found.isEmpty()) return whyNotFound(relative);
+  return lookAtFound(found);
+}
 
-  // It is there: is it a plain file that can be read?
+Context::Lookup Context::folderTrouble(Problem problem, const QString& folder) const {
+  Lookup trouble;
+  trouble.problem = problem;
+  trouble.entry = relativeEntry(folder);
+  trouble.folder = true;
+  trouble.why = problem == Problem::LinkLoop ? QStringLiteral("The folder is a link that leads round in a loop.")
+                                             : QStringLiteral("There is no permission to look into the folder.");
+  return trouble;
+}
+
+// Why it is not found: walk the way to it as the resolver does and tell what stops it.
+Context::Lookup Context::whyNotFound(const QString& relative) const {
+  Lookup missing;
+  missing.entry = relative;
+  const QStringList parts = relative.split('/', Qt::SkipEmptyParts);
+  QString current = root_;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const std::variant<QString, Lookup> entry = entryOnTheWay(current, parts[i], missing);
+    if (const Lookup* stop = std::get_if<Lookup>(&entry)) return *stop;
+    if (i + 1 == parts.size()) return missing;
+    const std::variant<QString, Lookup> folder = folderOnTheWay(current, std::get<QString>(entry), missing);
+    if (const Lookup* stop = std::get_if<Lookup>(&folder)) return *stop;
+    current = std::get<QString>(folder);
+  }
+  return missing;
+}
+
+std::variant<QString, Context::Lookup> Context::entryOnTheWay(const QString& current, const QString& part,
+                                                              const Lookup& missing) const {
+  const QString exact = current + part;
+  int error = 0;
+  if (part == QLatin1String(".") || part == QLatin1String("..") || entryExists(exact, &error)) return exact;
+  if (error == EACCES) return folderTrouble(Problem::NoPermission, current);
+  if (error == ELOOP) return folderTrouble(Problem::LinkLoop, current);
+  if (error != ENOENT) return missing;
+  const QString name = entryOf(current, part);
+  if (!name.isEmpty()) return current + name;
+  // A folder that can be gone through but not listed hides other spellings.
+  if (listingError(current) == EACCES) return folderTrouble(Problem::NoPermission, current);
+  return missing;
+}
+
+std::variant<QString, Context::Lookup> Context::folderOnTheWay(const QString& current, const QString& next,
+                                                               const Lookup& missing) const {
+  struct stat st;
+  if (::stat(QFile::encodeName(next).constData(), &st) != 0) {
+    if (errno == ELOOP) return folderTrouble(Problem::LinkLoop, next);
+    if (errno == EACCES) return folderTrouble(Problem::NoPermission, current);
+    return missing;
+  }
+  if (!S_ISDIR(st.st_mode)) return missing;
+  return next + '/';
+}
+
+// It is there: is it a plain file that can be read?
+Context::Lookup Context::lookAtFound(const QString& found) const {
+  Lookup result;
   result.entry = relativeEntry(found);
   const QByteArray encoded = QFile::encodeName(found);
   struct stat st;
-  if (::stat(encoded.constData(), &st) != 0) {
-    const int error = errno;
-    if (error == ELOOP) {
-      result.problem = Problem::LinkLoop;
-      result.why = kLoopingFile;
-    } else if (error == EACCES) {
-      result.problem = Problem::NoPermission;
-      result.why = QStringLiteral("There is no permission to reach the file this link names.");
-    } else if (error == ENOENT) {
-      result.problem = Problem::Missing;
-      result.why = QStringLiteral("It is a link to \"%1\", which is not there.").arg(QFile::symLinkTarget(found));
-    } else {
-      result.problem = Problem::Damaged;
-      result.why = QStringLiteral("It cannot be looked at (%1).").arg(systemError(error));
-    }
-    return result;
-  }
+  if (::stat(encoded.constData(), &st) != 0) return unreachable(result, errno, found);
   // What is no file is told as what it is, and never opened: a pipe would hold the check
   // up until something writes into it, and a device may act on being opened.
   if (!S_ISREG(st.st_mode)) {
@@ -226,16 +251,7 @@ Context::Lookup Context::lookUp(const QString& relative) const {
   }
   result.problem = Problem::Damaged;
   const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == EACCES || error == EPERM) {
-      result.problem = Problem::NoPermission;
-      result.why = QStringLiteral("There is no permission to read the file.");
-    } else {
-      result.why = QStringLiteral("It cannot be read (%1).").arg(systemError(error));
-    }
-    return result;
-  }
+  if (fd < 0) return unreadable(result, errno);
   ::close(fd);
   if (st.st_size == 0) {
     result.why = QStringLiteral("The file is empty.");

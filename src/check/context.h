@@ -4,7 +4,7 @@
 #pragma once
 
 #include "check/findings.h"
-#include "check/progress.h"
+#include "platform/terminal.h"
 
 #include <QHash>
 #include <QSize>
@@ -13,6 +13,7 @@
 
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace zumirel::check {
@@ -20,11 +21,11 @@ namespace zumirel::check {
 class Context {
  public:
   // `root` is the content folder, ending in '/'.
-  Context(QString root, Progress& progress);
+  Context(QString root, platform::TerminalProgress& progress);
 
   const QString& root() const { return root_; }
   Findings& findings() { return findings_; }
-  Progress& progress() { return progress_; }
+  platform::TerminalProgress& progress() { return progress_; }
 
   // The file as it is on disk (letter case aside), or empty when there is none: the same
   // answer as the programs' resolver (platform::resolvePath), with each folder listed
@@ -107,6 +108,18 @@ class Context {
   // errno of listing `folder`, 0 when it could be listed.
   int listingError(const QString& folder) const;
   QString relativeEntry(const QString& path) const;
+  // The steps of lookUp. A name that does not resolve: what on the way to it stops it.
+  Lookup whyNotFound(const QString& relative) const;
+  // The entry `part` of the folder `current` (ending in '/') on disk, letter case aside;
+  // or, when the way ends there, what ends it (`missing`: simply not there).
+  std::variant<QString, Lookup> entryOnTheWay(const QString& current, const QString& part, const Lookup& missing) const;
+  // The folder the entry `next` of `current` is, ending in '/'; or what ends the way there.
+  std::variant<QString, Lookup> folderOnTheWay(const QString& current, const QString& next,
+                                               const Lookup& missing) const;
+  // The folder `folder` on the way that cannot be gone through: a link loop or no permission.
+  Lookup folderTrouble(Problem problem, const QString& folder) const;
+  // A name that resolves to `found`: whether it is a plain file that can be read.
+  Lookup lookAtFound(const QString& found) const;
   // The variant `name` (relative) on disk, as the programs' resolver finds it, or empty.
   QString findVariant(const QString& name) const;
   // The name of the variant of `relative` at `factor` that the folder holds (its own
@@ -117,7 +130,7 @@ class Context {
 
   QString root_;
   Findings findings_;
-  Progress& progress_;
+  platform::TerminalProgress& progress_;
   mutable std::mutex listingsLock_;
   mutable QHash<QString, Listing> listings_;
 };

@@ -4,12 +4,12 @@
 // own readers, and reports what is missing or damaged, screen by screen. Exit code 0
 // when all is well, 1 when something is wrong, 2 for a usage error.
 #include "check/context.h"
-#include "check/progress.h"
+#include "check/movie_checks.h"
 #include "check/quran_checks.h"
 #include "check/report.h"
-#include "check/movie_checks.h"
 #include "check/screen_checks.h"
-#include "check/sound_probe.h"
+#include "platform/sound/sound_decoding.h"
+#include "platform/terminal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <future>
+#include <variant>
 
 namespace {
 
@@ -51,45 +52,51 @@ void print(const QByteArray& bytes) {
   std::fflush(stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Pictures are decoded with the programs' own loader, which needs a GUI application;
-  // the check shows nothing, so it never needs a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(quietQt);
-  QGuiApplication app(argc, argv);
-
+// What the command line asks for.
+struct Arguments {
   bool json = false;
   QString folder;
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
+};
+
+// The arguments; or the exit code when they ask for the help (0) or are wrong (2).
+std::variant<Arguments, int> readArguments(const QStringList& arguments) {
+  Arguments given;
   for (const QString& argument : arguments) {
     if (argument == QLatin1String("--json")) {
-      json = true;
+      given.json = true;
     } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (argument.startsWith('-') && argument.size() > 1) {
       return usageError(QStringLiteral("unknown option %1").arg(argument));
-    } else if (!folder.isEmpty()) {
+    } else if (!given.folder.isEmpty()) {
       return usageError(QStringLiteral("give one content folder, not several"));
     } else {
-      folder = argument;
+      given.folder = argument;
     }
   }
-  if (folder.isEmpty()) return usageError(QStringLiteral("no content folder given"));
+  if (given.folder.isEmpty()) return usageError(QStringLiteral("no content folder given"));
+  return given;
+}
+
+// The content folder `folder` as an absolute path ending in '/'; or the exit code of a
+// usage error when it is no folder.
+std::variant<QString, int> contentRoot(const QString& folder) {
   const QFileInfo info(folder);
   if (!info.isDir()) return usageError(QStringLiteral("%1 is not a folder").arg(folder));
   QString root = QDir::cleanPath(info.absoluteFilePath());
   if (!root.endsWith('/')) root += '/';
+  return root;
+}
 
-  zumirel::check::Progress progress(zumirel::check::stderrIsTerminal());
-  zumirel::check::Context context(root, progress);
-  if (!context.folderExists(QStringLiteral("graphic")) && !context.folderExists(QStringLiteral("txt")) &&
-      context.folderExists(QStringLiteral("data")))
-    return usageError(QStringLiteral("%1 holds a folder \"data\": give that one, the content folder itself")
-                          .arg(QDir::cleanPath(folder)));
+// True when the folder given holds the content folder "data" rather than being one.
+bool holdsContentFolder(const zumirel::check::Context& context) {
+  return !context.folderExists(QStringLiteral("graphic")) && !context.folderExists(QStringLiteral("txt")) &&
+         context.folderExists(QStringLiteral("data"));
+}
 
+// Runs every check of the content folder into the context's findings.
+void checkContent(zumirel::check::Context& context) {
   zumirel::check::planScreenChecks(context);
   zumirel::check::QuranCheck quran(context);
   quran.checkDatabase();
@@ -103,30 +110,57 @@ int main(int argc, char** argv) {
   for (const zumirel::check::SoundFile& s : screenSounds) sounds << s.path;
   sounds += quran.soundFiles();
   auto decoded = std::async(std::launch::async, [&] {
-    return zumirel::check::decodeSounds(sounds, kSoundLimitMs,
-                                        [&](int i) { progress.step(context.relativeOf(sounds[i])); });
+    return zumirel::platform::decodeSounds(sounds, kSoundLimitMs,
+                                           [&](int i) { context.progress().step(context.relativeOf(sounds[i])); });
   });
 
   zumirel::check::checkMovies(context);
   quran.checkPages();
   zumirel::check::checkCaseTwins(context);
 
-  const std::vector<zumirel::check::SoundResult> results = decoded.get();
+  const std::vector<zumirel::platform::SoundResult> results = decoded.get();
   for (size_t i = 0; i < screenSounds.size(); ++i) {
     if (results[i].ok) continue;
     context.findings().damaged(screenSounds[i].screen, context.relativeOf(screenSounds[i].path),
                                results[i].why + QStringLiteral(" The screen plays nothing in its place."));
   }
   quran.checkRecitation(
-      std::vector<zumirel::check::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
-  progress.finish();
+      std::vector<zumirel::platform::SoundResult>(results.begin() + qsizetype(screenSounds.size()), results.end()));
+}
 
+// Prints the report of the checked content folder at `root`; gives the exit code.
+int printReport(zumirel::check::Context& context, const QString& root, bool json) {
   context.findings().gatherMissingFolders([&](const QString& relative) { return context.folderExists(relative); });
   context.findings().gatherBlockedFolders();
   zumirel::check::Report report;
   report.folder = QDir::cleanPath(root);
-  report.checked = progress.done();
+  report.checked = context.progress().done();
   report.findings = context.findings().sorted();
   print(json ? zumirel::check::reportJson(report) : zumirel::check::reportText(report).toUtf8());
   return report.findings.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Pictures are decoded with the programs' own loader, which needs a GUI application;
+  // the check shows nothing, so it never needs a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietQt);
+  QGuiApplication app(argc, argv);
+
+  const std::variant<Arguments, int> arguments = readArguments(QCoreApplication::arguments().mid(1));
+  if (const int* exitCode = std::get_if<int>(&arguments)) return *exitCode;
+  const Arguments& given = std::get<Arguments>(arguments);
+  const std::variant<QString, int> root = contentRoot(given.folder);
+  if (const int* exitCode = std::get_if<int>(&root)) return *exitCode;
+
+  zumirel::platform::TerminalProgress progress(zumirel::platform::stderrIsTerminal());
+  zumirel::check::Context context(std::get<QString>(root), progress);
+  if (holdsContentFolder(context))
+    return usageError(QStringLiteral("%1 holds a folder \"data\": give that one, the content folder itself")
+                          .arg(QDir::cleanPath(given.folder)));
+  checkContent(context);
+  progress.finish();
+  return printReport(context, std::get<QString>(root), given.json);
 }

@@ -80,6 +80,38 @@ QString packTrouble(const QByteArray& bytes) {
       "reader refuses it (\"This is not a valid file format.\").");
 }
 
+// The breaks of the aya order within one surah: only the first is told, with the number of
+// further ones, since one row put in the wrong place breaks the order twice or three times.
+class SurahBreaks {
+ public:
+  explicit SurahBreaks(RowFindings& order) : order_(order) {}
+  void add(const QString& detail) {
+    if (breaks_++ == 0) first_ = detail;
+  }
+  // Tells the surah's breaks, if any, and starts on the next surah.
+  void tell() {
+    if (breaks_ > 0)
+      order_.add(
+          first_ +
+          (breaks_ > 1
+               ? QStringLiteral(" The order of this surah breaks at %1 more places after this one.").arg(breaks_ - 1)
+               : QString()));
+    breaks_ = 0;
+  }
+
+ private:
+  RowFindings& order_;
+  QString first_;
+  int breaks_ = 0;
+};
+
+// The entry of `entries` named `name` (letter case aside), or null.
+const reader::PackEntry* entryNamed(const std::vector<reader::PackEntry>& entries, const QString& name) {
+  const auto e =
+      std::find_if(entries.begin(), entries.end(), [&](const reader::PackEntry& e) { return sameText(e.name, name); });
+  return e == entries.end() ? nullptr : &*e;
+}
+
 }  // namespace
 
 QuranCheck::QuranCheck(Context& context) : context_(context), database_(kDatabase) {}
@@ -194,29 +226,14 @@ void QuranCheck::checkColumns() {
 
 void QuranCheck::checkOrder() {
   if (!has(QStringLiteral("soura")) || !has(QStringLiteral("aya"))) return;
-  Findings& findings = context_.findings();
-  RowFindings unknown(findings, Screen::Reader, database_,
+  RowFindings unknown(context_.findings(), Screen::Reader, database_,
                       QStringLiteral("the surah name is not one the surah selector lists"));
-  RowFindings order(findings, Screen::Reader, database_, QStringLiteral("the rows are out of reading order"));
+  RowFindings order(context_.findings(), Screen::Reader, database_,
+                    QStringLiteral("the rows are out of reading order"));
+  SurahBreaks breaks(order);
   std::set<int> seen;
   int surah = -1;
   double lastAya = 0;
-  // Within a surah only the first break of the aya order is told, with the number of
-  // further ones: one row put in the wrong place breaks the order twice or three times.
-  QString firstBreak;
-  int breaks = 0;
-  auto tellBreaks = [&] {
-    if (breaks > 0)
-      order.add(
-          firstBreak +
-          (breaks > 1
-               ? QStringLiteral(" The order of this surah breaks at %1 more places after this one.").arg(breaks - 1)
-               : QString()));
-    breaks = 0;
-  };
-  auto orderBreak = [&](const QString& detail) {
-    if (breaks++ == 0) firstBreak = detail;
-  };
   for (size_t row = 0; row < qrn_->rows.size(); ++row) {
     const QString name = qrn_->value(row, QStringLiteral("soura")).text();
     const int index = surahIndex(name);
@@ -227,15 +244,9 @@ void QuranCheck::checkOrder() {
       continue;
     }
     if (index != surah) {
-      tellBreaks();
-      if (seen.count(index))
-        order.add(QStringLiteral("In table \"qrn\", %1: surah %2 begins again after surah %3; the rows of a surah must "
-                                 "stand together, in reading order.")
-                      .arg(rowName(row), name, surahNames()[surah]));
-      else if (surah >= 0 && index < surah)
-        order.add(QStringLiteral("In table \"qrn\", %1: surah %2 comes after surah %3, which the surah selector lists "
-                                 "after it; the recitation would run in the wrong order.")
-                      .arg(rowName(row), name, surahNames()[surah]));
+      breaks.tell();
+      if (const QString trouble = surahOrderTrouble(row, name, index, surah, seen); !trouble.isEmpty())
+        order.add(trouble);
       seen.insert(index);
       surah = index;
       lastAya = 0;
@@ -243,33 +254,57 @@ void QuranCheck::checkOrder() {
     const platform::Value aya = qrn_->value(row, QStringLiteral("aya"));
     const double n = aya.number();
     if (aya.isNull() || n < 1 || n != std::floor(n)) {
-      orderBreak(QStringLiteral("In table \"qrn\", %1: the aya number \"%2\" is not a whole number from 1.")
+      breaks.add(QStringLiteral("In table \"qrn\", %1: the aya number \"%2\" is not a whole number from 1.")
                      .arg(rowName(row), aya.text()));
       continue;
     }
-    const double expected = lastAya + 1;
-    if (n != expected) {
-      if (lastAya == 0)
-        orderBreak(QStringLiteral("In table \"qrn\", %1: surah %2 begins with aya %3 instead of aya 1.")
-                       .arg(rowName(row), name, aya.text()));
-      else if (n > expected)
-        orderBreak(QStringLiteral("In table \"qrn\", %1: aya %2 follows aya %3, so %4 missing.")
-                       .arg(rowName(row), aya.text(), QString::number(lastAya),
-                            n == expected + 1 ? QStringLiteral("aya %1 is").arg(expected)
-                                              : QStringLiteral("ayas %1 to %2 are").arg(expected).arg(n - 1)));
-      else
-        orderBreak(QStringLiteral("In table \"qrn\", %1: aya %2 comes after aya %3; the ayas of a surah must rise by "
-                                  "one from 1.")
-                       .arg(rowName(row), aya.text(), QString::number(lastAya)));
-    }
+    if (const QString trouble = ayaOrderTrouble(row, name, aya, lastAya); !trouble.isEmpty()) breaks.add(trouble);
     lastAya = n;
   }
-  tellBreaks();
+  breaks.tell();
+  tellAbsentSurahs(seen);
+}
+
+QString QuranCheck::surahOrderTrouble(size_t row, const QString& name, int index, int previous,
+                                      const std::set<int>& seen) const {
+  if (seen.count(index))
+    return QStringLiteral(
+               "In table \"qrn\", %1: surah %2 begins again after surah %3; the rows of a surah must "
+               "stand together, in reading order.")
+        .arg(rowName(row), name, surahNames()[previous]);
+  if (previous >= 0 && index < previous)
+    return QStringLiteral(
+               "In table \"qrn\", %1: surah %2 comes after surah %3, which the surah selector lists "
+               "after it; the recitation would run in the wrong order.")
+        .arg(rowName(row), name, surahNames()[previous]);
+  return {};
+}
+
+QString QuranCheck::ayaOrderTrouble(size_t row, const QString& surah, const platform::Value& aya,
+                                    double lastAya) const {
+  const double n = aya.number();
+  const double expected = lastAya + 1;
+  if (n == expected) return {};
+  if (lastAya == 0)
+    return QStringLiteral("In table \"qrn\", %1: surah %2 begins with aya %3 instead of aya 1.")
+        .arg(rowName(row), surah, aya.text());
+  if (n > expected)
+    return QStringLiteral("In table \"qrn\", %1: aya %2 follows aya %3, so %4 missing.")
+        .arg(rowName(row), aya.text(), QString::number(lastAya),
+             n == expected + 1 ? QStringLiteral("aya %1 is").arg(expected)
+                               : QStringLiteral("ayas %1 to %2 are").arg(expected).arg(n - 1));
+  return QStringLiteral(
+             "In table \"qrn\", %1: aya %2 comes after aya %3; the ayas of a surah must rise by "
+             "one from 1.")
+      .arg(rowName(row), aya.text(), QString::number(lastAya));
+}
+
+void QuranCheck::tellAbsentSurahs(const std::set<int>& seen) {
   QStringList absent;
   for (int i = 0; i < surahNames().size(); ++i)
     if (!seen.count(i)) absent << surahNames()[i];
   if (!absent.isEmpty())
-    findings.damaged(
+    context_.findings().damaged(
         Screen::Reader, database_,
         QStringLiteral("Table \"qrn\" has no rows for %1: %2. Choosing %3 in the surah selector finds nothing.")
             .arg(absent.size() == 1 ? QStringLiteral("the surah") : QStringLiteral("the surahs"),
@@ -440,52 +475,20 @@ void QuranCheck::checkPack(Page& page) {
 }
 
 void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& findings) {
-  const Context::Lookup lookup = context_.lookUp(relative);
-  if (lookup.problem == Problem::LinkLoop || lookup.problem == Problem::NoPermission ||
-      lookup.problem == Problem::NotAFile) {
-    Context::tell(findings, Screen::Reader, relative, lookup,
-                  QStringLiteral("The reader cannot show the page of %1.").arg(rowsName(page.rows)));
-    return;
-  }
-  const QString found = context_.resolve(relative);
-  if (found.isEmpty() || !QFileInfo(found).isFile()) {
-    findings.missing(Screen::Reader, relative,
-                     QStringLiteral("The page pack of page %1 is not there: the reader cannot show the page of %2.")
-                         .arg(page.page, rowsName(page.rows)));
-    return;
-  }
-  const QString name = context_.relativeOf(found);
-  QFile file(found);
-  if (QFileInfo(found).size() > kLargestPack) {
-    findings.damaged(Screen::Reader, name, QStringLiteral("It is far too large to be a page pack."));
-    return;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    findings.damaged(Screen::Reader, name, QStringLiteral("It cannot be read (%1).").arg(file.errorString()));
-    return;
-  }
-  const QByteArray bytes = file.readAll();
-  std::vector<reader::PackEntry> entries;
-  if (!reader::readPackIndex(bytes, &entries)) {
-    findings.damaged(Screen::Reader, name, packTrouble(bytes));
-    return;
-  }
+  const std::optional<PackFile> pack = readPackFile(page, relative, findings);
+  if (!pack) return;
   const QString picture = page.page + QStringLiteral(".jpg");
-  const auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const reader::PackEntry& e) { return sameText(e.name, picture); });
+  const reader::PackEntry* entry = entryNamed(pack->entries, picture);
   // The page's pictures of the screen's own density, "582@2x.jpg" and "582@3x.jpg".
-  std::vector<std::pair<int, const reader::PackEntry*>> variants;
-  for (int factor : Context::kVariantFactors) {
-    const QString variant = Context::variantName(picture, factor);
-    const auto e = std::find_if(entries.begin(), entries.end(),
-                                [&](const reader::PackEntry& e) { return sameText(e.name, variant); });
-    if (e != entries.end()) variants.emplace_back(factor, &*e);
-  }
-  if (entry == entries.end()) {
+  PackVariants variants;
+  for (int factor : Context::kVariantFactors)
+    if (const reader::PackEntry* e = entryNamed(pack->entries, Context::variantName(picture, factor)))
+      variants.emplace_back(factor, e);
+  if (entry == nullptr) {
     QStringList held;
-    for (const reader::PackEntry& e : entries) held << e.name;
+    for (const reader::PackEntry& e : pack->entries) held << e.name;
     findings.damaged(
-        Screen::Reader, name,
+        Screen::Reader, pack->name,
         QStringLiteral("It does not hold the page picture \"%1\" (it holds %2): the reader cannot show page %3.")
                 .arg(picture, held.join(QStringLiteral(", ")), page.page) +
             (variants.empty() ? QString()
@@ -495,43 +498,84 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
     return;
   }
   // The pictures are unpacked as the reader unpacks them and loaded with the same loader.
-  bool unpacked = true;
-  auto decoded = [&](const reader::PackEntry& e, QString* why) -> std::optional<QSize> {
-    QFile out(unpacked_.path() + QStringLiteral("/page.jpg"));
-    if (!unpacked_.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(bytes.constData() + e.position - 1, e.size) != e.size) {
-      findings.damaged(Screen::Reader, name,
-                       QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
-      unpacked = false;
-      return std::nullopt;
-    }
-    out.close();
-    *why = QStringLiteral("no reason given");
-    return Context::decodePicture(out.fileName(), why);
-  };
-  QString why;
-  page.size = decoded(*entry, &why);
+  const QString unpacked = unpackEntry(*pack, *entry, findings);
+  if (unpacked.isEmpty()) return;
+  QString why = QStringLiteral("no reason given");
+  page.size = Context::decodePicture(unpacked, &why);
   if (!page.size) {
-    if (unpacked)
-      findings.damaged(Screen::Reader, name,
-                       QStringLiteral("Its page picture \"%1\" cannot be read (%2): the reader cannot show page %3.")
-                           .arg(entry->name, why, page.page));
+    findings.damaged(Screen::Reader, pack->name,
+                     QStringLiteral("Its page picture \"%1\" cannot be read (%2): the reader cannot show page %3.")
+                         .arg(entry->name, why, page.page));
     return;
   }
+  checkPageVariants(page, relative, *pack, *entry, variants, findings);
+}
+
+std::optional<QuranCheck::PackFile> QuranCheck::readPackFile(const Page& page, const QString& relative,
+                                                             Findings& findings) {
+  const Context::Lookup lookup = context_.lookUp(relative);
+  if (lookup.problem == Problem::LinkLoop || lookup.problem == Problem::NoPermission ||
+      lookup.problem == Problem::NotAFile) {
+    Context::tell(findings, Screen::Reader, relative, lookup,
+                  QStringLiteral("The reader cannot show the page of %1.").arg(rowsName(page.rows)));
+    return std::nullopt;
+  }
+  const QString found = context_.resolve(relative);
+  if (found.isEmpty() || !QFileInfo(found).isFile()) {
+    findings.missing(Screen::Reader, relative,
+                     QStringLiteral("The page pack of page %1 is not there: the reader cannot show the page of %2.")
+                         .arg(page.page, rowsName(page.rows)));
+    return std::nullopt;
+  }
+  PackFile pack;
+  pack.name = context_.relativeOf(found);
+  QFile file(found);
+  if (QFileInfo(found).size() > kLargestPack) {
+    findings.damaged(Screen::Reader, pack.name, QStringLiteral("It is far too large to be a page pack."));
+    return std::nullopt;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    findings.damaged(Screen::Reader, pack.name, QStringLiteral("It cannot be read (%1).").arg(file.errorString()));
+    return std::nullopt;
+  }
+  pack.bytes = file.readAll();
+  if (!reader::readPackIndex(pack.bytes, &pack.entries)) {
+    findings.damaged(Screen::Reader, pack.name, packTrouble(pack.bytes));
+    return std::nullopt;
+  }
+  return pack;
+}
+
+QString QuranCheck::unpackEntry(const PackFile& pack, const reader::PackEntry& e, Findings& findings) {
+  QFile out(unpacked_.path() + QStringLiteral("/page.jpg"));
+  if (!unpacked_.isValid() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      out.write(pack.bytes.constData() + e.position - 1, e.size) != e.size) {
+    findings.damaged(Screen::Reader, pack.name,
+                     QStringLiteral("Its page picture cannot be unpacked into a temporary folder."));
+    return {};
+  }
+  out.close();
+  return out.fileName();
+}
+
+void QuranCheck::checkPageVariants(const Page& page, const QString& relative, const PackFile& pack,
+                                   const reader::PackEntry& entry, const PackVariants& variants, Findings& findings) {
   for (const auto& [factor, e] : variants) {
     context_.progress().addTotal(1);
     context_.progress().step(relative + QStringLiteral(" ") + e->name);
-    const std::optional<QSize> size = decoded(*e, &why);
-    if (!unpacked) return;
+    const QString unpacked = unpackEntry(pack, *e, findings);
+    if (unpacked.isEmpty()) return;
+    QString why = QStringLiteral("no reason given");
+    const std::optional<QSize> size = Context::decodePicture(unpacked, &why);
     QString trouble;
     if (!size)
       trouble = QStringLiteral("Its %1x page picture \"%2\" cannot be read (%3).").arg(factor).arg(e->name, why);
     else if (const QString wrong = Context::variantSizeTrouble(*size, *page.size, factor); !wrong.isEmpty())
       trouble = QStringLiteral("Its %1x page picture \"%2\" %3.").arg(factor).arg(e->name, wrong);
     if (!trouble.isEmpty())
-      findings.damaged(Screen::Reader, name,
+      findings.damaged(Screen::Reader, pack.name,
                        trouble + ' ' +
-                           Context::variantFallback(QStringLiteral("the reader shows the 1x page picture"), entry->name,
+                           Context::variantFallback(QStringLiteral("the reader shows the 1x page picture"), entry.name,
                                                     QStringLiteral("the page")));
   }
 }
@@ -620,14 +664,14 @@ void QuranCheck::checkVoiceName() {
   }
 }
 
-void QuranCheck::checkRecitation(const std::vector<SoundResult>& results) {
+void QuranCheck::checkRecitation(const std::vector<platform::SoundResult>& results) {
   const bool positions = has(QStringLiteral("pos_start_ZRQ_MO")) && has(QStringLiteral("pos_end_ZRQ_MO"));
   RowFindings stretches(context_.findings(), Screen::Reader, database_,
                         QStringLiteral("an aya's stretch does not lie inside its sound file"));
   size_t next = 0;
   for (const Sound& sound : sounds_) {
     if (sound.found.isEmpty()) continue;
-    const SoundResult& result = results.at(next++);
+    const platform::SoundResult& result = results.at(next++);
     const QString name = context_.relativeOf(sound.found);
     if (!result.ok) {
       context_.findings().damaged(

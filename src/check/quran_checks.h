@@ -3,9 +3,11 @@
 #pragma once
 
 #include "check/context.h"
-#include "check/sound_probe.h"
+#include "platform/sound/sound_decoding.h"
 #include "platform/table.h"
+#include "reader/pack/pack.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace zumirel::check {
@@ -39,7 +43,7 @@ class QuranCheck {
 
   // With the decoded sounds (`results` in the order of soundFiles()): damaged sound
   // files, and every aya's stretch against its sound file's length.
-  void checkRecitation(const std::vector<SoundResult>& results);
+  void checkRecitation(const std::vector<platform::SoundResult>& results);
 
  private:
   struct Page {
@@ -54,13 +58,42 @@ class QuranCheck {
     std::vector<size_t> rows;  // of qrn
   };
 
+  // A page pack read whole: its name relative to the content folder as spelt on disk,
+  // its bytes and its index.
+  struct PackFile {
+    QString name;
+    QByteArray bytes;
+    std::vector<reader::PackEntry> entries;
+  };
+  // The page pictures of other densities in a pack: the factor and the entry.
+  using PackVariants = std::vector<std::pair<int, const reader::PackEntry*>>;
+
   bool openTables();
   void checkColumns();
   void checkOrder();
+  // The steps of checkOrder. What is wrong with the row `row`, where the surah `name`
+  // (number `index`) begins after the surah `previous` (-1: none), when the surahs `seen`
+  // came already; empty when nothing is.
+  QString surahOrderTrouble(size_t row, const QString& name, int index, int previous, const std::set<int>& seen) const;
+  // How the row `row` of the surah `surah` breaks the aya order, its aya number `aya` (a
+  // whole number from 1) coming after `lastAya` (0: the surah's first row); empty when it
+  // follows in order.
+  QString ayaOrderTrouble(size_t row, const QString& surah, const platform::Value& aya, double lastAya) const;
+  // Tells the surahs that no row of qrn has, all but those `seen`.
+  void tellAbsentSurahs(const std::set<int>& seen);
   void checkCounts();
   void notePagesAndSounds();
   void checkPack(Page& page);
   void checkPackFile(Page& page, const QString& relative, Findings& findings);
+  // The steps of checkPackFile, each telling what it finds wrong in `findings`. The pack
+  // of `page` at `relative`, when it is there, can be read and has a valid index.
+  std::optional<PackFile> readPackFile(const Page& page, const QString& relative, Findings& findings);
+  // The entry `e` of `pack` unpacked into the temporary folder as the reader unpacks it;
+  // the file, or empty when it cannot be unpacked.
+  QString unpackEntry(const PackFile& pack, const reader::PackEntry& e, Findings& findings);
+  // The page pictures of other densities of `page`, beside its 1x picture `entry`.
+  void checkPageVariants(const Page& page, const QString& relative, const PackFile& pack,
+                         const reader::PackEntry& entry, const PackVariants& variants, Findings& findings);
   void checkSegments(const Page& page);
 
   QString rowName(size_t row) const;

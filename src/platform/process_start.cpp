@@ -63,9 +63,9 @@ void writeAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
-bool startProgramDetached(const QString& programFile, QString* error) {
-  auto fail = [error](int err) {
-    if (error) *error = systemReport(err);
+bool startProgramDetached(const QString& programFile, QString* why) {
+  auto fail = [why](int err) {
+    if (why) *why = systemReport(err);
     return false;
   };
   const QByteArray path = QFile::encodeName(programFile);
@@ -109,7 +109,7 @@ bool startProgramDetached(const QString& programFile, QString* error) {
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
   if (got == ssize_t(sizeof err)) return fail(err);
-  if (error) error->clear();
+  if (why) why->clear();
   return true;
 }
 

@@ -11,9 +11,9 @@ namespace zumirel::platform {
 // is not handed to an interpreter. Its only argument is its own path (argv[0]); it gets
 // this process's environment and current folder, runs in a session of its own and is
 // not a child of this process; it is not waited for. Returns true when the program runs;
-// otherwise false, with the system's report of the reason in `error` (as strerror words
+// otherwise false, with the system's report of the reason in `why` (as strerror words
 // it, e.g. "No such file or directory", "Permission denied", "Exec format error").
-bool startProgramDetached(const QString& programFile, QString* error = nullptr);
+bool startProgramDetached(const QString& programFile, QString* why = nullptr);
 
 // The path of the running program file as the system reports it (readable before any
 // Qt application object exists); empty when the system does not tell.

@@ -1,6 +1,6 @@
 #include "recitation/loudness.h"
 
-#include "check/sound_probe.h"
+#include "platform/sound/sound_decoding.h"
 
 #include <QFile>
 
@@ -25,7 +25,7 @@ struct Measure {
 
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* m = static_cast<Measure*>(data);
-  check::linkDecodedPad(pad, m->pipeline, m->convert, m->linked);
+  platform::linkDecodedPad(pad, m->pipeline, m->convert, m->linked);
 }
 
 GstPadProbeReturn onBuffer(GstPad*, GstPadProbeInfo* info, gpointer data) {

@@ -5,7 +5,7 @@
 //
 // Makes a per-aya recitation archive the Quran reader's voice, or puts the previous voice
 // back. Exit code 0 done, 1 refused or failed (with the reason), 2 wrong arguments.
-#include "check/progress.h"
+#include "platform/terminal.h"
 #include "reader/quran_db.h"
 #include "recitation/try_aya.h"
 #include "recitation/voice.h"
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <variant>
 
 namespace {
 
@@ -88,82 +89,106 @@ int report(const zumirel::recitation::Outcome& o) {
   return o.code;
 }
 
+// What the command line gives, besides the command.
+struct Arguments {
+  QString name;
+  QString password = zumirel::reader::contentDatabasePassword();
+  QString userVoice;
+  bool haveName = false;
+  bool typedUrl = false;
+  bool progressLines = false;
+  QStringList plain;  // the command and its SOURCE and DATA_FOLDER
+};
+
+// The arguments; or the exit code when they ask for the help (0) or are wrong (2).
+std::variant<Arguments, int> readArguments(const QStringList& args) {
+  if (args.contains(QStringLiteral("-h")) || args.contains(QStringLiteral("--help"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  Arguments given;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--name") || a == QLatin1String("--password")) {
+      if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
+      (a == QLatin1String("--name") ? given.name : given.password) = args[++i];
+      if (a == QLatin1String("--name")) given.haveName = true;
+    } else if (a == QLatin1String("--user")) {
+      if (i + 1 >= args.size()) return usageError(QStringLiteral("--user needs the voice's id"));
+      given.userVoice = args[++i];
+    } else if (a == QLatin1String("--typed-url")) {
+      given.typedUrl = true;
+    } else if (a == QLatin1String("--progress-lines")) {
+      given.progressLines = true;
+    } else if (a.startsWith(QLatin1String("--name="))) {
+      given.name = a.mid(7);
+      given.haveName = true;
+    } else if (a.startsWith(QLatin1String("--password="))) {
+      given.password = a.mid(11);
+    } else if (a.startsWith('-') && a.size() > 1) {
+      return usageError(QStringLiteral("unknown option %1").arg(a));
+    } else {
+      given.plain << a;
+    }
+  }
+  return given;
+}
+
+// add SOURCE DATA_FOLDER (`given.plain` without the command): makes the voice, with the
+// progress on the terminal or as lines on the standard output.
+int addVoice(const Arguments& given) {
+  const QStringList& plain = given.plain;
+  if (plain.size() != 2) return usageError(QStringLiteral("add takes SOURCE and DATA_FOLDER"));
+  if (!given.haveName)
+    return usageError(QStringLiteral("add needs --name NAME, the voice's name as the reader shows it"));
+  const bool progressLines = given.progressLines;
+  zumirel::platform::TerminalProgress progress(!progressLines && zumirel::platform::stderrIsTerminal());
+  zumirel::recitation::AddRequest request;
+  request.source = plain[0];
+  request.dataFolder = plain[1];
+  request.name = given.name;
+  request.password = given.password;
+  request.userVoiceId = given.userVoice;
+  request.typedUrl = given.typedUrl;
+  std::atomic<int> checked = 0, toCheck = 0;
+  request.addSteps = [&](int n) {
+    progress.addTotal(n);
+    toCheck += n;
+  };
+  request.step = [&](const QString& file) {
+    progress.step(file);
+    if (progressLines) printProgressLine("check", ++checked, toCheck, 0, 0, -1);
+  };
+  request.fetchProgress = [&](const zumirel::recitation::FetchProgress& p) {
+    if (progressLines)
+      printProgressLine("fetch", p.filesDone, p.filesTotal, p.bytesDone, p.bytesExpected, p.etaSeconds);
+    else if (zumirel::platform::stderrIsTerminal())
+      drawFetchLine(p);
+  };
+  const zumirel::recitation::Outcome o = zumirel::recitation::addVoice(request);
+  progress.finish();
+  return report(o);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(quietQt);
   QCoreApplication app(argc, argv);
-  QStringList args = QCoreApplication::arguments().mid(1);
-  if (args.contains(QStringLiteral("-h")) || args.contains(QStringLiteral("--help"))) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  QString name, password = zumirel::reader::contentDatabasePassword(), userVoice;
-  bool haveName = false, typedUrl = false, progressLines = false;
-  QStringList plain;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QLatin1String("--name") || a == QLatin1String("--password")) {
-      if (i + 1 >= args.size()) return usageError(QStringLiteral("%1 needs a value").arg(a));
-      (a == QLatin1String("--name") ? name : password) = args[++i];
-      if (a == QLatin1String("--name")) haveName = true;
-    } else if (a == QLatin1String("--user")) {
-      if (i + 1 >= args.size()) return usageError(QStringLiteral("--user needs the voice's id"));
-      userVoice = args[++i];
-    } else if (a == QLatin1String("--typed-url")) {
-      typedUrl = true;
-    } else if (a == QLatin1String("--progress-lines")) {
-      progressLines = true;
-    } else if (a.startsWith(QLatin1String("--name="))) {
-      name = a.mid(7);
-      haveName = true;
-    } else if (a.startsWith(QLatin1String("--password="))) {
-      password = a.mid(11);
-    } else if (a.startsWith('-') && a.size() > 1) {
-      return usageError(QStringLiteral("unknown option %1").arg(a));
-    } else {
-      plain << a;
-    }
-  }
-  if (plain.isEmpty()) return usageError(QStringLiteral("say add, remove or try"));
-  const QString command = plain.takeFirst();
-  if (command == QLatin1String("add")) {
-    if (plain.size() != 2) return usageError(QStringLiteral("add takes SOURCE and DATA_FOLDER"));
-    if (!haveName) return usageError(QStringLiteral("add needs --name NAME, the voice's name as the reader shows it"));
-    zumirel::check::Progress progress(!progressLines && zumirel::check::stderrIsTerminal());
-    zumirel::recitation::AddRequest request;
-    request.source = plain[0];
-    request.dataFolder = plain[1];
-    request.name = name;
-    request.password = password;
-    request.userVoiceId = userVoice;
-    request.typedUrl = typedUrl;
-    std::atomic<int> checked = 0, toCheck = 0;
-    request.addSteps = [&](int n) {
-      progress.addTotal(n);
-      toCheck += n;
-    };
-    request.step = [&](const QString& file) {
-      progress.step(file);
-      if (progressLines) printProgressLine("check", ++checked, toCheck, 0, 0, -1);
-    };
-    request.fetchProgress = [&](const zumirel::recitation::FetchProgress& p) {
-      if (progressLines)
-        printProgressLine("fetch", p.filesDone, p.filesTotal, p.bytesDone, p.bytesExpected, p.etaSeconds);
-      else if (zumirel::check::stderrIsTerminal())
-        drawFetchLine(p);
-    };
-    const zumirel::recitation::Outcome o = zumirel::recitation::addVoice(request);
-    progress.finish();
-    return report(o);
-  }
+  std::variant<Arguments, int> arguments = readArguments(QCoreApplication::arguments().mid(1));
+  if (const int* exitCode = std::get_if<int>(&arguments)) return *exitCode;
+  Arguments& given = std::get<Arguments>(arguments);
+  if (given.plain.isEmpty()) return usageError(QStringLiteral("say add, remove or try"));
+  const QString command = given.plain.takeFirst();
+  const QStringList& plain = given.plain;
+  if (command == QLatin1String("add")) return addVoice(given);
   if (command == QLatin1String("remove")) {
     if (plain.size() != 1) return usageError(QStringLiteral("remove takes DATA_FOLDER"));
     return report(zumirel::recitation::removeVoice(plain[0]));
   }
   if (command == QLatin1String("try")) {
     if (plain.size() != 1) return usageError(QStringLiteral("try takes DATA_FOLDER"));
-    return report(zumirel::recitation::tryFirstAya(plain[0], password));
+    return report(zumirel::recitation::tryFirstAya(plain[0], given.password));
   }
   return usageError(QStringLiteral("unknown command %1: say add, remove or try").arg(command));
 }

@@ -1,7 +1,7 @@
 #include "recitation/voice.h"
 
-#include "check/sound_probe.h"
 #include "platform/paths.h"
+#include "platform/sound/sound_decoding.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
 #include "reader/voice_name.h"
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace zumirel::recitation {
 
@@ -97,24 +98,24 @@ struct QrnColumns {
 };
 
 // The columns of table qrn that the voice needs, or the reason there are none.
-bool qrnColumns(std::vector<jet::TableData>& tables, QrnColumns& c, QString& why) {
+bool qrnColumns(std::vector<jet::TableData>& tables, QrnColumns& c, QString* why) {
   jet::TableData* qrn = findTable(tables, QStringLiteral("qrn"));
   if (!qrn) {
-    why = QStringLiteral("it has no table qrn");
+    *why = QStringLiteral("it has no table qrn");
     return false;
   }
   c = {findColumn(*qrn, QStringLiteral("soura")), findColumn(*qrn, QStringLiteral("aya")),
        findColumn(*qrn, QStringLiteral("sound_ZRQ")), findColumn(*qrn, QStringLiteral("pos_start_ZRQ_MO")),
        findColumn(*qrn, QStringLiteral("pos_end_ZRQ_MO"))};
   if (c.soura < 0 || c.aya < 0 || c.sound < 0 || c.start < 0 || c.end < 0) {
-    why = QStringLiteral(
+    *why = QStringLiteral(
         "its table qrn lacks one of the columns soura, aya, sound_ZRQ, pos_start_ZRQ_MO, pos_end_ZRQ_MO");
     return false;
   }
   if (qrn->columns[size_t(c.sound)].kind != jet::Kind::Text ||
       qrn->columns[size_t(c.start)].kind != jet::Kind::Double ||
       qrn->columns[size_t(c.end)].kind != jet::Kind::Double) {
-    why = QStringLiteral("in its table qrn, sound_ZRQ is not Text or the positions are not Double");
+    *why = QStringLiteral("in its table qrn, sound_ZRQ is not Text or the positions are not Double");
     return false;
   }
   return true;
@@ -189,10 +190,10 @@ struct DataFolder {
   QString db;    // the database as it is on disk, empty when none
 };
 
-bool openDataFolder(const QString& given, DataFolder& d, QString& why) {
+bool openDataFolder(const QString& given, DataFolder& d, QString* why) {
   const QFileInfo info(given);
   if (!info.isDir()) {
-    why = QStringLiteral("%1 is not a folder").arg(given);
+    *why = QStringLiteral("%1 is not a folder").arg(given);
     return false;
   }
   d.root = QDir::cleanPath(info.absoluteFilePath()) + '/';
@@ -381,63 +382,55 @@ Outcome installForUser(const AddRequest& request, const QString& name, PreparedV
   return o;
 }
 
-// Reads the ayas table qrn wants, takes their files from the source (a folder, a zip or a
-// web folder), decodes every one to its end and joins aya 1 after the basmala: the voice
-// as it will be installed, or the refusal.
-PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
-  PreparedVoice v;
-  const auto refuse = [&v](QStringList errors) {
-    v.refusal = refused(std::move(errors));
-    return std::move(v);
-  };
-  QString why;
-  if (data.db.isEmpty())
-    return refuse({QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
-                                  "Nothing was changed.")
-                       .arg(data.root)});
+// The steps of preparing a voice. Each fills in its part of `v` and gives the lines of
+// its refusal, or none when the voice can go on.
 
+// The ayas of part 30 that table qrn holds, and how many of its rows are of other parts.
+QStringList noteWantedAyas(const AddRequest& request, const DataFolder& data, PreparedVoice& v) {
+  if (data.db.isEmpty())
+    return {QStringLiteral("%1 holds no content database txt/dbqrn.mdb: it is not a Zumirel data folder. "
+                           "Nothing was changed.")
+                .arg(data.root)};
   // The database first: what it cannot keep is refused before any sound is looked at.
   std::vector<jet::TableData> tables;
   double creationDate = 0;
   QrnColumns c;
-  if (!readWritableTables(data.db, request.password, tables, creationDate, &why) || !qrnColumns(tables, c, why))
-    return refuse(
-        {QStringLiteral("The content database %1 cannot take a voice: %2. Nothing was changed.").arg(data.db, why)});
+  QString why;
+  if (!readWritableTables(data.db, request.password, tables, creationDate, &why) || !qrnColumns(tables, c, &why))
+    return {QStringLiteral("The content database %1 cannot take a voice: %2. Nothing was changed.").arg(data.db, why)};
   const jet::TableData& qrn = *findTable(tables, QStringLiteral("qrn"));
-  QSet<QString>& wanted = v.wanted;
-  int& otherRows = v.otherRows;
   for (const std::vector<jet::Cell>& row : qrn.rows) {
     const QString file = rowFile(row, c);
     if (file.isEmpty())
-      ++otherRows;
+      ++v.otherRows;
     else
-      wanted.insert(file);
+      v.wanted.insert(file);
   }
-  if (wanted.isEmpty())
-    return refuse(
-        {QStringLiteral("Table qrn of %1 holds no aya of surahs 78 to 114. Nothing was changed.").arg(data.db)});
+  if (v.wanted.isEmpty())
+    return {QStringLiteral("Table qrn of %1 holds no aya of surahs 78 to 114. Nothing was changed.").arg(data.db)};
+  return {};
+}
 
-  // The archive's files, unpacked into a private folder when it is a zip.
+// The source's files (a folder, a zip or a web folder), unpacked into a private folder
+// when it is a zip.
+QStringList takeSourceFiles(const AddRequest& request, PreparedVoice& v) {
   const QString temp = platform::privateTempFolder();
-  if (temp.isEmpty()) return refuse({QStringLiteral("No private temporary folder can be had. Nothing was changed.")});
+  if (temp.isEmpty()) return {QStringLiteral("No private temporary folder can be had. Nothing was changed.")};
   v.unpack = std::make_unique<QTemporaryDir>(unpackFolderTemplate(temp));
-  QTemporaryDir& unpack = *v.unpack;
-  if (!unpack.isValid())
-    return refuse({QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
-                       .arg(temp, unpack.errorString())});
-  QSet<QString> taken = wanted;
+  if (!v.unpack->isValid())
+    return {QStringLiteral("A temporary folder cannot be made in %1 (%2). Nothing was changed.")
+                .arg(temp, v.unpack->errorString())};
+  QSet<QString> taken = v.wanted;
   taken.insert(kBasmala);
-  v.source =
-      isWebFolder(request.source) ? fetchSource(request, wanted) : readSource(request.source, taken, unpack.path());
-  const SourceFiles& source = v.source;
-  if (!source.error.isEmpty())
-    return refuse({QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, source.error)});
+  v.source = isWebFolder(request.source) ? fetchSource(request, v.wanted)
+                                         : readSource(request.source, taken, v.unpack->path());
+  if (!v.source.error.isEmpty())
+    return {QStringLiteral("%1 cannot be used: %2. Nothing was changed.").arg(request.source, v.source.error)};
+  return {};
+}
 
-  // Every file decoded to its end: its length, and whether anything is heard.
-  QStringList names = source.files.keys();  // sorted, the basmala first
-  QStringList paths;
-  for (const QString& n : names) paths << source.files.value(n);
-  // The joins that follow count in the same bar from the start.
+// How many ayas 1 of `wanted` will be joined after the basmala of `source`.
+int basmalaJoins(const QSet<QString>& wanted, const SourceFiles& source) {
   int joins = 0;
   if (source.files.contains(kBasmala))
     for (const QString& n : wanted) {
@@ -445,26 +438,26 @@ PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
       parseLayoutName(n, &surah, &aya);
       joins += aya == 1 && surah != kAtTawba && source.files.contains(n);
     }
-  if (request.addSteps) request.addSteps(int(paths.size()) + joins);
-  std::vector<double> peaks(size_t(paths.size()), -1);
-  const std::vector<check::SoundResult> decoded = check::decodeSounds(paths, kDecodeLimitMs, [&](int i) {
-    peaks[size_t(i)] = peakLevel(paths[i], kDecodeLimitMs);
-    if (request.step) request.step(names[i]);
-  });
+  return joins;
+}
 
+// What is wrong with the source's files `names` as decoded (`decoded`, their loudest
+// samples `peaks`): the lines of the refusal when one is missing, damaged or silent. The
+// lengths of those that are sound go into `v.seconds`.
+QStringList soundProblems(PreparedVoice& v, const QStringList& names, const std::vector<platform::SoundResult>& decoded,
+                          const std::vector<double>& peaks) {
   QStringList problems;
   QStringList missing;
-  for (const QString& n : wanted)
-    if (!source.files.contains(n)) missing << n;
+  for (const QString& n : v.wanted)
+    if (!v.source.files.contains(n)) missing << n;
   if (!missing.isEmpty())
     problems << QStringLiteral("Missing (%1 of the %2 ayas that table qrn holds): %3.")
                     .arg(missing.size())
-                    .arg(wanted.size())
+                    .arg(v.wanted.size())
                     .arg(runs(missing));
   QStringList damaged, silent;
-  std::map<QString, double>& seconds = v.seconds;
   for (qsizetype i = 0; i < names.size(); ++i) {
-    const check::SoundResult& r = decoded[size_t(i)];
+    const platform::SoundResult& r = decoded[size_t(i)];
     if (!r.ok)
       damaged << QStringLiteral("%1: %2").arg(names[i], r.why);
     else if (peaks[size_t(i)] < kSilentBelow)
@@ -473,190 +466,260 @@ PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
                                           : QStringLiteral("it is silent (its loudest sample is at %1 dBFS)")
                                                 .arg(20 * std::log10(peaks[size_t(i)]), 0, 'f', 0));
     else
-      seconds[names[i]] = r.seconds;
+      v.seconds[names[i]] = r.seconds;
   }
   if (!damaged.isEmpty())
     problems << QStringLiteral("Damaged (%1): ").arg(damaged.size()) + damaged.join(QStringLiteral(" "));
   if (!silent.isEmpty())
     problems << QStringLiteral("Silent (%1, no sample reaches -50 dBFS): ").arg(silent.size()) +
                     silent.join(QStringLiteral("; ")) + '.';
-  if (!source.notTaken.isEmpty())
+  if (!v.source.notTaken.isEmpty())
     problems.append(QStringLiteral("Not taken from the archive (never written anywhere): ") +
-                    source.notTaken.join(QStringLiteral("; ")) + '.');
-  if (!missing.isEmpty() || !damaged.isEmpty() || !silent.isEmpty()) {
-    problems << QStringLiteral("Nothing was changed.");
-    return refuse(problems);
-  }
+                    v.source.notTaken.join(QStringLiteral("; ")) + '.');
+  if (missing.isEmpty() && damaged.isEmpty() && silent.isEmpty()) return {};
+  problems << QStringLiteral("Nothing was changed.");
+  return problems;
+}
 
-  // Aya 1 of each surah after the basmala, when the archive has it: the frames joined.
-  v.basmala = seconds.count(kBasmala) > 0;
-  const bool basmala = v.basmala;
-  std::map<QString, QString>& files = v.files;  // layout name -> the bytes to copy, on disk
-  for (const QString& n : wanted) files[n] = source.files.value(n);
-  if (basmala) {
-    QDir(unpack.path()).mkdir(QStringLiteral("joined"));
-    const QByteArray opening = readWhole(source.files.value(kBasmala));
-    QStringList joinedNames, joinedPaths, joinProblems;
-    for (const QString& n : wanted) {
-      int surah = 0, aya = 0;
-      parseLayoutName(n, &surah, &aya);
-      if (aya != 1 || surah == kAtTawba) continue;
-      QString reason;
-      const QByteArray joined = joinMp3(opening, readWhole(files[n]), &reason);
-      const QString path = unpack.path() + QStringLiteral("/joined/") + n;
-      if (joined.isEmpty() || !writeWhole(path, joined, &reason)) {
-        joinProblems << QStringLiteral("%1: %2").arg(n, reason);
-        continue;
-      }
-      joinedNames << n;
-      joinedPaths << path;
+// Every file decoded to its end: its length, and whether anything is heard.
+QStringList checkSounds(const AddRequest& request, PreparedVoice& v) {
+  const QStringList names = v.source.files.keys();  // sorted, the basmala first
+  QStringList paths;
+  for (const QString& n : names) paths << v.source.files.value(n);
+  // The joins that follow count in the same bar from the start.
+  if (request.addSteps) request.addSteps(int(paths.size()) + basmalaJoins(v.wanted, v.source));
+  std::vector<double> peaks(size_t(paths.size()), -1);
+  const std::vector<platform::SoundResult> decoded = platform::decodeSounds(paths, kDecodeLimitMs, [&](int i) {
+    peaks[size_t(i)] = peakLevel(paths[i], kDecodeLimitMs);
+    if (request.step) request.step(names[i]);
+  });
+  return soundProblems(v, names, decoded, peaks);
+}
+
+// Aya 1 of each surah of `v` (but at-Tawba) with the basmala's frames before its own,
+// written into the unpack folder's "joined" folder: the names and files of those joined,
+// and in `problems` those that cannot be.
+std::pair<QStringList, QStringList> joinAyas1(const PreparedVoice& v, QStringList& problems) {
+  QDir(v.unpack->path()).mkdir(QStringLiteral("joined"));
+  const QByteArray opening = readWhole(v.source.files.value(kBasmala));
+  QStringList joinedNames, joinedPaths;
+  for (const QString& n : v.wanted) {
+    int surah = 0, aya = 0;
+    parseLayoutName(n, &surah, &aya);
+    if (aya != 1 || surah == kAtTawba) continue;
+    QString reason;
+    const QByteArray joined = joinMp3(opening, readWhole(v.files.at(n)), &reason);
+    const QString path = v.unpack->path() + QStringLiteral("/joined/") + n;
+    if (joined.isEmpty() || !writeWhole(path, joined, &reason)) {
+      problems << QStringLiteral("%1: %2").arg(n, reason);
+      continue;
     }
-    if (request.addSteps) request.addSteps(int(joinedPaths.size()) - joins);
-    const std::vector<check::SoundResult> joinedLengths = check::decodeSounds(joinedPaths, kDecodeLimitMs, [&](int i) {
-      if (request.step) request.step(joinedNames[i] + QStringLiteral(" (after the basmala)"));
-    });
-    for (qsizetype i = 0; i < joinedNames.size(); ++i) {
-      if (!joinedLengths[size_t(i)].ok) {
-        joinProblems << QStringLiteral("%1: %2").arg(joinedNames[i], joinedLengths[size_t(i)].why);
-        continue;
-      }
-      files[joinedNames[i]] = joinedPaths[i];
-      seconds[joinedNames[i]] = joinedLengths[size_t(i)].seconds;
-    }
-    if (!joinProblems.isEmpty())
-      return refuse({QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
-                         joinProblems.join(QStringLiteral("; ")) + '.',
-                     QStringLiteral("Nothing was changed.")});
+    joinedNames << n;
+    joinedPaths << path;
   }
+  return {joinedNames, joinedPaths};
+}
+
+// The files to install: each aya's own; and aya 1 of each surah after the basmala, when
+// the archive has it, the frames joined and decoded again for their length.
+QStringList chooseFiles(const AddRequest& request, PreparedVoice& v) {
+  v.basmala = v.seconds.count(kBasmala) > 0;
+  for (const QString& n : v.wanted) v.files[n] = v.source.files.value(n);
+  if (!v.basmala) return {};
+  const int joins = basmalaJoins(v.wanted, v.source);
+  QStringList joinProblems;
+  const auto [joinedNames, joinedPaths] = joinAyas1(v, joinProblems);
+  if (request.addSteps) request.addSteps(int(joinedPaths.size()) - joins);
+  const std::vector<platform::SoundResult> joinedLengths =
+      platform::decodeSounds(joinedPaths, kDecodeLimitMs, [&](int i) {
+        if (request.step) request.step(joinedNames[i] + QStringLiteral(" (after the basmala)"));
+      });
+  for (qsizetype i = 0; i < joinedNames.size(); ++i) {
+    if (!joinedLengths[size_t(i)].ok) {
+      joinProblems << QStringLiteral("%1: %2").arg(joinedNames[i], joinedLengths[size_t(i)].why);
+      continue;
+    }
+    v.files[joinedNames[i]] = joinedPaths[i];
+    v.seconds[joinedNames[i]] = joinedLengths[size_t(i)].seconds;
+  }
+  if (joinProblems.isEmpty()) return {};
+  return {QStringLiteral("Aya 1 cannot be joined with the basmala (%1): ").arg(joinProblems.size()) +
+              joinProblems.join(QStringLiteral("; ")) + '.',
+          QStringLiteral("Nothing was changed.")};
+}
+
+// Reads the ayas table qrn wants, takes their files from the source (a folder, a zip or a
+// web folder), decodes every one to its end and joins aya 1 after the basmala: the voice
+// as it will be installed, or the refusal.
+PreparedVoice prepareVoice(const AddRequest& request, const DataFolder& data) {
+  PreparedVoice v;
+  QStringList refusal = noteWantedAyas(request, data, v);
+  if (refusal.isEmpty()) refusal = takeSourceFiles(request, v);
+  if (refusal.isEmpty()) refusal = checkSounds(request, v);
+  if (refusal.isEmpty()) refusal = chooseFiles(request, v);
+  if (!refusal.isEmpty()) v.refusal = refused(std::move(refusal));
   return v;
 }
 
-// Installs the prepared voice into the data folder itself: its sound folder, the
-// database naming the files, and the name file.
-Outcome installInDataFolder(const AddRequest& request, const DataFolder& data, const QString& name, PreparedVoice& v) {
-  QString why;
-  const std::map<QString, QString>& files = v.files;
-  const std::map<QString, double>& seconds = v.seconds;
-  const SourceFiles& source = v.source;
-  const bool basmala = v.basmala;
-  const int otherRows = v.otherRows;
-  // Where the voice goes, and what of it is there already.
+// Where and how a prepared voice goes into a data folder.
+struct DataInstall {
+  QString sound;                       // the sound folder, ending in '/'
+  QString manifest;                    // the list of the voice's files
+  QString backup;                      // the database as it was, kept by the first add
+  QString fresh;                       // the new database, beside the old one
+  Manifest earlier;                    // the list an earlier add left
+  std::map<QString, QString> targets;  // layout name -> where it is written
+  bool first = false;                  // no earlier add kept the database
+  NameFiles names;                     // the sound folder's name file
+  Manifest::Before nameBefore = Manifest::Before::Unknown;
+  bool nameIsLink = false;  // the name file is a symbolic link, to `linkTarget`
+  QString linkTarget;
+  bool keptNow = false;  // this add keeps the name file as it was
+};
+
+// The steps of installing into the data folder. Where the voice goes, and what of it is
+// there already: the lines of the refusal when the sound folder cannot be made or holds
+// files of the voice's names that no earlier add wrote.
+QStringList placeVoice(const DataFolder& data, const PreparedVoice& v, DataInstall& in) {
   QString sound = platform::resolvePath(data.root + QStringLiteral("sNd"));
   if (sound.isEmpty()) sound = data.root + QStringLiteral("sNd");
   if (!QFileInfo(sound).isDir() && !QDir().mkpath(sound))
-    return refused({QStringLiteral("The sound folder %1 cannot be made. Nothing was changed.").arg(sound)});
-  sound = QDir::cleanPath(sound) + '/';
-  const QString manifest = data.db + kManifestSuffix;
-  const QString backup = data.db + kBackupSuffix;
-  const Manifest earlier = readManifest(platform::resolvePath(manifest));
-  const QSet<QString> ours(earlier.sounds.begin(), earlier.sounds.end());
+    return {QStringLiteral("The sound folder %1 cannot be made. Nothing was changed.").arg(sound)};
+  in.sound = QDir::cleanPath(sound) + '/';
+  in.manifest = data.db + kManifestSuffix;
+  in.backup = data.db + kBackupSuffix;
+  in.fresh = data.db + QStringLiteral(".new-voice");
+  in.earlier = readManifest(platform::resolvePath(in.manifest));
+  const QSet<QString> ours(in.earlier.sounds.begin(), in.earlier.sounds.end());
   QStringList foreign;
-  std::map<QString, QString> targets;  // layout name -> where it is written
-  for (const auto& [n, from] : files) {
-    const QString existing = platform::resolvePath(sound + n);
+  for (const auto& [n, from] : v.files) {
+    const QString existing = platform::resolvePath(in.sound + n);
     if (!existing.isEmpty() && !ours.contains(QFileInfo(existing).fileName().toLower()))
       foreign << QFileInfo(existing).fileName();
-    targets[n] = existing.isEmpty() ? sound + n : existing;
+    in.targets[n] = existing.isEmpty() ? in.sound + n : existing;
   }
-  if (!foreign.isEmpty())
-    return refused({QStringLiteral("The sound folder %1 already holds files of the voice's names that no earlier add "
-                                   "wrote: %2. They are kept as they are: nothing was changed.")
-                        .arg(sound, runs(foreign))});
+  if (foreign.isEmpty()) return {};
+  return {QStringLiteral("The sound folder %1 already holds files of the voice's names that no earlier add "
+                         "wrote: %2. They are kept as they are: nothing was changed.")
+              .arg(in.sound, runs(foreign))};
+}
 
-  // The new database beside the old one, read back before anything else is written.
-  const QString fresh = data.db + QStringLiteral(".new-voice");
-  const TableChange change = [&](std::vector<jet::TableData>& all, QString* error) {
+// The new database at `in.fresh`, naming the voice's files with their lengths, read back;
+// false with the reason when it cannot be written.
+bool writeNewDatabase(const AddRequest& request, const DataFolder& data, const PreparedVoice& v, const DataInstall& in,
+                      QString* why) {
+  const TableChange change = [&](std::vector<jet::TableData>& all, QString* changeWhy) {
     QrnColumns k;
-    if (!qrnColumns(all, k, *error)) return false;
+    if (!qrnColumns(all, k, changeWhy)) return false;
     jet::TableData& table = *findTable(all, QStringLiteral("qrn"));
     for (std::vector<jet::Cell>& row : table.rows) {
       const QString file = rowFile(row, k);
       if (file.isEmpty()) continue;
       row[size_t(k.sound)] = file;
       row[size_t(k.start)] = 0.0;
-      row[size_t(k.end)] = rounded(seconds.at(file));
+      row[size_t(k.end)] = rounded(v.seconds.at(file));
     }
     return true;
   };
-  if (!rewriteDatabase(data.db, request.password, fresh, change, &why))
-    return refused({QStringLiteral("The content database cannot be written back: %1. Nothing was changed.").arg(why)});
+  return rewriteDatabase(data.db, request.password, in.fresh, change, why);
+}
 
-  // The sound files and what is done with the name file, listed first, so that an
-  // interrupted run leaves nothing unknown.
-  const bool first = platform::resolvePath(backup).isEmpty();
-  const NameFiles name0 = nameFilesIn(sound);
-  const Manifest::Before nameBefore = nameBeforeAdd(earlier, name0, first);
-  QStringList listed = earlier.sounds;
-  for (const auto& [n, to] : targets)
+// Writes the list of the voice's files and then the files, keeps the name file and the
+// database as they came (once: a second add keeps the first), and puts the new database
+// in place with one rename. What went wrong, or empty.
+QString switchToVoice(const AddRequest& request, const DataFolder& data, const PreparedVoice& v, DataInstall& in) {
+  QString why;
+  const QSet<QString> ours(in.earlier.sounds.begin(), in.earlier.sounds.end());
+  QStringList listed = in.earlier.sounds;
+  for (const auto& [n, to] : in.targets)
     if (!ours.contains(n)) listed << n;
   listed.sort();
-  const auto leftBehind = [&](const QString& what) {
-    QFile::remove(fresh);
-    return refused(
-        {what, QStringLiteral("The reader still reads the voice it had: txt/dbqrn.mdb is as it was. The sound "
-                              "files written so far are listed in %1; \"zumirel-recitation remove %2\" takes them "
-                              "away, \"add\" again finishes the work.")
-                   .arg(manifest, QDir::cleanPath(data.root))});
-  };
-  if (!writeWhole(manifest, manifestText(listed, nameBefore), &why))
-    return leftBehind(QStringLiteral("The list of the voice's files %1 cannot be written (%2).").arg(manifest, why));
-  for (const auto& [n, to] : targets) {
-    const QByteArray bytes = readWhole(files.at(n));
+  if (!writeWhole(in.manifest, manifestText(listed, in.nameBefore), &why))
+    return QStringLiteral("The list of the voice's files %1 cannot be written (%2).").arg(in.manifest, why);
+  for (const auto& [n, to] : in.targets) {
+    const QByteArray bytes = readWhole(v.files.at(n));
     if (bytes.isEmpty() || !writeWhole(to, bytes, &why))
-      return leftBehind(QStringLiteral("The sound file %1 cannot be written (%2).").arg(to, why));
+      return QStringLiteral("The sound file %1 cannot be written (%2).").arg(to, why);
   }
-
-  // The name file and the database as they came, kept once: a second add keeps the first.
-  QString linkTarget;
-  const bool nameIsLink = !name0.current.isEmpty() && isLink(name0.current, &linkTarget);
-  const bool keptNow = nameBefore == Manifest::Before::Kept && name0.backup.isEmpty();
-  if (keptNow && !keepEntry(name0.current, name0.backupPath(), &why))
-    return leftBehind(QStringLiteral("The voice's name file cannot be kept as %1 (%2).").arg(name0.backupPath(), why));
-  if (first && !keepEntry(data.db, backup, &why))
-    return leftBehind(QStringLiteral("The database as it was cannot be kept as %1 (%2).").arg(backup, why));
-
-  // One rename puts the new database in place.
+  in.nameIsLink = !in.names.current.isEmpty() && isLink(in.names.current, &in.linkTarget);
+  in.keptNow = in.nameBefore == Manifest::Before::Kept && in.names.backup.isEmpty();
+  if (in.keptNow && !keepEntry(in.names.current, in.names.backupPath(), &why))
+    return QStringLiteral("The voice's name file cannot be kept as %1 (%2).").arg(in.names.backupPath(), why);
+  if (in.first && !keepEntry(data.db, in.backup, &why))
+    return QStringLiteral("The database as it was cannot be kept as %1 (%2).").arg(in.backup, why);
   if ((request.beforeSwitch && !request.beforeSwitch()) ||
-      std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(data.db).constData()) != 0)
-    return leftBehind(QStringLiteral("The new database %1 cannot be put in the place of %2.").arg(fresh, data.db));
-  // A name file that is a link is replaced by a file of its own: never written through.
-  if (!writeWhole(name0.path(), (name + '\n').toUtf8(), &why)) {
-    Outcome o = refused({QStringLiteral("The voice is in place, but its name cannot be written to %1 (%2); the reader "
-                                        "shows its fixed text for it.")
-                             .arg(name0.path(), why)});
-    return o;
-  }
+      std::rename(QFile::encodeName(in.fresh).constData(), QFile::encodeName(data.db).constData()) != 0)
+    return QStringLiteral("The new database %1 cannot be put in the place of %2.").arg(in.fresh, data.db);
+  return {};
+}
 
+// The refusal of an add that stopped while writing: `what` went wrong; the new database
+// is taken away, the reader still reads the voice it had.
+Outcome leftBehind(const DataFolder& data, const DataInstall& in, const QString& what) {
+  QFile::remove(in.fresh);
+  return refused({what, QStringLiteral("The reader still reads the voice it had: txt/dbqrn.mdb is as it was. The sound "
+                                       "files written so far are listed in %1; \"zumirel-recitation remove %2\" takes "
+                                       "them away, \"add\" again finishes the work.")
+                            .arg(in.manifest, QDir::cleanPath(data.root))});
+}
+
+// What add says when the voice `name` is in the data folder.
+Outcome addedToDataFolder(const DataFolder& data, const QString& name, const PreparedVoice& v, const DataInstall& in) {
   double total = 0;
   int joined = 0;
-  for (const auto& [n, s] : seconds)
+  for (const auto& [n, s] : v.seconds)
     if (n != kBasmala) total += s;
-  for (const auto& [n, from] : files)
-    if (from != source.files.value(n)) ++joined;
+  for (const auto& [n, from] : v.files)
+    if (from != v.source.files.value(n)) ++joined;
   Outcome o;
   o.said << QStringLiteral("Added the voice \"%1\": %2 ayas of surahs 78 to 114, %3 of recitation.")
                 .arg(name)
-                .arg(files.size())
+                .arg(v.files.size())
                 .arg(duration(total));
-  o.said << (basmala ? QStringLiteral("Aya 1 of %1 surahs is heard after the basmala (joined without encoding again); "
-                                      "the other files are copied as they are.")
-                           .arg(joined)
-                     : QStringLiteral("The archive has no basmala (001001.mp3): the files are copied as they are."));
-  if (otherRows > 0)
-    o.said << QStringLiteral("%1 rows of table qrn are not of part 30 and keep their sound.").arg(otherRows);
-  if (!source.notTaken.isEmpty())
-    o.said << QStringLiteral("Not taken from the archive: ") + source.notTaken.join(QStringLiteral("; ")) + '.';
-  o.said << QStringLiteral("The files are in %1, named in %2.").arg(sound, data.db);
-  if (nameIsLink)
+  o.said << (v.basmala ? QStringLiteral("Aya 1 of %1 surahs is heard after the basmala (joined without encoding "
+                                        "again); the other files are copied as they are.")
+                             .arg(joined)
+                       : QStringLiteral("The archive has no basmala (001001.mp3): the files are copied as they are."));
+  if (v.otherRows > 0)
+    o.said << QStringLiteral("%1 rows of table qrn are not of part 30 and keep their sound.").arg(v.otherRows);
+  if (!v.source.notTaken.isEmpty())
+    o.said << QStringLiteral("Not taken from the archive: ") + v.source.notTaken.join(QStringLiteral("; ")) + '.';
+  o.said << QStringLiteral("The files are in %1, named in %2.").arg(in.sound, data.db);
+  if (in.nameIsLink)
     o.said << QStringLiteral(
                   "The name file %1 was a symbolic link to %2: %3the name is written in a file of its "
                   "own in its place, never through the link.")
-                  .arg(name0.current, linkTarget,
-                       keptNow ? QStringLiteral("the link is kept as %1, and ").arg(name0.backupPath()) : QString());
-  o.said << (first ? QStringLiteral("The database as it was is kept as %1;").arg(backup)
-                   : QStringLiteral("The database as it came is still kept as %1;").arg(backup)) +
+                  .arg(in.names.current, in.linkTarget,
+                       in.keptNow ? QStringLiteral("the link is kept as %1, and ").arg(in.names.backupPath())
+                                  : QString());
+  o.said << (in.first ? QStringLiteral("The database as it was is kept as %1;").arg(in.backup)
+                      : QStringLiteral("The database as it came is still kept as %1;").arg(in.backup)) +
                 QStringLiteral(" \"zumirel-recitation remove %1\" puts it back.").arg(QDir::cleanPath(data.root));
   return o;
+}
+
+// Installs the prepared voice into the data folder itself: its sound folder, the
+// database naming the files, and the name file.
+Outcome installInDataFolder(const AddRequest& request, const DataFolder& data, const QString& name, PreparedVoice& v) {
+  DataInstall in;
+  if (QStringList refusal = placeVoice(data, v, in); !refusal.isEmpty()) return refused(std::move(refusal));
+  // The new database beside the old one, read back before anything else is written.
+  QString why;
+  if (!writeNewDatabase(request, data, v, in, &why))
+    return refused({QStringLiteral("The content database cannot be written back: %1. Nothing was changed.").arg(why)});
+  // The sound files and what is done with the name file are listed first, so that an
+  // interrupted run leaves nothing unknown.
+  in.first = platform::resolvePath(in.backup).isEmpty();
+  in.names = nameFilesIn(in.sound);
+  in.nameBefore = nameBeforeAdd(in.earlier, in.names, in.first);
+  if (const QString trouble = switchToVoice(request, data, v, in); !trouble.isEmpty())
+    return leftBehind(data, in, trouble);
+  // A name file that is a link is replaced by a file of its own: never written through.
+  if (!writeWhole(in.names.path(), (name + '\n').toUtf8(), &why))
+    return refused({QStringLiteral("The voice is in place, but its name cannot be written to %1 (%2); the reader "
+                                   "shows its fixed text for it.")
+                        .arg(in.names.path(), why)});
+  return addedToDataFolder(data, name, v, in);
 }
 
 // Puts the name file back as it was before the voices: the kept copy in its place, or,
@@ -683,7 +746,7 @@ bool putNameBack(const NameFiles& names, const Manifest& listed, Outcome& o) {
 Outcome addVoice(const AddRequest& request) {
   DataFolder data;
   QString why;
-  if (!openDataFolder(request.dataFolder, data, why)) return wrongArguments(why);
+  if (!openDataFolder(request.dataFolder, data, &why)) return wrongArguments(why);
   const QString name = request.name.trimmed();
   if (const QString problem = nameProblem(name); !problem.isEmpty()) return wrongArguments(problem);
   const FolderLock lock(data.root);
@@ -703,7 +766,7 @@ Outcome addVoice(const AddRequest& request) {
 Outcome removeVoice(const QString& dataFolder) {
   DataFolder data;
   QString why;
-  if (!openDataFolder(dataFolder, data, why)) return wrongArguments(why);
+  if (!openDataFolder(dataFolder, data, &why)) return wrongArguments(why);
   const FolderLock lock(data.root);
   if (lock.busy()) return refused({busyText(data)});
   Outcome o;

@@ -2,12 +2,12 @@
 // thing damaged: each damage gives exactly its own finding, in the text report and in
 // the JSON report alike.
 #include "check/context.h"
-#include "check/progress.h"
 #include "check/screen_checks.h"
 #include "pack_writer.h"
 #include "platform/jet/jet_reader.h"
 #include "platform/jet/jet_writer.h"
 #include "platform/paths.h"
+#include "platform/terminal.h"
 #include "reader/pack/pack.h"
 #include "test_support.h"
 
@@ -910,7 +910,7 @@ TEST(CaseBlindLookup, FindsWhatTheProgramsResolverFinds) {
     ASSERT_FALSE(tree.write(QString::fromUtf8(file), "x").isEmpty()) << file;
   ASSERT_TRUE(makeLink("Loop", tree.path() + "Loop"));
   ASSERT_TRUE(makeLink("Snd", tree.path() + "Linked"));
-  zumirel::check::Progress progress(false);
+  zumirel::platform::TerminalProgress progress(false);
   const zumirel::check::Context context(tree.path(), progress);
   const QStringList names = {"snd/a.wav",
                              "snd/b.wav",
@@ -1004,7 +1004,7 @@ TEST_P(CaseTwinTree, EveryGroupIsFoundOnceWithAllItsNames) {
       ASSERT_FALSE(tree.write(name, "x").isEmpty()) << file;
   }
   for (const auto& [link, target] : t.links) ASSERT_TRUE(makeLink(target, tree.path() + link)) << link;
-  zumirel::check::Progress progress(false);
+  zumirel::platform::TerminalProgress progress(false);
   zumirel::check::Context context(tree.path(), progress);
   std::vector<std::vector<QString>> found;
   for (const zumirel::check::Context::CaseTwins& twins : context.caseTwins()) {
@@ -1040,7 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(Names, CaseTwinTree, ::testing::ValuesIn(twinTrees()),
 TEST(CaseTwins, TheNameTakenOtherwiseIsTheOneTheProgramsResolverTakes) {
   const ScratchFolder tree;
   for (const char* file : {"x/Ab", "x/ab", "x/AB"}) ASSERT_FALSE(tree.write(file, file).isEmpty());
-  zumirel::check::Progress progress(false);
+  zumirel::platform::TerminalProgress progress(false);
   const zumirel::check::Context context(tree.path(), progress);
   const std::vector<zumirel::check::Context::CaseTwins> twins = context.caseTwins();
   ASSERT_EQ(twins.size(), 1u);

@@ -1,7 +1,7 @@
-#include "check/sound_probe.h"
 #include "loopback_http.h"
 #include "mount_support.h"
 #include "platform/jet/jet_reader.h"
+#include "platform/sound/sound_decoding.h"
 #include "reader/user_voices.h"
 #include "recitation/database_rewrite.h"
 #include "recitation/mp3_frames.h"
@@ -177,7 +177,7 @@ platform::Table table(const QString& db, const QString& name) {
 double decodedSeconds(const QByteArray& bytes) {
   QTemporaryDir dir;
   writeAll(dir.path() + "/x.mp3", bytes);
-  const check::SoundResult r = check::decodeSound(dir.path() + "/x.mp3", 30000);
+  const platform::SoundResult r = platform::decodeSound(dir.path() + "/x.mp3", 30000);
   return r.ok ? r.seconds : -1;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace zumirel::platform {
@@ -98,10 +99,10 @@ struct FileFacts {
 
 // Reads page 0: the signature, the version, and from the obfuscated area the code page
 // and the stored password. The length of the file is checked against its page size.
-JetError readFirstPage(const QString& path, FileFacts& facts, QString& why) {
+JetError readFirstPage(const QString& path, FileFacts& facts, QString* why) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    why = QStringLiteral("cannot be opened for reading");
+    *why = QStringLiteral("cannot be opened for reading");
     return JetError::Damaged;
   }
   const qint64 size = file.size();
@@ -109,24 +110,24 @@ JetError readFirstPage(const QString& path, FileFacts& facts, QString& why) {
   constexpr int signatureLength = int(sizeof jh::kSignature);
   if (head.size() < signatureLength) {
     if (!head.isEmpty() && std::memcmp(head.constData(), jh::kSignature, size_t(head.size())) == 0) {
-      why = QStringLiteral("truncated within its first page");
+      *why = QStringLiteral("truncated within its first page");
       return JetError::Damaged;
     }
-    why = QStringLiteral("too short to be a Jet database");
+    *why = QStringLiteral("too short to be a Jet database");
     return JetError::NotJet;
   }
   if (std::memcmp(head.constData(), jh::kSignature, signatureLength) != 0) {
-    why = QStringLiteral("has no Jet database signature");
+    *why = QStringLiteral("has no Jet database signature");
     return JetError::NotJet;
   }
   facts.version = quint8(head[jh::kVersionOffset]);
   if (facts.version != jh::kJet3 && facts.version != jh::kJet4) {
-    why = QStringLiteral("is of version %1, neither Jet 3 nor Jet 4").arg(facts.version);
+    *why = QStringLiteral("is of version %1, neither Jet 3 nor Jet 4").arg(facts.version);
     return JetError::NotJet;
   }
   facts.pageSize = jh::pageSize(facts.version);
   if (head.size() < facts.pageSize) {
-    why = QStringLiteral("truncated within its first page");
+    *why = QStringLiteral("truncated within its first page");
     return JetError::Damaged;
   }
 
@@ -149,12 +150,12 @@ JetError readFirstPage(const QString& path, FileFacts& facts, QString& why) {
   }
 
   if (size % facts.pageSize != 0) {
-    why = QStringLiteral("its length is not a whole number of pages");
+    *why = QStringLiteral("its length is not a whole number of pages");
     return JetError::Damaged;
   }
   facts.pageCount = size / facts.pageSize;
   if (facts.pageCount < 3) {
-    why = QStringLiteral("too short to hold a catalog");
+    *why = QStringLiteral("too short to hold a catalog");
     return JetError::Damaged;
   }
   return JetError::None;
@@ -331,24 +332,24 @@ QString Name(const char* stored, size_t capacity) {
 
 // Reads a table whole; with `only`, just the columns named there (the others read as
 // null and are never handed to mdbtools' converters).
-JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Budget& budget, Table& out, QString& why,
+JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Budget& budget, Table& out, QString* why,
                    const QStringList* only = nullptr) {
   out.name = Name(entry->object_name, sizeof entry->object_name);
   TableDef def(mdb_read_table(entry));
   if (!def) {
-    why = QStringLiteral("the definition of table %1 cannot be read").arg(out.name);
+    *why = QStringLiteral("the definition of table %1 cannot be read").arg(out.name);
     return JetError::Damaged;
   }
   if (!usageMapWithinFile(def.get(), pageCount)) {
-    why = QStringLiteral("pages of table %1 are missing").arg(out.name);
+    *why = QStringLiteral("pages of table %1 are missing").arg(out.name);
     return JetError::Damaged;
   }
   if (def->num_cols == 0 || def->num_cols > MDB_MAX_COLS) {  // before mdbtools makes a record of each
-    why = QStringLiteral("table %1 claims %2 columns").arg(out.name).arg(def->num_cols);
+    *why = QStringLiteral("table %1 claims %2 columns").arg(out.name).arg(def->num_cols);
     return JetError::Damaged;
   }
   if (!mdb_read_columns(def.get()) || !def->columns || def->columns->len != def->num_cols) {
-    why = QStringLiteral("the columns of table %1 cannot be read").arg(out.name);
+    *why = QStringLiteral("the columns of table %1 cannot be read").arg(out.name);
     return JetError::Damaged;
   }
   const guint count = def->columns->len;
@@ -370,7 +371,7 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
   while (mdb_fetch_row(def.get())) {
     budget.values += count;
     if (budget.values > kMaxValues) {
-      why = QStringLiteral("table %1 holds more values than a database loaded here may").arg(out.name);
+      *why = QStringLiteral("table %1 holds more values than a database loaded here may").arg(out.name);
       return JetError::Damaged;
     }
     std::vector<Value> row(count);
@@ -379,11 +380,11 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
         case Outcome::Ok:
           break;
         case Outcome::OutsidePage:
-          why = QStringLiteral("a value of column %1 of table %2 lies outside its page")
-                    .arg(out.columns[int(i)], out.name);
+          *why = QStringLiteral("a value of column %1 of table %2 lies outside its page")
+                     .arg(out.columns[int(i)], out.name);
           return JetError::Damaged;
         case Outcome::TooMuchText:
-          why = QStringLiteral("table %1 holds more text than a database loaded here may").arg(out.name);
+          *why = QStringLiteral("table %1 holds more text than a database loaded here may").arg(out.name);
           return JetError::Damaged;
       }
     }
@@ -392,41 +393,53 @@ JetError loadTable(MdbHandle* mdb, MdbCatalogEntry* entry, qint64 pageCount, Bud
   return JetError::None;
 }
 
-// The tables of the catalog (MSysObjects, whose definition is always on page 2): their
-// names and definition pages. Read here rather than with mdb_read_catalog, which also
-// parses every object's property blob (LvProp) and can loop forever on a damaged one;
-// the loader needs no properties.
-JetError readCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables,
-                     QString& why) {
+// The catalog (MSysObjects, whose definition is always on page 2) with the columns Id,
+// Name and Type. Read here rather than with mdb_read_catalog, which also parses every
+// object's property blob (LvProp) and can loop forever on a damaged one; the loader needs
+// no properties.
+JetError loadCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, Table& catalog, QString* why) {
   MdbCatalogEntry system{};
   system.mdb = mdb;
   system.object_type = MDB_TABLE;
   system.table_pg = 2;
   std::strcpy(system.object_name, "MSysObjects");
-  Table catalog;
   const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")};
   if (loadTable(mdb, &system, pageCount, budget, catalog, why, &wanted) != JetError::None) {
-    why = QStringLiteral("the catalog cannot be read (%1)").arg(why);
+    *why = QStringLiteral("the catalog cannot be read (%1)").arg(*why);
     return JetError::Damaged;
   }
+  if (catalog.column(QStringLiteral("Id")) < 0 || catalog.column(QStringLiteral("Name")) < 0 ||
+      catalog.column(QStringLiteral("Type")) < 0) {
+    *why = QStringLiteral("the catalog lacks the columns Id, Name and Type");
+    return JetError::Damaged;
+  }
+  return JetError::None;
+}
+
+// The catalog's entry of the table `name` whose Id is `id`.
+MdbCatalogEntry tableEntry(MdbHandle* mdb, const Value& id, const QString& name) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = (unsigned long)(qint64(id.number()) & 0x00FFFFFF);
+  const QByteArray utf8 = name.toUtf8();
+  std::memcpy(entry.object_name, utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), MDB_MAX_OBJ_NAME)));
+  return entry;
+}
+
+// The tables of the catalog: their names and definition pages.
+JetError readCatalog(MdbHandle* mdb, qint64 pageCount, Budget& budget, std::vector<MdbCatalogEntry>& tables,
+                     QString* why) {
+  Table catalog;
+  if (const JetError e = loadCatalog(mdb, pageCount, budget, catalog, why); e != JetError::None) return e;
   const int id = catalog.column(QStringLiteral("Id")), name = catalog.column(QStringLiteral("Name")),
             type = catalog.column(QStringLiteral("Type"));
-  if (id < 0 || name < 0 || type < 0) {
-    why = QStringLiteral("the catalog lacks the columns Id, Name and Type");
-    return JetError::Damaged;
-  }
   for (const std::vector<Value>& row : catalog.rows) {
     const Value& n = row[size_t(name)];
     if (row[size_t(type)].kind() != Value::Kind::Integer || (qint64(row[size_t(type)].number()) & 0x7F) != MDB_TABLE ||
         row[size_t(id)].kind() != Value::Kind::Integer || n.kind() != Value::Kind::Text)
       continue;
-    MdbCatalogEntry entry{};
-    entry.mdb = mdb;
-    entry.object_type = MDB_TABLE;
-    entry.table_pg = (unsigned long)(qint64(row[size_t(id)].number()) & 0x00FFFFFF);
-    const QByteArray utf8 = n.text().toUtf8();
-    std::memcpy(entry.object_name, utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), MDB_MAX_OBJ_NAME)));
-    tables.push_back(entry);
+    tables.push_back(tableEntry(mdb, row[size_t(id)], n.text()));
   }
   return JetError::None;
 }
@@ -497,35 +510,65 @@ QString otherObjectKind(qint64 type) {
 }
 
 // Opens `path` as loadJetTables does; on success `mdb` holds the handle.
-JetError openDatabase(const QString& path, const QString& password, FileFacts& facts, Handle& mdb, QString& detail) {
+JetError openDatabase(const QString& path, const QString& password, FileFacts& facts, Handle& mdb, QString* why) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
-    detail = QStringLiteral("%1: no such file").arg(path);
+    *why = QStringLiteral("%1: no such file").arg(path);
     return JetError::Missing;
   }
   const QString file = info.absoluteFilePath();
-  QString why;
-  if (const JetError e = readFirstPage(file, facts, why); e != JetError::None) {
-    detail = QStringLiteral("%1: %2").arg(path, why);
+  QString trouble;
+  if (const JetError e = readFirstPage(file, facts, &trouble); e != JetError::None) {
+    *why = QStringLiteral("%1: %2").arg(path, trouble);
     return e;
   }
   if (facts.password != password) {
-    detail = QStringLiteral("%1: the password is not the database's").arg(path);
+    *why = QStringLiteral("%1: the password is not the database's").arg(path);
     return JetError::WrongPassword;
   }
   mdb.reset(mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS));
   if (!mdb || int(mdb->f->jet_version) != facts.version || mdb->fmt->pg_size != facts.pageSize) {
-    detail = QStringLiteral("%1: the database cannot be opened").arg(path);
+    *why = QStringLiteral("%1: the database cannot be opened").arg(path);
     return JetError::Damaged;
   }
   const QByteArray charset = facts.version == jh::kJet3 ? jet3Charset(facts.codePage) : QByteArray("UCS-2LE");
   if (!useCharset(mdb.get(), charset.constData())) {
-    detail = QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset));
+    *why = QStringLiteral("%1: its text cannot be converted from %2").arg(path, QString::fromLatin1(charset));
     return JetError::Damaged;
   }
   mdb_set_boolean_fmt_numbers(mdb.get());
   if (mdb->bind_size < MDB_BIND_SIZE) mdb_set_bind_size(mdb.get(), MDB_BIND_SIZE);
   return JetError::None;
+}
+
+// The creation date on the first page of the Jet 4 database at `path`; 0 when it cannot
+// be read.
+double jet4CreationDate(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray head = file.read(jh::kJet4PageSize);
+  if (head.size() != jh::kJet4PageSize) return 0;
+  quint8 page[jh::kJet4PageSize];
+  std::memcpy(page, head.constData(), sizeof page);
+  jh::toggleObfuscation(page, jh::kJet4);
+  return jh::readDouble(page + jh::kCreationDateOffset);
+}
+
+// The table of the catalog's `entry`, named `name`: its columns and indexes; nothing when
+// its definition or columns cannot be read.
+std::optional<JetTableInfo> describeTable(MdbCatalogEntry entry, const QString& name) {
+  TableDef def(mdb_read_table(&entry));
+  if (!def || def->num_cols == 0 || def->num_cols > MDB_MAX_COLS || !mdb_read_columns(def.get()) || !def->columns ||
+      def->columns->len != def->num_cols)
+    return std::nullopt;
+  JetTableInfo table;
+  table.name = name;
+  table.indexes = int(def->num_real_idxs);
+  for (guint i = 0; i < def->columns->len; ++i) {
+    const auto* c = static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i));
+    table.columns.push_back({Name(c->name, sizeof c->name), kindOf(c->col_type), int(c->col_size)});
+  }
+  return table;
 }
 
 }  // namespace
@@ -570,21 +613,10 @@ JetDatabaseInfo describeJetDatabase(const QString& path, const QString& password
   JetDatabaseInfo out;
   FileFacts facts;
   Handle mdb;
-  out.error = openDatabase(path, password, facts, mdb, out.detail);
+  out.error = openDatabase(path, password, facts, mdb, &out.detail);
   if (out.error != JetError::None) return out;
   out.jetVersion = facts.version == jh::kJet3 ? 3 : 4;
-  if (facts.version == jh::kJet4) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-      const QByteArray head = file.read(jh::kJet4PageSize);
-      if (head.size() == jh::kJet4PageSize) {
-        quint8 page[jh::kJet4PageSize];
-        std::memcpy(page, head.constData(), sizeof page);
-        jh::toggleObfuscation(page, facts.version);
-        out.creationDate = jh::readDouble(page + jh::kCreationDateOffset);
-      }
-    }
-  }
+  if (facts.version == jh::kJet4) out.creationDate = jet4CreationDate(path);
 
   auto fail = [&](JetError e, const QString& why) {
     JetDatabaseInfo f;
@@ -593,20 +625,12 @@ JetDatabaseInfo describeJetDatabase(const QString& path, const QString& password
     return f;
   };
   Budget budget;
-  MdbCatalogEntry system{};
-  system.mdb = mdb.get();
-  system.object_type = MDB_TABLE;
-  system.table_pg = 2;
-  std::strcpy(system.object_name, "MSysObjects");
   Table catalog;
   QString why;
-  const QStringList wanted = {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Type")};
-  if (loadTable(mdb.get(), &system, facts.pageCount, budget, catalog, why, &wanted) != JetError::None)
-    return fail(JetError::Damaged, QStringLiteral("the catalog cannot be read (%1)").arg(why));
+  if (const JetError e = loadCatalog(mdb.get(), facts.pageCount, budget, catalog, &why); e != JetError::None)
+    return fail(e, why);
   const int id = catalog.column(QStringLiteral("Id")), name = catalog.column(QStringLiteral("Name")),
             type = catalog.column(QStringLiteral("Type"));
-  if (id < 0 || name < 0 || type < 0)
-    return fail(JetError::Damaged, QStringLiteral("the catalog lacks the columns Id, Name and Type"));
   for (const std::vector<Value>& row : catalog.rows) {
     const Value& n = row[size_t(name)];
     const Value& t = row[size_t(type)];
@@ -621,24 +645,9 @@ JetDatabaseInfo describeJetDatabase(const QString& path, const QString& password
     if (n.text().startsWith(QLatin1String("MSys"), Qt::CaseInsensitive) ||
         row[size_t(id)].kind() != Value::Kind::Integer)
       continue;
-    MdbCatalogEntry entry{};
-    entry.mdb = mdb.get();
-    entry.object_type = MDB_TABLE;
-    entry.table_pg = (unsigned long)(qint64(row[size_t(id)].number()) & 0x00FFFFFF);
-    const QByteArray utf8 = n.text().toUtf8();
-    std::memcpy(entry.object_name, utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), MDB_MAX_OBJ_NAME)));
-    TableDef def(mdb_read_table(&entry));
-    if (!def || def->num_cols == 0 || def->num_cols > MDB_MAX_COLS || !mdb_read_columns(def.get()) || !def->columns ||
-        def->columns->len != def->num_cols)
-      return fail(JetError::Damaged, QStringLiteral("the columns of table %1 cannot be read").arg(n.text()));
-    JetTableInfo table;
-    table.name = n.text();
-    table.indexes = int(def->num_real_idxs);
-    for (guint i = 0; i < def->columns->len; ++i) {
-      const auto* c = static_cast<const MdbColumn*>(g_ptr_array_index(def->columns, i));
-      table.columns.push_back({Name(c->name, sizeof c->name), kindOf(c->col_type), int(c->col_size)});
-    }
-    out.tables.push_back(std::move(table));
+    std::optional<JetTableInfo> table = describeTable(tableEntry(mdb.get(), row[size_t(id)], n.text()), n.text());
+    if (!table) return fail(JetError::Damaged, QStringLiteral("the columns of table %1 cannot be read").arg(n.text()));
+    out.tables.push_back(std::move(*table));
   }
   return out;
 }
@@ -650,7 +659,7 @@ JetResult loadJetTables(const QString& path, const QString& password, const QStr
 
   FileFacts facts;
   QString why;
-  if (const JetError e = readFirstPage(file, facts, why); e != JetError::None)
+  if (const JetError e = readFirstPage(file, facts, &why); e != JetError::None)
     return failure(e, QStringLiteral("%1: %2").arg(path, why));
   if (facts.password != password)
     return failure(JetError::WrongPassword, QStringLiteral("%1: the password is not the database's").arg(path));
@@ -668,7 +677,7 @@ JetResult loadJetTables(const QString& path, const QString& password, const QStr
 
   Budget budget;
   std::vector<MdbCatalogEntry> catalog;  // complete before any table refers to an entry
-  if (const JetError e = readCatalog(mdb.get(), facts.pageCount, budget, catalog, why); e != JetError::None)
+  if (const JetError e = readCatalog(mdb.get(), facts.pageCount, budget, catalog, &why); e != JetError::None)
     return failure(e, QStringLiteral("%1: %2").arg(path, why));
 
   JetResult result;
@@ -676,7 +685,7 @@ JetResult loadJetTables(const QString& path, const QString& password, const QStr
     MdbCatalogEntry* entry = findTable(catalog, name);
     if (!entry) return failure(JetError::NoSuchTable, QStringLiteral("%1: no table %2").arg(path, name));
     Table table;
-    if (const JetError e = loadTable(mdb.get(), entry, facts.pageCount, budget, table, why); e != JetError::None)
+    if (const JetError e = loadTable(mdb.get(), entry, facts.pageCount, budget, table, &why); e != JetError::None)
       return failure(e, QStringLiteral("%1: %2").arg(path, why));
     result.tables.push_back(std::move(table));
   }

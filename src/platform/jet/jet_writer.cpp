@@ -139,32 +139,32 @@ bool inBasicPlane(const QString& s) {
   return std::none_of(s.begin(), s.end(), [](QChar c) { return c.isSurrogate() || c.unicode() == 0; });
 }
 
-bool validName(const QString& name, QString& why) {
+bool validName(const QString& name, QString* why) {
   if (name.isEmpty() || name.size() > kMaxNameChars) {
-    why = QStringLiteral("a name has 1 to %1 characters").arg(kMaxNameChars);
+    *why = QStringLiteral("a name has 1 to %1 characters").arg(kMaxNameChars);
     return false;
   }
   if (name.front() == QLatin1Char(' ') || !inBasicPlane(name) || std::any_of(name.begin(), name.end(), [](QChar c) {
         return c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`') ||
                c == QLatin1Char('[') || c == QLatin1Char(']');
       })) {
-    why = QStringLiteral("a name has no control characters, no . ! ` [ ] and no leading space");
+    *why = QStringLiteral("a name has no control characters, no . ! ` [ ] and no leading space");
     return false;
   }
   return true;
 }
 
-bool encodeText(const QString& s, bool compress, int maxChars, QByteArray& out, QString& why) {
+bool encodeText(const QString& s, bool compress, int maxChars, QByteArray& out, QString* why) {
   if (s.size() > maxChars) {
-    why = QStringLiteral("a text is longer than %1 characters").arg(maxChars);
+    *why = QStringLiteral("a text is longer than %1 characters").arg(maxChars);
     return false;
   }
   if (!inBasicPlane(s)) {
-    why = QStringLiteral("a text holds U+0000 or a character outside the Basic Multilingual Plane");
+    *why = QStringLiteral("a text holds U+0000 or a character outside the Basic Multilingual Plane");
     return false;
   }
   if (!s.isEmpty() && s.front().unicode() == 0xFEFF) {
-    why = QStringLiteral("a text starts with U+FEFF");
+    *why = QStringLiteral("a text starts with U+FEFF");
     return false;
   }
   out.clear();
@@ -182,7 +182,7 @@ bool encodeText(const QString& s, bool compress, int maxChars, QByteArray& out, 
 }
 
 // The stored bytes of one cell; `present` is false for null.
-bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present, QString& why) {
+bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present, QString* why) {
   out.clear();
   present = !std::holds_alternative<std::monostate>(cell);
   if (!present) return true;
@@ -195,10 +195,10 @@ bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
       const qint64 low = f.type == kInt16 ? -32768 : -2147483647 - 1;
       const qint64 high = f.type == kInt16 ? 32767 : 2147483647;
       if (!whole || *whole < low || *whole > high) {
-        why = QStringLiteral("a %1 column takes whole numbers from %2 to %3")
-                  .arg(f.type == kInt16 ? QStringLiteral("Int") : QStringLiteral("Long"))
-                  .arg(low)
-                  .arg(high);
+        *why = QStringLiteral("a %1 column takes whole numbers from %2 to %3")
+                   .arg(f.type == kInt16 ? QStringLiteral("Int") : QStringLiteral("Long"))
+                   .arg(low)
+                   .arg(high);
         return false;
       }
       out.resize(f.length);
@@ -213,7 +213,7 @@ bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
       } else if (whole && *whole >= -(qint64(1) << 53) && *whole <= (qint64(1) << 53)) {
         d = double(*whole);
       } else {
-        why = QStringLiteral("a Double column takes decimals and the whole numbers that are exactly doubles");
+        *why = QStringLiteral("a Double column takes decimals and the whole numbers that are exactly doubles");
         return false;
       }
       out.resize(8);
@@ -222,12 +222,12 @@ bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
     }
     case kText:
       if (!text) {
-        why = QStringLiteral("a Text column takes texts");
+        *why = QStringLiteral("a Text column takes texts");
         return false;
       }
       return encodeText(*text, f.compressed, f.length / 2, out, why);
     default:
-      why = QStringLiteral("this column takes only null");
+      *why = QStringLiteral("this column takes only null");
       return false;
   }
 }
@@ -235,10 +235,10 @@ bool encodeCell(const Field& f, const Cell& cell, QByteArray& out, bool& present
 // One row in the Jet 4 layout: the column count, the fixed area, the variable data, the
 // end of the variable data, the offsets of the variable columns from last to first, the
 // number of variable columns and the null mask (bit n for column n, 1 when present).
-bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row, QString& why) {
+bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row, QString* why) {
   const int n = int(l.fields.size());
   if (int(cells.size()) != n) {
-    why = QStringLiteral("the row has %1 cells for %2 columns").arg(cells.size()).arg(n);
+    *why = QStringLiteral("the row has %1 cells for %2 columns").arg(cells.size()).arg(n);
     return false;
   }
   row = QByteArray(2 + l.fixedBytes, '\0');
@@ -252,7 +252,7 @@ bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row,
       const Field& f = l.fields[size_t(i)];
       if (f.fixed != (pass == 0)) continue;
       if (!encodeCell(f, cells[size_t(i)], bytes, present, why)) {
-        why = QStringLiteral("column %1: %2").arg(f.name, why);
+        *why = QStringLiteral("column %1: %2").arg(f.name, *why);
         return false;
       }
       if (f.fixed) {
@@ -271,7 +271,7 @@ bool encodeRow(const Layout& l, const std::vector<Cell>& cells, QByteArray& row,
   }
   row.append(mask);
   if (row.size() > kMaxRowBytes) {
-    why = QStringLiteral("the row takes %1 bytes, more than the %2 of a page").arg(row.size()).arg(kMaxRowBytes);
+    *why = QStringLiteral("the row takes %1 bytes, more than the %2 of a page").arg(row.size()).arg(kMaxRowBytes);
     return false;
   }
   return true;
@@ -441,99 +441,108 @@ struct Planned {
   int usageMapRow = 0;  // index among all page map rows; the free map follows it
 };
 
-QByteArray fail(QString* error, const QString& why) {
-  if (error) *error = why;
+QByteArray fail(QString* why, const QString& trouble) {
+  if (why) *why = trouble;
   return {};
 }
 
-}  // namespace
+bool refuse(QString* why, const QString& trouble) {
+  if (why) *why = trouble;
+  return false;
+}
 
-QByteArray writeJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
-                     QString* error) {
-  if (password.size() > jh::kJet4PasswordChars || !inBasicPlane(password))
-    return fail(error, QStringLiteral("the password has at most 20 characters of the Basic Multilingual Plane"));
-  if (!std::isfinite(creationDate) || std::abs(creationDate) >= 2147483648.0)
-    return fail(error, QStringLiteral("the creation date is not a date"));
-
-  // The user tables: their layouts and rows, packed into pages.
-  std::vector<Planned> planned;
-  planned.reserve(tables.size() + 1);
-  planned.emplace_back();  // the catalog, filled in below
-  QString why;
-  for (const TableData& t : tables) {
-    if (!validName(t.name, why)) return fail(error, QStringLiteral("table \"%1\": %2").arg(t.name, why));
-    if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
-      return fail(error, QStringLiteral("table \"%1\": the names starting with MSys are the system's").arg(t.name));
-    for (size_t i = 1; i < planned.size(); ++i)
-      if (planned[i].layout.name.compare(t.name, Qt::CaseInsensitive) == 0)
-        return fail(error, QStringLiteral("table \"%1\" is named twice").arg(t.name));
-    if (t.columns.empty() || t.columns.size() > size_t(kMaxColumns))
-      return fail(error, QStringLiteral("table %1: a table has 1 to %2 columns").arg(t.name).arg(kMaxColumns));
-    Planned p;
-    p.layout.name = t.name;
-    for (const Column& c : t.columns) {
-      if (!validName(c.name, why))
-        return fail(error, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, why));
-      for (const Field& f : p.layout.fields)
-        if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
-          return fail(error, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
-      static constexpr quint8 types[] = {kInt32, kInt16, kDouble, kText};
-      if (c.textChars < 0 || c.textChars > kMaxTextChars)
-        return fail(error, QStringLiteral("table %1, column \"%2\": a Text column has 1 to %3 characters")
-                               .arg(t.name, c.name)
-                               .arg(kMaxTextChars));
-      p.layout.fields.push_back(makeField(c.name, types[int(c.kind)], true));
-      if (c.kind == Kind::Text && c.textChars > 0) p.layout.fields.back().length = 2 * c.textChars;
-    }
-    arrange(p.layout);
-    std::vector<QByteArray> rows(t.rows.size());
-    for (size_t r = 0; r < t.rows.size(); ++r)
-      if (!encodeRow(p.layout, t.rows[r], rows[r], why))
-        return fail(error, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(why));
-    p.pages = packRows(rows);
-    p.rowCount = quint32(t.rows.size());
-    planned.push_back(std::move(p));
+// The columns of the table `t` in `layout`; false when one cannot be stored.
+bool planColumns(const TableData& t, Layout& layout, QString* why) {
+  QString trouble;
+  for (const Column& c : t.columns) {
+    if (!validName(c.name, &trouble))
+      return refuse(why, QStringLiteral("table %1, column \"%2\": %3").arg(t.name, c.name, trouble));
+    for (const Field& f : layout.fields)
+      if (f.name.compare(c.name, Qt::CaseInsensitive) == 0)
+        return refuse(why, QStringLiteral("table %1: column \"%2\" is named twice").arg(t.name, c.name));
+    static constexpr quint8 types[] = {kInt32, kInt16, kDouble, kText};
+    if (c.textChars < 0 || c.textChars > kMaxTextChars)
+      return refuse(why, QStringLiteral("table %1, column \"%2\": a Text column has 1 to %3 characters")
+                             .arg(t.name, c.name)
+                             .arg(kMaxTextChars));
+    layout.fields.push_back(makeField(c.name, types[int(c.kind)], true));
+    if (c.kind == Kind::Text && c.textChars > 0) layout.fields.back().length = 2 * c.textChars;
   }
+  arrange(layout);
+  return true;
+}
 
-  // The catalog: its rows have the same sizes whatever the pages turn out to be, so they
-  // are packed once with the real Ids still unknown and written again at the end.
+// The user table `t` laid out in `p`, its rows encoded and packed into pages, after the
+// tables `planned` so far; false when it cannot be stored.
+bool planTable(const TableData& t, const std::vector<Planned>& planned, Planned& p, QString* why) {
+  QString trouble;
+  if (!validName(t.name, &trouble)) return refuse(why, QStringLiteral("table \"%1\": %2").arg(t.name, trouble));
+  if (t.name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+    return refuse(why, QStringLiteral("table \"%1\": the names starting with MSys are the system's").arg(t.name));
+  for (size_t i = 1; i < planned.size(); ++i)
+    if (planned[i].layout.name.compare(t.name, Qt::CaseInsensitive) == 0)
+      return refuse(why, QStringLiteral("table \"%1\" is named twice").arg(t.name));
+  if (t.columns.empty() || t.columns.size() > size_t(kMaxColumns))
+    return refuse(why, QStringLiteral("table %1: a table has 1 to %2 columns").arg(t.name).arg(kMaxColumns));
+  p.layout.name = t.name;
+  if (!planColumns(t, p.layout, why)) return false;
+  std::vector<QByteArray> rows(t.rows.size());
+  for (size_t r = 0; r < t.rows.size(); ++r)
+    if (!encodeRow(p.layout, t.rows[r], rows[r], &trouble))
+      return refuse(why, QStringLiteral("table %1, row %2: %3").arg(t.name).arg(r + 1).arg(trouble));
+  p.pages = packRows(rows);
+  p.rowCount = quint32(t.rows.size());
+  return true;
+}
+
+// The catalog's rows (the containers, MSysObjects and one row per table of `planned`
+// after the first, the catalog itself), packed into `planned.front()`'s pages. The rows
+// have the same sizes whatever the pages turn out to be, so they are packed once with the
+// real Ids still unknown and again at the end.
+void packCatalog(std::vector<Planned>& planned, double creationDate) {
   Planned& catalog = planned.front();
-  catalog.layout = catalogLayout();
-  auto catalogRows = [&]() {
-    std::vector<std::vector<Cell>> rows = {
-        catalogRow(kTablesId, kRootId, QStringLiteral("Tables"), 3, creationDate, kSystemFlags),
-        catalogRow(kDatabasesId, kRootId, QStringLiteral("Databases"), 3, creationDate, kSystemFlags),
-        catalogRow(kRelationshipsId, kRootId, QStringLiteral("Relationships"), 3, creationDate, kSystemFlags),
-        catalogRow(kCatalogPage, kTablesId, catalog.layout.name, 1, creationDate, kSystemFlags),
-    };
-    for (size_t i = 1; i < planned.size(); ++i)
-      rows.push_back(catalogRow(planned[i].definitionPage, kTablesId, planned[i].layout.name, 1, creationDate, 0));
-    std::vector<QByteArray> encoded(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) encodeRow(catalog.layout, rows[r], encoded[r], why);
-    catalog.rowCount = quint32(rows.size());
-    return packRows(encoded);
+  std::vector<std::vector<Cell>> rows = {
+      catalogRow(kTablesId, kRootId, QStringLiteral("Tables"), 3, creationDate, kSystemFlags),
+      catalogRow(kDatabasesId, kRootId, QStringLiteral("Databases"), 3, creationDate, kSystemFlags),
+      catalogRow(kRelationshipsId, kRootId, QStringLiteral("Relationships"), 3, creationDate, kSystemFlags),
+      catalogRow(kCatalogPage, kTablesId, catalog.layout.name, 1, creationDate, kSystemFlags),
   };
-  catalog.pages = catalogRows();
+  for (size_t i = 1; i < planned.size(); ++i)
+    rows.push_back(catalogRow(planned[i].definitionPage, kTablesId, planned[i].layout.name, 1, creationDate, 0));
+  std::vector<QByteArray> encoded(rows.size());
+  QString unused;
+  for (size_t r = 0; r < rows.size(); ++r) encodeRow(catalog.layout, rows[r], encoded[r], &unused);
+  catalog.rowCount = quint32(rows.size());
+  catalog.pages = packRows(encoded);
+}
 
-  // The page maps: two rows a table, packed into pages of their own.
-  std::vector<QByteArray> mapRows;
+// The page maps of the whole file: two rows a table, packed into pages of their own from
+// page 3; and where the pages of the catalog and of each table begin.
+struct PageMaps {
+  std::vector<QByteArray> rows;
+  PageRows pages;
+  std::vector<quint32> refs;  // (page << 8) | row of each map row
+  quint32 pageCount = 0;
+};
+
+// Places the page maps in `maps` and numbers the pages of `planned`; false when a table
+// or the file needs more pages than a map can mark.
+bool numberPages(std::vector<Planned>& planned, PageMaps& maps, QString* why) {
   for (Planned& p : planned) {
-    p.usageMapRow = int(mapRows.size());
+    p.usageMapRow = int(maps.rows.size());
     const int bytes = bitmapBytes(int(p.pages.size()));
     if (5 + bytes > kMaxRowBytes)
-      return fail(error, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
-    mapRows.push_back(QByteArray(5 + bytes, '\0'));
-    mapRows.push_back(QByteArray(5 + bytes, '\0'));
+      return refuse(why, QStringLiteral("table %1 needs too many pages").arg(p.layout.name));
+    maps.rows.push_back(QByteArray(5 + bytes, '\0'));
+    maps.rows.push_back(QByteArray(5 + bytes, '\0'));
   }
-  const PageRows mapPages = packRows(mapRows);
-  std::vector<quint32> mapRefs;  // (page << 8) | row of each map row
+  maps.pages = packRows(maps.rows);
   quint32 next = 3;
-  for (const auto& page : mapPages) {
-    for (size_t r = 0; r < page.size(); ++r) mapRefs.push_back(next << 8 | quint32(r));
+  for (const auto& page : maps.pages) {
+    for (size_t r = 0; r < page.size(); ++r) maps.refs.push_back(next << 8 | quint32(r));
     ++next;
   }
-
-  // Page numbers.
+  Planned& catalog = planned.front();
   catalog.definitionPage = kCatalogPage;
   catalog.firstDataPage = next;
   next += quint32(catalog.pages.size());
@@ -544,39 +553,38 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
     p.firstDataPage = next;
     next += quint32(p.pages.size());
   }
-  const quint32 pageCount = next;
-  if (bitmapBytes(int(pageCount)) + 5 > kMaxRowBytes)
-    return fail(error, QStringLiteral("the database needs too many pages"));
-  catalog.pages = catalogRows();
-  for (Planned& p : planned)
-    p.definition = definition(p.layout, p.rowCount, mapRefs[size_t(p.usageMapRow)], mapRefs[size_t(p.usageMapRow) + 1]);
-  if (definitionPages(catalog.definition) != 1) return fail(error, QStringLiteral("the catalog does not fit its page"));
+  maps.pageCount = next;
+  if (bitmapBytes(int(maps.pageCount)) + 5 > kMaxRowBytes)
+    return refuse(why, QStringLiteral("the database needs too many pages"));
+  return true;
+}
 
-  QByteArray file(qsizetype(pageCount) * kPageSize, '\0');
+// The file's bytes: every page of `planned` and `maps` in its place.
+QByteArray placePages(const std::vector<Planned>& planned, PageMaps& maps, const QString& password,
+                      double creationDate) {
+  QByteArray file(qsizetype(maps.pageCount) * kPageSize, '\0');
   char* pages = file.data();
   auto page = [&](quint32 n) { return pages + qint64(n) * kPageSize; };
   placeHeader(page(0), password, creationDate);
 
   // The global page map marks the pages past the end of the file as unused.
-  QByteArray global = mapRow(0, bitmapBytes(int(pageCount)), 0);
-  for (int i = int(pageCount); i < (global.size() - 5) * 8; ++i)
+  QByteArray global = mapRow(0, bitmapBytes(int(maps.pageCount)), 0);
+  for (int i = int(maps.pageCount); i < (global.size() - 5) * 8; ++i)
     global[5 + i / 8] = char(global[5 + i / 8] | (1 << (i % 8)));
   placeDataPage(page(1), {global}, 0);
 
   for (const Planned& p : planned) {
     const int bytes = bitmapBytes(int(p.pages.size()));
     const quint32 first = p.pages.empty() ? 0 : p.firstDataPage;
-    mapRows[size_t(p.usageMapRow)] = mapRow(first, bytes, int(p.pages.size()));
-    mapRows[size_t(p.usageMapRow) + 1] = mapRow(first, bytes, 0);
+    maps.rows[size_t(p.usageMapRow)] = mapRow(first, bytes, int(p.pages.size()));
+    maps.rows[size_t(p.usageMapRow) + 1] = mapRow(first, bytes, 0);
   }
-  {
-    size_t row = 0;
-    for (size_t k = 0; k < mapPages.size(); ++k) {
-      std::vector<QByteArray> rows(mapRows.begin() + qsizetype(row),
-                                   mapRows.begin() + qsizetype(row + mapPages[k].size()));
-      row += mapPages[k].size();
-      placeDataPage(page(3 + quint32(k)), rows, 0);
-    }
+  size_t row = 0;
+  for (size_t k = 0; k < maps.pages.size(); ++k) {
+    std::vector<QByteArray> rows(maps.rows.begin() + qsizetype(row),
+                                 maps.rows.begin() + qsizetype(row + maps.pages[k].size()));
+    row += maps.pages[k].size();
+    placeDataPage(page(3 + quint32(k)), rows, 0);
   }
 
   for (const Planned& p : planned) {
@@ -587,17 +595,46 @@ QByteArray writeJet4(const std::vector<TableData>& tables, const QString& passwo
   return file;
 }
 
+}  // namespace
+
+QByteArray writeJet4(const std::vector<TableData>& tables, const QString& password, double creationDate, QString* why) {
+  if (password.size() > jh::kJet4PasswordChars || !inBasicPlane(password))
+    return fail(why, QStringLiteral("the password has at most 20 characters of the Basic Multilingual Plane"));
+  if (!std::isfinite(creationDate) || std::abs(creationDate) >= 2147483648.0)
+    return fail(why, QStringLiteral("the creation date is not a date"));
+
+  std::vector<Planned> planned;
+  planned.reserve(tables.size() + 1);
+  planned.emplace_back();  // the catalog, filled in below
+  for (const TableData& t : tables) {
+    Planned p;
+    if (!planTable(t, planned, p, why)) return {};
+    planned.push_back(std::move(p));
+  }
+  planned.front().layout = catalogLayout();
+  packCatalog(planned, creationDate);
+  PageMaps maps;
+  if (!numberPages(planned, maps, why)) return {};
+  packCatalog(planned, creationDate);
+  for (Planned& p : planned)
+    p.definition =
+        definition(p.layout, p.rowCount, maps.refs[size_t(p.usageMapRow)], maps.refs[size_t(p.usageMapRow) + 1]);
+  if (definitionPages(planned.front().definition) != 1)
+    return fail(why, QStringLiteral("the catalog does not fit its page"));
+  return placePages(planned, maps, password, creationDate);
+}
+
 bool writeJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
-                   double creationDate, QString* error) {
-  QString why;
-  const QByteArray bytes = writeJet4(tables, password, creationDate, &why);
+                   double creationDate, QString* why) {
+  QString trouble;
+  const QByteArray bytes = writeJet4(tables, password, creationDate, &trouble);
   if (bytes.isEmpty()) {
-    if (error) *error = why;
+    if (why) *why = trouble;
     return false;
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (why) *why = QStringLiteral("%1: %2").arg(path, file.errorString());
     return false;
   }
   return true;

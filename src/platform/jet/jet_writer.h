@@ -53,12 +53,12 @@ struct TableData {
 };
 
 // The bytes of a Jet 4 database holding `tables` in the order given, or empty bytes (and
-// the reason in `error`) when something cannot be stored.
+// the reason in `why`) when something cannot be stored.
 QByteArray writeJet4(const std::vector<TableData>& tables, const QString& password, double creationDate,
-                     QString* error = nullptr);
+                     QString* why = nullptr);
 
 // Writes the same bytes to `path`, replacing the file whole or leaving it as it was.
 bool writeJet4File(const QString& path, const std::vector<TableData>& tables, const QString& password,
-                   double creationDate, QString* error = nullptr);
+                   double creationDate, QString* why = nullptr);
 
 }  // namespace zumirel::jet

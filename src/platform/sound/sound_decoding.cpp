@@ -1,4 +1,4 @@
-#include "check/sound_probe.h"
+#include "platform/sound/sound_decoding.h"
 
 #include <QFile>
 #include <QThread>
@@ -10,9 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-namespace zumirel::check {
+namespace zumirel::platform {
 
 namespace {
 
@@ -42,7 +43,7 @@ struct Decoding {
   qint64 frames = 0;
 };
 
-constexpr const char* kNoAudioMessage = "zumirel-check-no-audio";
+constexpr const char* kNoAudioMessage = "zumirel-sound-decoding-no-audio";
 
 void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* d = static_cast<Decoding*>(data);
@@ -96,6 +97,87 @@ QString explain(GError* error, const QString& detail) {
   return words + QStringLiteral(" (GStreamer: %1).").arg(said.isEmpty() ? detail : said);
 }
 
+// Makes the pipeline that decodes the file at `path` into `d`: a decoding bin whose sound
+// goes through a converter, where its samples are counted, into a sink that drops it.
+bool makePipeline(const QString& path, Decoding& d, QString* why) {
+  gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+  if (uri == nullptr) {
+    *why = QStringLiteral("Its name cannot be given to the sound decoder.");
+    return false;
+  }
+  d.pipeline = gst_pipeline_new(nullptr);
+  GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
+  d.convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+  if (d.pipeline == nullptr || source == nullptr || d.convert == nullptr || sink == nullptr) {
+    for (GstElement* e : {d.pipeline, source, d.convert, sink})
+      if (e != nullptr) gst_object_unref(gst_object_ref_sink(e));
+    g_free(uri);
+    *why = QStringLiteral("The GStreamer elements uridecodebin, audioconvert and fakesink are not installed.");
+    return false;
+  }
+  g_object_set(source, "uri", uri, nullptr);
+  g_free(uri);
+  g_object_set(sink, "sync", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(d.pipeline), source, d.convert, sink, nullptr);
+  gst_element_link(d.convert, sink);
+  g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &d);
+  g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &d);
+  GstPad* counted = gst_element_get_static_pad(d.convert, "sink");
+  gst_pad_add_probe(counted, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), &onData,
+                    &d, nullptr);
+  gst_object_unref(counted);
+  return true;
+}
+
+// What a message of the bus says of the decoding: its end (true), its failure (false, told
+// in `why`), or nothing of either (empty).
+std::optional<bool> endOfDecoding(GstMessage* message, QString* why) {
+  const GstMessageType type = GST_MESSAGE_TYPE(message);
+  if (type == GST_MESSAGE_EOS) return true;
+  if (type == GST_MESSAGE_ERROR) {
+    GError* error = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    *why = explain(error, QString::fromUtf8(debug ? debug : ""));
+    g_error_free(error);
+    g_free(debug);
+    return false;
+  }
+  if (gst_message_has_name(message, kNoAudioMessage)) {
+    *why = QStringLiteral("It holds no sound stream.");
+    return false;
+  }
+  return std::nullopt;
+}
+
+// Plays `d`'s pipeline until the file has been decoded to its end (true), or it fails or
+// `limitMs` have passed (false, told in `why`); then takes the pipeline down.
+bool decodeToEnd(Decoding& d, int limitMs, QString* why) {
+  GstBus* bus = gst_element_get_bus(d.pipeline);
+  gst_element_set_state(d.pipeline, GST_STATE_PLAYING);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  std::optional<bool> ended;
+  while (!ended) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      *why = QStringLiteral("Decoding did not come to the end within %1 seconds.").arg(limitMs / 1000);
+      ended = false;
+      break;
+    }
+    const GstClockTime wait = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, wait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_APPLICATION));
+    if (message == nullptr) continue;
+    ended = endOfDecoding(message, why);
+    gst_message_unref(message);
+  }
+  gst_element_set_state(d.pipeline, GST_STATE_NULL);
+  gst_object_unref(bus);
+  gst_object_unref(d.pipeline);
+  return *ended;
+}
+
 }  // namespace
 
 void linkDecodedPad(GstPad* pad, GstElement* pipeline, GstElement* convert, std::atomic<bool>& audioLinked) {
@@ -129,82 +211,16 @@ SoundResult decodeSound(const QString& path, int limitMs) {
     result.why = QStringLiteral("Sounds cannot be decoded on this machine: ") + result.why;
     return result;
   }
-  gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
-  if (uri == nullptr) {
-    result.why = QStringLiteral("Its name cannot be given to the sound decoder.");
-    return result;
-  }
-
   Decoding d;
-  d.pipeline = gst_pipeline_new(nullptr);
-  GstElement* source = gst_element_factory_make("uridecodebin", nullptr);
-  d.convert = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-  if (d.pipeline == nullptr || source == nullptr || d.convert == nullptr || sink == nullptr) {
-    for (GstElement* e : {d.pipeline, source, d.convert, sink})
-      if (e != nullptr) gst_object_unref(gst_object_ref_sink(e));
-    g_free(uri);
-    result.why = QStringLiteral("The GStreamer elements uridecodebin, audioconvert and fakesink are not installed.");
-    return result;
-  }
-  g_object_set(source, "uri", uri, nullptr);
-  g_free(uri);
-  g_object_set(sink, "sync", FALSE, nullptr);
-  gst_bin_add_many(GST_BIN(d.pipeline), source, d.convert, sink, nullptr);
-  gst_element_link(d.convert, sink);
-  g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &d);
-  g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &d);
-  GstPad* counted = gst_element_get_static_pad(d.convert, "sink");
-  gst_pad_add_probe(counted, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM), &onData,
-                    &d, nullptr);
-  gst_object_unref(counted);
-
-  GstBus* bus = gst_element_get_bus(d.pipeline);
-  gst_element_set_state(d.pipeline, GST_STATE_PLAYING);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  bool ended = false;
-  for (;;) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) {
-      result.why = QStringLiteral("Decoding did not come to the end within %1 seconds.").arg(limitMs / 1000);
-      break;
-    }
-    const GstClockTime wait = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        bus, wait, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_APPLICATION));
-    if (message == nullptr) continue;
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_EOS) {
-      ended = true;
-    } else if (type == GST_MESSAGE_ERROR) {
-      GError* error = nullptr;
-      gchar* debug = nullptr;
-      gst_message_parse_error(message, &error, &debug);
-      result.why = explain(error, QString::fromUtf8(debug ? debug : ""));
-      g_error_free(error);
-      g_free(debug);
-    } else if (gst_message_has_name(message, kNoAudioMessage)) {
-      result.why = QStringLiteral("It holds no sound stream.");
-    } else {
-      gst_message_unref(message);
-      continue;
-    }
-    gst_message_unref(message);
-    break;
-  }
-  gst_element_set_state(d.pipeline, GST_STATE_NULL);
-  gst_object_unref(bus);
-  gst_object_unref(d.pipeline);
-
-  if (ended) {
-    if (!d.audioLinked)
-      result.why = QStringLiteral("It holds no sound stream.");
-    else if (d.frames == 0)
-      result.why = QStringLiteral("It holds no sound: it decodes to nothing.");
-    else {
-      result.ok = true;
-      result.seconds = d.seconds;
-    }
+  if (!makePipeline(path, d, &result.why)) return result;
+  if (!decodeToEnd(d, limitMs, &result.why)) return result;
+  if (!d.audioLinked)
+    result.why = QStringLiteral("It holds no sound stream.");
+  else if (d.frames == 0)
+    result.why = QStringLiteral("It holds no sound: it decodes to nothing.");
+  else {
+    result.ok = true;
+    result.seconds = d.seconds;
   }
   return result;
 }
@@ -228,4 +244,4 @@ std::vector<SoundResult> decodeSounds(const QStringList& paths, int limitMs, con
   return results;
 }
 
-}  // namespace zumirel::check
+}  // namespace zumirel::platform

@@ -14,7 +14,7 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
 
-namespace zumirel::check {
+namespace zumirel::platform {
 
 struct SoundResult {
   bool ok = false;
@@ -34,4 +34,4 @@ std::vector<SoundResult> decodeSounds(const QStringList& paths, int limitMs, con
 // and drops it.
 void linkDecodedPad(GstPad* pad, GstElement* pipeline, GstElement* convert, std::atomic<bool>& audioLinked);
 
-}  // namespace zumirel::check
+}  // namespace zumirel::platform

@@ -1,5 +1,6 @@
-// A progress bar on the terminal: one line on stderr, redrawn as work is done, and only
-// when stderr is a terminal. Steps may be counted from any thread.
+// The command-line tools' terminal: whether stderr is one, names written so that they
+// print on one line as what they are, and a progress bar: one line on stderr, redrawn as
+// work is done, and only when stderr is a terminal. Steps may be counted from any thread.
 #pragma once
 
 #include <QString>
@@ -8,13 +9,17 @@
 #include <chrono>
 #include <mutex>
 
-namespace zumirel::check {
+namespace zumirel::platform {
 
-class Progress {
+// `text` with backslashes and control characters (line breaks above all) written as C
+// escapes ("\\", "\n", "\x1b"), so that a name prints on one line as what it is.
+QString printable(const QString& text);
+
+class TerminalProgress {
  public:
   // `shown` false: counts, draws nothing.
-  explicit Progress(bool shown);
-  ~Progress();
+  explicit TerminalProgress(bool shown);
+  ~TerminalProgress();
 
   void addTotal(int steps);
   // One step done; `what` names the file it was about.
@@ -38,4 +43,4 @@ class Progress {
 // True when file descriptor 2 is a terminal.
 bool stderrIsTerminal();
 
-}  // namespace zumirel::check
+}  // namespace zumirel::platform

@@ -1,13 +1,11 @@
-#include "check/progress.h"
-
-#include "check/findings.h"
+#include "platform/terminal.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
-namespace zumirel::check {
+namespace zumirel::platform {
 
 namespace {
 constexpr int kBarWidth = 30;
@@ -15,20 +13,51 @@ constexpr int kNameWidth = 36;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(40);
 }  // namespace
 
+QString printable(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    switch (u) {
+      case '\\':
+        out += QStringLiteral("\\\\");
+        continue;
+      case '\n':
+        out += QStringLiteral("\\n");
+        continue;
+      case '\r':
+        out += QStringLiteral("\\r");
+        continue;
+      case '\t':
+        out += QStringLiteral("\\t");
+        continue;
+      default:
+        break;
+    }
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+      out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar('0'));
+    else if (u == 0x2028 || u == 0x2029)  // the line and paragraph separators
+      out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar('0'));
+    else
+      out += c;
+  }
+  return out;
+}
+
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-Progress::Progress(bool shown) : shown_(shown) {}
+TerminalProgress::TerminalProgress(bool shown) : shown_(shown) {}
 
-Progress::~Progress() { finish(); }
+TerminalProgress::~TerminalProgress() { finish(); }
 
-void Progress::addTotal(int steps) { total_ += steps; }
+void TerminalProgress::addTotal(int steps) { total_ += steps; }
 
-void Progress::step(const QString& what) {
+void TerminalProgress::step(const QString& what) {
   ++done_;
   if (shown_) draw(what, false);
 }
 
-void Progress::draw(const QString& what, bool force) {
+void TerminalProgress::draw(const QString& what, bool force) {
   std::lock_guard<std::mutex> lock(drawing_);
   const auto now = std::chrono::steady_clock::now();
   if (!force && drawn_ && now - lastDraw_ < kRedrawEvery) return;
@@ -47,7 +76,7 @@ void Progress::draw(const QString& what, bool force) {
   std::fflush(stderr);
 }
 
-void Progress::finish() {
+void TerminalProgress::finish() {
   if (!shown_) return;
   std::lock_guard<std::mutex> lock(drawing_);
   if (!drawn_) return;
@@ -56,4 +85,4 @@ void Progress::finish() {
   std::fflush(stderr);
 }
 
-}  // namespace zumirel::check
+}  // namespace zumirel::platform
