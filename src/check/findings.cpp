@@ -33,37 +33,6 @@ QString problemId(Problem problem) {
   return {};
 }
 
-QString printable(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    switch (u) {
-      case '\\':
-        out += QStringLiteral("\\\\");
-        continue;
-      case '\n':
-        out += QStringLiteral("\\n");
-        continue;
-      case '\r':
-        out += QStringLiteral("\\r");
-        continue;
-      case '\t':
-        out += QStringLiteral("\\t");
-        continue;
-      default:
-        break;
-    }
-    if (u < 0x20 || (u >= 0x7f && u < 0xa0))
-      out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QChar('0'));
-    else if (u == 0x2028 || u == 0x2029)  // the line and paragraph separators
-      out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QChar('0'));
-    else
-      out += c;
-  }
-  return out;
-}
-
 void Findings::add(Screen screen, Problem problem, const QString& file, const QString& detail) {
   all_.push_back({screen, problem, file, detail});
 }

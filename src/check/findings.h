@@ -35,10 +35,6 @@ struct Finding {
   QString below = {};
 };
 
-// `text` with backslashes and control characters (line breaks above all) written as C
-// escapes ("\\", "\n", "\x1b"), so that a name prints on one line as what it is.
-QString printable(const QString& text);
-
 class Findings {
  public:
   void add(Screen screen, Problem problem, const QString& file, const QString& detail);

@@ -1,5 +1,7 @@
 #include "check/report.h"
 
+#include "platform/terminal.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,6 +9,8 @@
 #include <map>
 
 namespace zumirel::check {
+
+using platform::printable;
 
 // Names and details are printed escaped: a line break in a name cannot start a line of
 // its own, so every finding is one line.
