@@ -1,7 +1,6 @@
 #include "lesson_data.h"
 
 #include "lessons/lesson_content.h"
-#include "lessons/numbers/numbers_content.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,29 +19,6 @@ constexpr QChar kYa(0x064A);
 constexpr QChar kTaMarbuta(0x0629);
 constexpr QChar kHa(0x0647);
 
-// The rows of the tab-separated list `path`: notes (#) and blank lines left out.
-bool readRows(const QString& path, int columns, std::vector<QStringList>* rows, QString* error) {
-  const QString name = QFileInfo(path).fileName();
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("cannot read %1").arg(f.fileName());
-    return false;
-  }
-  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
-    const QStringList fields = line.split('\t');
-    if (fields.size() != columns) {
-      *error =
-          QStringLiteral("%1 line %2: %3 columns, %4 expected").arg(name).arg(i + 1).arg(fields.size()).arg(columns);
-      return false;
-    }
-    rows->push_back(fields);
-  }
-  return true;
-}
 
 bool isAlifForm(QChar c) {
   return c == QChar(0x0627) || c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622);
@@ -84,6 +60,29 @@ Joining neighbourJoining(const QString& text, int at, int step) {
 }
 
 }  // namespace
+
+bool readRows(const QString& path, int columns, std::vector<QStringList>* rows, QString* error) {
+  const QString name = QFileInfo(path).fileName();
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("cannot read %1").arg(f.fileName());
+    return false;
+  }
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.trimmed().isEmpty() || line.startsWith('#')) continue;
+    const QStringList fields = line.split('\t');
+    if (fields.size() != columns) {
+      *error =
+          QStringLiteral("%1 line %2: %3 columns, %4 expected").arg(name).arg(i + 1).arg(fields.size()).arg(columns);
+      return false;
+    }
+    rows->push_back(fields);
+  }
+  return true;
+}
 
 QString contentDataFile(const QString& name) { return QStringLiteral(ZUMIREL_CONTENT_DATA) + '/' + name; }
 
@@ -203,28 +202,6 @@ std::vector<Letter> loadLettersFrom(const QString& path, QString* error) {
   return letters;
 }
 
-std::vector<Number> loadNumbers(QString* error) {
-  std::vector<QStringList> rows;
-  if (!readRows(contentDataFile(QStringLiteral("numbers.tsv")), 3, &rows, error)) return {};
-  if (rows.size() != 11) {
-    *error = QStringLiteral("numbers.tsv: %1 numbers, 11 expected").arg(rows.size());
-    return {};
-  }
-  std::vector<Number> numbers;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    Number n{rows[i][0].toInt(), rows[i][1], rows[i][2]};
-    // The numeral must be the Arabic-Indic writing of the number.
-    QString digits;
-    for (QChar c : QString::number(n.value)) digits += QChar(0x0660 + c.digitValue());
-    if (n.value != int(i) || n.numeral != digits || n.word.isEmpty()) {
-      *error = QStringLiteral("numbers.tsv: row %1 is not the number %1").arg(i);
-      return {};
-    }
-    numbers.push_back(n);
-  }
-  return numbers;
-}
-
 QString speechText(const QString& vowelled) {
   QString s = vowelled;
   // A shadda written after its vowel goes before it.
@@ -276,12 +253,6 @@ std::vector<SpokenWord> letterVoices(const std::vector<Letter>& letters) {
     voices.push_back({lessons::letterSound(l.number), l.name});
     for (int k = 0; k < 3; ++k) voices.push_back({lessons::panelWordSound(k + 1, l.number), l.words[size_t(k)].text});
   }
-  return voices;
-}
-
-std::vector<SpokenWord> numberVoices(const std::vector<Number>& numbers) {
-  std::vector<SpokenWord> voices;
-  for (const Number& n : numbers) voices.push_back({lessons::numberSound(n.value), n.word});
   return voices;
 }
 

@@ -1,9 +1,10 @@
-// The word lists of the two lessons, read from the builder's data folder
-// (content/data/letters.tsv and content/data/numbers.tsv), and how their words are spoken
-// (content/data/pronunciations.tsv).
+// The letters lesson's word list, read from the builder's data folder
+// (content/data/letters.tsv), the reading of the lessons' data lists, and how the lessons'
+// words are spoken (content/data/pronunciations.tsv).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>
@@ -33,21 +34,16 @@ struct Letter {
   std::array<ExampleWord, 3> words;  // beginning, middle, end
 };
 
-struct Number {
-  int value = 0;    // 0 to 10
-  QString numeral;  // Arabic-Indic digits
-  QString word;     // vowelled
-};
-
 // The 28 letters in alphabet order; on any fault in the list an empty list and `error`.
 std::vector<Letter> loadLetters(QString* error);
 // The same from the list file `path`.
 std::vector<Letter> loadLettersFrom(const QString& path, QString* error);
-// The numbers 0 to 10; on any fault an empty list and `error`.
-std::vector<Number> loadNumbers(QString* error);
 
 // The file of the builder's data folder.
 QString contentDataFile(const QString& name);
+// The rows of the tab-separated list `path`, each of `columns` fields: notes (#) and blank
+// lines left out; false and `error` on a fault in the list.
+bool readRows(const QString& path, int columns, std::vector<QStringList>* rows, QString* error);
 
 // True for Arabic vowel marks, shadda, sukun and tanween.
 bool isArabicMark(QChar c);
@@ -88,7 +84,5 @@ struct SpokenWord {
 };
 // Every letter's name and its three example words, letter by letter.
 std::vector<SpokenWord> letterVoices(const std::vector<Letter>& letters);
-// The number words 0 to 10.
-std::vector<SpokenWord> numberVoices(const std::vector<Number>& numbers);
 
 }  // namespace zumirel::content

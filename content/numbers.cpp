@@ -1,5 +1,7 @@
 // The numbers lesson: the numerals 0 to 10 small and large, the apple of the counting
 // board, the spoken numbers and the click of the count.
+#include "numbers.h"
+
 #include "art.h"
 #include "lesson_data.h"
 #include "lessons/numbers/numbers_content.h"
@@ -86,6 +88,34 @@ QImage apple(int scale) {
 }
 
 }  // namespace
+
+std::vector<Number> loadNumbers(QString* error) {
+  std::vector<QStringList> rows;
+  if (!readRows(contentDataFile(QStringLiteral("numbers.tsv")), 3, &rows, error)) return {};
+  if (rows.size() != 11) {
+    *error = QStringLiteral("numbers.tsv: %1 numbers, 11 expected").arg(rows.size());
+    return {};
+  }
+  std::vector<Number> numbers;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Number n{rows[i][0].toInt(), rows[i][1], rows[i][2]};
+    // The numeral must be the Arabic-Indic writing of the number.
+    QString digits;
+    for (QChar c : QString::number(n.value)) digits += QChar(0x0660 + c.digitValue());
+    if (n.value != int(i) || n.numeral != digits || n.word.isEmpty()) {
+      *error = QStringLiteral("numbers.tsv: row %1 is not the number %1").arg(i);
+      return {};
+    }
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+std::vector<SpokenWord> numberVoices(const std::vector<Number>& numbers) {
+  std::vector<SpokenWord> voices;
+  for (const Number& n : numbers) voices.push_back({lessons::numberSound(n.value), n.word});
+  return voices;
+}
 
 void writeNumberPictures(Writer& out) {
   QString error;

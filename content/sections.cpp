@@ -1,5 +1,7 @@
 #include "sections.h"
 
+#include "numbers.h"
+
 namespace zumirel::content {
 
 std::vector<Section> allSections() {

@@ -23,8 +23,6 @@ void writeNotices(Writer& out);
 void writeLessonsSkin(Writer& out);
 void writeLetterPictures(Writer& out);
 void writeLetterSounds(Writer& out);
-void writeNumberPictures(Writer& out);
-void writeNumberSounds(Writer& out);
 void writeGamesContent(Writer& out);
 void writeFlashGames(Writer& out);
 
