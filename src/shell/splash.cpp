@@ -25,8 +25,8 @@ bool textDrawnUnhinted() {
 // the one whose text is hinted as it would be drawn now. Null when it cannot be read as a
 // picture of its size.
 QImage builtSplashPicture() {
-  const QString name = textDrawnUnhinted() ? QStringLiteral(":/zumirel/splash-scaled.png")
-                                           : QStringLiteral(":/zumirel/splash.png");
+  const QString name =
+      textDrawnUnhinted() ? QStringLiteral(":/zumirel/splash-scaled.png") : QStringLiteral(":/zumirel/splash.png");
   QImage built(name, "PNG");
   if (built.size() != kSplashSize) return {};
   return built.convertToFormat(QImage::Format_RGB32);
