@@ -25,7 +25,7 @@ void decodeMainMenuSkinAhead(const Folders& folders) {
 }  // namespace
 
 Intro::Intro(const Folders& folders) : Screen(folders, QSize(434, 240), Qt::black) {
-  // Side by side with drawing the intro's own picture.
+  // While the intro shows.
   decodeMainMenuSkinAhead(folders);
   placeFirstHoverButton(QRect(140, 55, 54, 38));
   setBackground(splashPicture());
