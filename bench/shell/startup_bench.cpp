@@ -1,7 +1,8 @@
 // Start-up of learn: time from process start to the main menu's first paint (the intro's
 // wait taken out) and the resident memory at the main menu, each against a bare Qt
-// program that shows one empty 800 x 600 window, measured in the same run.
-//   bench_startup            runs both modes 5 times each and prints the figures
+// program that shows one empty 800 x 600 window, measured in the same run; and, for
+// reference, against a bare window that covers the monitor as the main menu does.
+//   bench_startup            runs the three modes 5 times each and prints the figures
 #include "platform/paths.h"
 #include "process_memory.h"
 #include "shell/folders.h"
@@ -50,10 +51,12 @@ class FirstPaint : public QObject {
   }
 };
 
-int runChild(bool learn, int argc, char** argv) {
+enum class Mode { Learn, Bare, BareFullScreen };
+
+int runChild(Mode mode, int argc, char** argv) {
   QApplication app(argc, argv);
   FirstPaint probe;
-  if (learn) {
+  if (mode == Mode::Learn) {
     const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
     auto* intro = new zumirel::Intro(folders);
     zumirel::showWindowScreen(intro);
@@ -69,7 +72,10 @@ int runChild(bool learn, int argc, char** argv) {
     auto* window = new QWidget;
     window->resize(800, 600);
     window->installEventFilter(&probe);
-    window->show();
+    if (mode == Mode::BareFullScreen)
+      window->showFullScreen();
+    else
+      window->show();
   }
   return app.exec();
 }
@@ -90,15 +96,20 @@ Figures runOnce(const QString& self, const QString& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "learn" || std::string(argv[1]) == "bare"))
-    return runChild(std::string(argv[1]) == "learn", argc, argv);
+  if (argc == 2) {
+    const std::string mode = argv[1];
+    if (mode == "learn") return runChild(Mode::Learn, argc, argv);
+    if (mode == "bare") return runChild(Mode::Bare, argc, argv);
+    if (mode == "bare-full-screen") return runChild(Mode::BareFullScreen, argc, argv);
+  }
 
   QCoreApplication app(argc, argv);
   const QString self = QCoreApplication::applicationFilePath();
-  std::vector<Figures> learn, bare;
+  std::vector<Figures> learn, bare, bareFull;
   for (int i = 0; i < 5; ++i) {
     bare.push_back(runOnce(self, QStringLiteral("bare")));
     learn.push_back(runOnce(self, QStringLiteral("learn")));
+    bareFull.push_back(runOnce(self, QStringLiteral("bare-full-screen")));
   }
   auto median = [](std::vector<Figures> v, auto key) {
     std::sort(v.begin(), v.end(), [&](const Figures& a, const Figures& b) { return key(a) < key(b); });
@@ -112,5 +123,9 @@ int main(int argc, char** argv) {
               bs * 1000, bs > 0 ? ls / bs : 0);
   std::printf("resident memory at first paint:   learn %.1f MiB, bare Qt window %.1f MiB, ratio %.2f\n", lk / 1024,
               bk / 1024, bk > 0 ? lk / bk : 0);
+  const double fs = median(bareFull, [](const Figures& f) { return f.seconds; });
+  const double fk = median(bareFull, [](const Figures& f) { return double(f.kib); });
+  std::printf("against a bare window covering the monitor (%.1f ms, %.1f MiB): time ratio %.2f, memory ratio %.2f\n",
+              fs * 1000, fk / 1024, fs > 0 ? ls / fs : 0, fk > 0 ? lk / fk : 0);
   return 0;
 }
