@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zumirel::platform {
@@ -37,7 +38,7 @@ QPixmap loadPictureFileFor(double density, const QString& path, QString* why = n
 
 // A picture decoded for a density, not yet made a pixmap: what may be done on any thread.
 struct DecodedPicture {
-  QImage image;  // null when the picture cannot be had
+  QImage image;   // null when the picture cannot be had
   int ratio = 1;  // the variant taken: 1, 2 or 3
   QString why;    // why the picture cannot be had
   PictureVariantFailure variantFailure;
@@ -47,6 +48,19 @@ DecodedPicture decodePictureFileFor(double density, const QString& path);
 std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths);
 // The decoded picture made a pixmap of its density, as loadPictureFile gives it.
 QPixmap shownPicture(DecodedPicture decoded, QString* why = nullptr, PictureVariantFailure* variantFailure = nullptr);
+
+// Pictures decoded ahead of their load, each on a thread of its own: a later load (on any
+// thread) whose files hold the very bytes a picture was decoded from, and take the same
+// variant, is given that picture without decoding again (waiting for it when its decoding
+// still runs). Only a picture that decodes without trouble is given: any other load goes
+// its own way and says what it says. Each group keeps at most `most` pictures, the least
+// recently used going first.
+// The picture `name` of a folder that will hold `files` (names and bytes, letter case
+// aside), for the display's density.
+void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files, const QString& group,
+                 int most);
+// The picture file at `path` and its variants as they are now, for the display's density.
+void decodeFileAhead(const QString& path, const QString& group, int most);
 
 // The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
 // device pixel ratio, or the density set by overrideDisplayDensity.
