@@ -302,6 +302,8 @@ AheadStore& aheadStore() {
   return store;
 }
 
+std::atomic<int> takenAhead = 0;
+
 // The picture decoded ahead from these very bytes, waited for when still decoding; null
 // when there is none (or it did not decode cleanly).
 QImage takeAhead(int n, const QByteArray& base, const QByteArray& dense) {
@@ -317,7 +319,9 @@ QImage takeAhead(int n, const QByteArray& base, const QByteArray& dense) {
     store.pictures.erase(it);
     store.pictures.push_back(std::move(used));
   }
-  return image.get();
+  QImage taken = image.get();
+  if (!taken.isNull()) ++takenAhead;
+  return taken;
 }
 
 void keepAhead(const QString& group, int most, int n, QByteArray base, QByteArray dense) {
@@ -379,6 +383,8 @@ void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByte
   const int n = chosenVariant(density, found);
   keepAhead(group, most, n, *base, n > 1 ? *variants[n] : QByteArray());
 }
+
+int picturesTakenAhead() { return takenAhead; }
 
 void decodeFileAhead(const QString& path, const QString& group, int most) {
   const auto read = [](const QString& found, QByteArray* bytes) {

@@ -62,6 +62,9 @@ void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByte
 // The picture file at `path` and its variants as they are now, for the display's density.
 void decodeFileAhead(const QString& path, const QString& group, int most);
 
+// How many loads have been given a picture decoded ahead, since the program started.
+int picturesTakenAhead();
+
 // The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
 // device pixel ratio, or the density set by overrideDisplayDensity.
 double displayDensity();

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -325,7 +326,7 @@ bool QuranReader::showFirstAya(PageFailure* failure) {
   else
     unpacked_ = written;
   pageView->setPicture(page);
-  if (!page.isNull()) decodeNeighboursAhead();
+  if (!page.isNull()) decodeNeighboursSoon();
   placePageTop();
   takeRecitationFile();
   showLineMarkers();
@@ -351,7 +352,7 @@ bool QuranReader::showTurnedPage() {
   removeFromTemp(left);
   unpacked_ = written;
   pageView->setPicture(page);
-  decodeNeighboursAhead();
+  decodeNeighboursSoon();
   return true;
 }
 
@@ -410,8 +411,13 @@ void QuranReader::decodePageAhead(int page) const {
   // A pack that cannot be read is told when its page is turned to.
   std::vector<std::pair<QString, QByteArray>> files;
   if (!reader::readPackEntries(pagePackPath(QString::number(page)), &files)) return;
-  // The page shown, the pages beside it and one more.
-  platform::decodeAhead(QString::number(page) + QStringLiteral(".jpg"), files, QStringLiteral("reader pages"), 4);
+  // The page shown and the pages beside it.
+  platform::decodeAhead(QString::number(page) + QStringLiteral(".jpg"), files, QStringLiteral("reader pages"), 3);
+}
+
+void QuranReader::decodeNeighboursSoon() {
+  // Once the page shown is drawn: the page turned to does not wait for its neighbours.
+  QTimer::singleShot(0, this, [this] { decodeNeighboursAhead(); });
 }
 
 void QuranReader::decodeNeighboursAhead() const {

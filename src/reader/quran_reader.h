@@ -193,7 +193,8 @@ class QuranReader : public Screen {
   // Starts decoding the picture of `page` from its pack, in memory, for when it is
   // unpacked and loaded (platform::decodeAhead); nothing is written or said.
   void decodePageAhead(int page) const;
-  // The pages before and after the page shown.
+  // The pages before and after the page shown, from the event loop (soon) or now.
+  void decodeNeighboursSoon();
   void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
