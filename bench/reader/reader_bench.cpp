@@ -1,6 +1,7 @@
 // The reader on the sample content, measured in one run:
-//  - opening the reader to its first page drawn, and a page turn, each against a plain
-//    decode of the same page picture;
+//  - opening the reader to its first page drawn, and a page turn (a moment after the page
+//    was shown), each against a plain decode of the page picture it shows (the variant
+//    taken for the display's density);
 //  - how late the aya end watch finds each aya's end (stream time from the end to the markers
 //    moved), p50 and p99, while a whole surah is recited on the null output;
 //  - the process's CPU while reciting, against the player playing alone;
@@ -18,6 +19,7 @@
 //                           reads such a voice, such as zumirel-check.
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/picture.h"
 #include "platform/sound/audio_output.h"
 #include "quran_content.h"
 #include "quran_text.h"
@@ -158,6 +160,21 @@ std::vector<double> perAyaGaps(int* changes) {
   return gaps;
 }
 
+// The page picture the reader shows for `page`: the variant it takes for the display's
+// density among those it unpacked, else the picture itself.
+QString shownPagePicture(const zumirel::Folders& folders, int page) {
+  const double density = zumirel::platform::displayDensity();
+  QString densest = folders.temp + QStringLiteral("%1.jpg").arg(page);
+  if (!(density > 1 + 1e-6)) return densest;
+  for (int k : {2, 3}) {
+    const QString variant = folders.temp + QStringLiteral("%1@%2x.jpg").arg(page).arg(k);
+    if (!QFile::exists(variant)) continue;
+    if (k + 1e-6 >= density) return variant;
+    densest = variant;
+  }
+  return densest;
+}
+
 // The reader on the sample content: opening, a page turn, and a whole surah recited.
 void wholeSurahBench(const zumirel::Folders& folders) {
   std::vector<double> open, turn, decodeOpen, decodeTurn;
@@ -168,12 +185,13 @@ void wholeSurahBench(const zumirel::Folders& folders) {
     q->show();
     q->repaint();
     open.push_back(t.nsecsElapsed() / 1e6);
-    decodeOpen.push_back(decodeMs(folders.temp + "582.jpg"));
+    decodeOpen.push_back(decodeMs(shownPagePicture(folders, 582)));
+    runFor(200);  // the page is looked at before it is turned
     t.restart();
     q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));
     q->repaint();
     turn.push_back(t.nsecsElapsed() / 1e6);
-    decodeTurn.push_back(decodeMs(folders.temp + "583.jpg"));
+    decodeTurn.push_back(decodeMs(shownPagePicture(folders, 583)));
     q->onLeave();
   }
   std::printf("reader open to first page drawn: %.1f ms, plain decode of the page %.1f ms, ratio %.1f\n", median(open),

@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <new>
@@ -124,6 +126,32 @@ struct PictureBytes {
   QSize size;  // from the header; invalid when the header does not tell
 };
 
+// Checks the picture in `out->bytes` (the size of the pixels its header promises, that it
+// is whole) and notes its size from the header.
+bool checkPictureBytes(PictureBytes* out, QString* why) {
+  if (out->bytes.size() > kLargestPictureFile) {
+    if (why) *why = QStringLiteral("too large for a picture");
+    return false;
+  }
+  QBuffer buffer(&out->bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  // Shown, every picture takes four bytes a pixel, whatever its file holds.
+  out->size = reader.size();
+  if (out->size.isValid() && qint64(out->size.width()) * out->size.height() > kMostPixels) {
+    if (why) *why = QStringLiteral("too large for a picture");
+    return false;
+  }
+  const QByteArray format = reader.format();
+  if ((format == "bmp" && !bitmapIsWhole(out->bytes)) || (format == "jpeg" && !jpegIsWhole(out->bytes)) ||
+      (format == "png" && !pngIsWhole(out->bytes))) {
+    if (why) *why = QStringLiteral("the file is cut short");
+    return false;
+  }
+  return true;
+}
+
 // Reads the picture file `found` (a resolved path) and checks what can be checked
 // without decoding it: the file's size, the pixel count its header promises, and that a
 // JPEG, a PNG or a Windows bitmap is whole.
@@ -147,23 +175,7 @@ bool readPictureBytes(const QString& found, PictureBytes* out, QString* why) {
     if (why) *why = QStringLiteral("not enough memory to read the file");
     return false;
   }
-  QBuffer buffer(&out->bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  // Shown, every picture takes four bytes a pixel, whatever its file holds.
-  out->size = reader.size();
-  if (out->size.isValid() && qint64(out->size.width()) * out->size.height() > kMostPixels) {
-    if (why) *why = QStringLiteral("too large for a picture");
-    return false;
-  }
-  const QByteArray format = reader.format();
-  if ((format == "bmp" && !bitmapIsWhole(out->bytes)) || (format == "jpeg" && !jpegIsWhole(out->bytes)) ||
-      (format == "png" && !pngIsWhole(out->bytes))) {
-    if (why) *why = QStringLiteral("the file is cut short");
-    return false;
-  }
-  return true;
+  return checkPictureBytes(out, why);
 }
 
 QString memoryShortText(QSize size) {
@@ -342,7 +354,150 @@ std::optional<double>& densityOverride() {
   return density;
 }
 
+// What decodePictureFileFor gives for the bytes of a picture and of its variant `n` (1:
+// none taken) when all goes well: the picture, or the variant fitted to n times its size.
+// A null image when anything does not (the load then goes its own way and says why).
+QImage decodeCleanly(int n, PictureBytes base, PictureBytes dense) {
+  if (!checkPictureBytes(&base, nullptr)) return {};
+  if (n == 1) return decodePicture(base, nullptr);
+  if (!checkPictureBytes(&dense, nullptr)) return {};
+  QImage image = decodePicture(dense, nullptr);
+  if (image.isNull()) return {};
+  QSize size = base.size;
+  if (!size.isValid()) {
+    const QImage decodedBase = decodePicture(base, nullptr);
+    if (decodedBase.isNull()) return {};
+    size = decodedBase.size();
+  }
+  const QSize expected = size * n;
+  if (std::abs(image.width() - expected.width()) > 1 || std::abs(image.height() - expected.height()) > 1) return {};
+  return fittedVariant(std::move(image), size, n);
+}
+
+// A picture decoded ahead: the bytes it was decoded from and the decoding, running or done.
+struct Ahead {
+  QString group;
+  int ratio = 1;
+  QByteArray base;
+  QByteArray dense;
+  std::shared_future<QImage> image;
+  bool holds(int n, const QByteArray& b, const QByteArray& d) const {
+    return ratio == n && base.size() == b.size() && dense.size() == d.size() && base == b && dense == d;
+  }
+};
+
+struct AheadStore {
+  std::mutex mutex;
+  std::deque<Ahead> pictures;  // the least recently used first
+};
+
+AheadStore& aheadStore() {
+  static AheadStore store;
+  return store;
+}
+
+std::atomic<int> takenAhead = 0;
+
+// The picture decoded ahead from these very bytes, waited for when still decoding; null
+// when there is none (or it did not decode cleanly).
+QImage takeAhead(int n, const QByteArray& base, const QByteArray& dense) {
+  std::shared_future<QImage> image;
+  {
+    AheadStore& store = aheadStore();
+    const std::lock_guard lock(store.mutex);
+    auto it = std::find_if(store.pictures.begin(), store.pictures.end(),
+                           [&](const Ahead& a) { return a.holds(n, base, dense); });
+    if (it == store.pictures.end()) return {};
+    image = it->image;
+    Ahead used = std::move(*it);
+    store.pictures.erase(it);
+    store.pictures.push_back(std::move(used));
+  }
+  QImage taken = image.get();
+  if (!taken.isNull()) ++takenAhead;
+  return taken;
+}
+
+void keepAhead(const QString& group, int most, int n, QByteArray base, QByteArray dense) {
+  AheadStore& store = aheadStore();
+  std::deque<Ahead> gone;  // let go outside the lock: a decoding still running is waited for
+  const std::lock_guard lock(store.mutex);
+  auto it = std::find_if(store.pictures.begin(), store.pictures.end(),
+                         [&](const Ahead& a) { return a.holds(n, base, dense); });
+  if (it != store.pictures.end()) {
+    Ahead kept = std::move(*it);
+    store.pictures.erase(it);
+    kept.group = group;
+    store.pictures.push_back(std::move(kept));
+  } else {
+    Ahead a{group, n, base, dense, {}};
+    a.image = std::async(std::launch::async, decodeCleanly, n, PictureBytes{std::move(base), {}},
+                         PictureBytes{std::move(dense), {}})
+                  .share();
+    store.pictures.push_back(std::move(a));
+  }
+  int inGroup = int(
+      std::count_if(store.pictures.begin(), store.pictures.end(), [&](const Ahead& a) { return a.group == group; }));
+  for (auto at = store.pictures.begin(); inGroup > most && at != store.pictures.end();) {
+    if (at->group != group) {
+      ++at;
+      continue;
+    }
+    gone.push_back(std::move(*at));
+    at = store.pictures.erase(at);
+    --inGroup;
+  }
+}
+
 }  // namespace
+
+void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files, const QString& group,
+                 int most) {
+  const auto file = [&](const QString& wanted) -> const QByteArray* {
+    for (const auto& [n, bytes] : files)
+      if (n.compare(wanted, Qt::CaseInsensitive) == 0) return &bytes;
+    return nullptr;
+  };
+  const QByteArray* base = file(name);
+  if (!base) return;
+  const double density = displayDensity();
+  QString found[4];
+  const QByteArray* variants[4] = {};
+  if (density > 1) {
+    for (int n = 2; n <= 3; ++n) {
+      for (const QString& variant : densityVariantNames(name, n)) {
+        variants[n] = file(variant);
+        if (variants[n]) {
+          found[n] = variant;
+          break;
+        }
+      }
+    }
+  }
+  const int n = chosenVariant(density, found);
+  keepAhead(group, most, n, *base, n > 1 ? *variants[n] : QByteArray());
+}
+
+int picturesTakenAhead() { return takenAhead; }
+
+void decodeFileAhead(const QString& path, const QString& group, int most) {
+  const auto read = [](const QString& found, QByteArray* bytes) {
+    QFile file(found);
+    if (found.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kLargestPictureFile) return false;
+    *bytes = file.readAll();
+    return true;
+  };
+  QByteArray base, dense;
+  if (!read(resolvePath(path), &base)) return;
+  const double density = displayDensity();
+  QString found[4];
+  if (density > 1) {
+    for (int n = 2; n <= 3; ++n) found[n] = foundVariant(path, n);
+  }
+  const int n = chosenVariant(density, found);
+  if (n > 1 && !read(found[n], &dense)) return;
+  keepAhead(group, most, n, std::move(base), std::move(dense));
+}
 
 double displayDensity() {
   if (densityOverride()) return *densityOverride();
@@ -371,7 +526,14 @@ DecodedPicture decodePictureFileFor(double density, const QString& path) {
     QString trouble;
     PictureBytes dense;
     QImage image;
-    if (readPictureBytes(found[n], &dense, &trouble)) image = decodePicture(dense, &trouble);
+    if (readPictureBytes(found[n], &dense, &trouble)) {
+      if (QImage ahead = takeAhead(n, base.bytes, dense.bytes); !ahead.isNull()) {
+        out.image = std::move(ahead);
+        out.ratio = n;
+        return out;
+      }
+      image = decodePicture(dense, &trouble);
+    }
     // The size of the picture itself, which its header tells; decoded when it does not.
     QSize size = base.size;
     QImage decodedBase;
@@ -401,6 +563,12 @@ DecodedPicture decodePictureFileFor(double density, const QString& path) {
     *variantFailure = {found[n], trouble};
     if (!decodedBase.isNull()) {
       out.image = std::move(decodedBase);
+      return out;
+    }
+  }
+  if (n == 1) {
+    if (QImage ahead = takeAhead(1, base.bytes, {}); !ahead.isNull()) {
+      out.image = std::move(ahead);
       return out;
     }
   }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zumirel::platform {
@@ -56,6 +57,22 @@ void decodePicturesAhead(double density, const QStringList& paths);
 QStringList picturesDecodedAhead(double density);
 // Waits until every picture asked for ahead has been decoded.
 void waitForPicturesAhead();
+
+// Pictures decoded ahead of their load, each on a thread of its own: a later load (on any
+// thread) whose files hold the very bytes a picture was decoded from, and take the same
+// variant, is given that picture without decoding again (waiting for it when its decoding
+// still runs). Only a picture that decodes without trouble is given: any other load goes
+// its own way and says what it says. Each group keeps at most `most` pictures, the least
+// recently used going first.
+// The picture `name` of a folder that will hold `files` (names and bytes, letter case
+// aside), for the display's density.
+void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files, const QString& group,
+                 int most);
+// The picture file at `path` and its variants as they are now, for the display's density.
+void decodeFileAhead(const QString& path, const QString& group, int most);
+
+// How many loads have been given a picture decoded ahead, since the program started.
+int picturesTakenAhead();
 
 // The density pictures are loaded for: Stage::monitorScale() times the primary monitor's
 // device pixel ratio, or the density set by overrideDisplayDensity.

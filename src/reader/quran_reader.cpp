@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -108,6 +109,8 @@ QuranReader::QuranReader(const Folders& folders)
     : Screen(folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)),
       follower_(model_, playback_, ayaEndClock_, folders.data) {
   skinName = QLatin1String(skins::kReader.folder);
+  // The background is decoded while the screen is made.
+  platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
   makePageView();
   makeSelectors();
@@ -199,7 +202,16 @@ void QuranReader::makeLabels() {
 }
 
 bool QuranReader::load() {
-  // In this order.
+  // The tables are read and the first page decoded while the skin comes; what is shown
+  // and said comes in this order.
+  QString databaseTrouble;
+  reader::QuranTables tables =
+      reader::openQuranTables(contentDatabasePath(), reader::contentDatabasePassword(), &databaseTrouble);
+  if (tables.qrn && tables.ayas && !folders().temp.isEmpty()) {
+    reader::ReaderModel opening(tables);
+    opening.moveToAya(reader::surahNames().front(), 1);
+    decodePageAhead(opening.page());
+  }
   loadScreenSkin(*this);
   // Without a private temporary folder the pages are unpacked nowhere else.
   if (folders().temp.isEmpty()) {
@@ -207,7 +219,7 @@ bool QuranReader::load() {
                      platform::MsgIcon::Warning);
     return false;
   }
-  if (!openContentDatabase()) return false;
+  if (!useContentDatabase(std::move(tables), databaseTrouble)) return false;
   model_.useVoice(reader::chosenUserVoice());
   showVoiceName();
   PageFailure failure;
@@ -223,14 +235,13 @@ bool QuranReader::load() {
   return true;
 }
 
-bool QuranReader::openContentDatabase() {
-  const QString database = folders().data + QStringLiteral("txt/dbqrn.mdb");
-  QString why;
-  reader::QuranTables tables = reader::openQuranTables(database, reader::contentDatabasePassword(), &why);
+QString QuranReader::contentDatabasePath() const { return folders().data + QStringLiteral("txt/dbqrn.mdb"); }
+
+bool QuranReader::useContentDatabase(reader::QuranTables tables, const QString& why) {
   if (!tables.qrn || !tables.ayas) {
     platform::msgBox(
         QStringLiteral("لا يمكن فتح قاعدة بيانات القرآن.\nThe Quran content database cannot be opened:\n%1\n(%2)")
-            .arg(database, why),
+            .arg(contentDatabasePath(), why),
         kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
     return false;
   }
@@ -315,6 +326,7 @@ bool QuranReader::showFirstAya(PageFailure* failure) {
   else
     unpacked_ = written;
   pageView->setPicture(page);
+  if (!page.isNull()) decodeNeighboursSoon();
   placePageTop();
   takeRecitationFile();
   showLineMarkers();
@@ -340,6 +352,7 @@ bool QuranReader::showTurnedPage() {
   removeFromTemp(left);
   unpacked_ = written;
   pageView->setPicture(page);
+  decodeNeighboursSoon();
   return true;
 }
 
@@ -392,6 +405,25 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, PageFailure* fa
   else if (!variant.path.isEmpty())
     reportContentFile(pack + QStringLiteral(": ") + QFileInfo(variant.path).fileName(), variant.why);
   return loaded;
+}
+
+void QuranReader::decodePageAhead(int page) const {
+  // A pack that cannot be read is told when its page is turned to.
+  std::vector<std::pair<QString, QByteArray>> files;
+  if (!reader::readPackEntries(pagePackPath(QString::number(page)), &files)) return;
+  // The page shown and the pages beside it.
+  platform::decodeAhead(QString::number(page) + QStringLiteral(".jpg"), files, QStringLiteral("reader pages"), 3);
+}
+
+void QuranReader::decodeNeighboursSoon() {
+  // Once the page shown is drawn: the page turned to does not wait for its neighbours.
+  QTimer::singleShot(0, this, [this] { decodeNeighboursAhead(); });
+}
+
+void QuranReader::decodeNeighboursAhead() const {
+  for (reader::Step step : {reader::Step::Next, reader::Step::Previous})
+    if (const std::optional<qint64> beside = reader::ReaderModel::pageBeside(model_.page(), step))
+      decodePageAhead(int(*beside));
 }
 
 void QuranReader::showLineMarkers() {

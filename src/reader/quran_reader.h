@@ -140,7 +140,9 @@ class QuranReader : public Screen {
   void makeLabels();
   void followRecitation();
   bool load();
-  bool openContentDatabase();
+  QString contentDatabasePath() const;
+  // Takes the tables read; when they could not be, says why (`why`) and gives false.
+  bool useContentDatabase(reader::QuranTables tables, const QString& why);
   void switchOffUnusedButtons();
   // False (with the reason in `failure`) when the first page cannot be shown.
   bool showFirstAya(PageFailure* failure);
@@ -188,6 +190,12 @@ class QuranReader : public Screen {
   // reason (naming its pack, or the temporary folder when that is at fault) to `failure`:
   // a line in Arabic (or none), then the English.
   QPixmap pagePicture(int page, QStringList* written, PageFailure* failure);
+  // Starts decoding the picture of `page` from its pack, in memory, for when it is
+  // unpacked and loaded (platform::decodeAhead); nothing is written or said.
+  void decodePageAhead(int page) const;
+  // The pages before and after the page shown, from the event loop (soon) or now.
+  void decodeNeighboursSoon();
+  void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
   QStringList unpacked_;  // the files of the page shown, in the temporary folder

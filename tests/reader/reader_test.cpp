@@ -1,4 +1,5 @@
 #include "mount_support.h"
+#include "platform/picture.h"
 #include "platform/printing.h"
 #include "printed_page.h"
 #include "reader/surah_names.h"
@@ -761,6 +762,95 @@ TEST_F(ReaderScreenTest, AFullTemporaryFolderIsOneMessageNamingTheFolder) {
 // A page whose pack is lost or damaged while the reader runs: whatever move asked for
 // it, the reader stays where it was (position, selectors, markers and picture agree) and
 // one message names the pack.
+// While a page is shown, the pages beside it are decoded: the turn, by the child or by the
+// recitation, takes the picture already decoded, the very picture a load of the page gives.
+TEST_F(ReaderScreenTest, ThePagesBesideTheOneShownAreDecodedBeforeTheTurn) {
+  struct Turn {
+    const char* what;
+    std::function<void(QuranReader&)> make;
+  } turns[] = {
+      {"next page", [](QuranReader& q) { clickButton(q, Button::NextPage); }},
+      {"the recitation following",
+       [](QuranReader& q) {
+         clickButton(q, Button::NextAya);  // aya 2, the last of page 582
+         clickButton(q, Button::Recite);
+         runUntil(5000, [&] { return q.model().page() == 583; });
+       }},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    auto q = open();
+    ASSERT_TRUE(q->loadedOk());
+    runUntil(300, [] { return false; });  // the page is looked at before it is turned
+    const int taken = zumirel::platform::picturesTakenAhead();
+    t.make(*q);
+    ASSERT_EQ(q->model().page(), 583);
+    EXPECT_EQ(zumirel::platform::picturesTakenAhead(), taken + 1);
+    const QImage plain(folders.temp + "583.jpg");  // decoded here, as the reader's own load would
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_EQ(q->pageView->picture().toImage().convertToFormat(plain.format()), plain);
+    EXPECT_EQ(tempFiles(), QStringList{"583.jpg"});
+    EXPECT_TRUE(boxes.shown().empty());
+    // Back again: the page left is taken as decoded ahead too.
+    clickButton(*q, Button::Stop);
+    runUntil(300, [] { return false; });
+    clickButton(*q, Button::PreviousPage);
+    EXPECT_EQ(q->model().page(), 582);
+    EXPECT_EQ(zumirel::platform::picturesTakenAhead(), taken + 2);
+    EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+    q->onLeave();
+  }
+}
+
+// A page decoded ahead and changed before the turn shows what its pack holds at the turn;
+// one that cannot be had is told at the turn only, as it always was.
+TEST_F(ReaderScreenTest, APageChangedAfterItWasDecodedAheadIsShownAsItIsAtTheTurn) {
+  const QString pack = dir.path() + "data/m_pic/583.jpg";
+  struct Change {
+    const char* what;
+    bool before;  // made before the reader opens
+    std::function<void()> make;
+    QColor shown;  // invalid: the turn fails and says so
+  } changes[] = {
+      {"another picture in the pack", false,
+       [&] {
+         QImage img(362, 556, QImage::Format_RGB32);
+         img.fill(Qt::black);
+         QByteArray jpg;
+         QBuffer buffer(&jpg);
+         buffer.open(QIODevice::WriteOnly);
+         img.save(&buffer, "JPG", 95);
+         dir.write("data/m_pic/583.jpg", zumirel::content::makePack({{"583.jpg", jpg}}));
+       },
+       QColor(Qt::black)},
+      {"truncated after it was decoded", false, [&] { QFile::resize(pack, QFileInfo(pack).size() / 2); }, QColor()},
+      {"truncated before the reader opened", true, [&] { QFile::resize(pack, QFileInfo(pack).size() / 2); }, QColor()},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    writePages();
+    if (c.before) c.make();
+    auto q = open();
+    ASSERT_TRUE(q->loadedOk());
+    runUntil(300, [] { return false; });
+    EXPECT_TRUE(boxes.shown().empty());  // nothing is said of a page not turned to
+    if (!c.before) c.make();
+    clickButton(*q, Button::NextPage);
+    if (c.shown.isValid()) {
+      EXPECT_EQ(q->model().page(), 583);
+      EXPECT_TRUE(sameColour(shownPageColour(*q), c.shown));
+      EXPECT_TRUE(boxes.shown().empty());
+    } else {
+      EXPECT_EQ(q->model().page(), 582);
+      EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      EXPECT_TRUE(boxes.shown()[0].text.contains("m_pic/583.jpg")) << boxes.shown()[0].text;
+    }
+    boxes.clear();
+    q->onLeave();
+  }
+}
+
 TEST_F(ReaderScreenTest, APageThatCannotBeHadLeavesTheReaderWhereItWas) {
   const QString pack = dir.path() + "data/m_pic/583.jpg";
   struct Damage {

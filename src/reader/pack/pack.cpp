@@ -181,6 +181,16 @@ PackResult unpackPackFile(const QString& packPath, const QString& targetFolder, 
   return PackResult::Extracted;
 }
 
+bool readPackEntries(const QString& packPath, std::vector<std::pair<QString, QByteArray>>* files) {
+  files->clear();
+  QByteArray bytes;
+  bool regular = true;
+  std::vector<PackEntry> entries;
+  if (readWhole(packPath, &bytes, &regular) != 0 || !regular || !readPackIndex(bytes, &entries)) return false;
+  for (const PackEntry& e : entries) files->emplace_back(e.name, bytes.mid(e.position - 1, e.size));
+  return true;
+}
+
 PackResult extractPackFile(const QString& packPath, const QString& targetFolder) {
   QStringList written;
   PackFailure failure;

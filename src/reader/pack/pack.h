@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace zumirel::reader {
@@ -53,5 +54,10 @@ struct PackFailure {
 // `written` (also when a later one fails), and the reason of a failure to `failure`.
 PackResult unpackPackFile(const QString& packPath, const QString& targetFolder, QStringList* written,
                           PackFailure* failure);
+
+// The entries of the pack at `packPath` (names and bytes, in index order) read into
+// memory as unpacking reads them, writing and saying nothing; false for a pack that
+// cannot be read or is not valid.
+bool readPackEntries(const QString& packPath, std::vector<std::pair<QString, QByteArray>>* files);
 
 }  // namespace zumirel::reader
