@@ -75,8 +75,8 @@ QByteArray deflated(const QByteArray& bytes) {
       libdeflate_alloc_compressor(12), &libdeflate_free_compressor);
   if (!compressor) return {};
   QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(bytes.size()))), '\0');
-  const size_t size = libdeflate_zlib_compress(compressor.get(), bytes.constData(), size_t(bytes.size()),
-                                               out.data(), size_t(out.size()));
+  const size_t size = libdeflate_zlib_compress(compressor.get(), bytes.constData(), size_t(bytes.size()), out.data(),
+                                               size_t(out.size()));
   if (size == 0) return {};
   out.truncate(qsizetype(size));
   return out;
