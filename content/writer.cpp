@@ -7,7 +7,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <libdeflate.h>
+
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace zumirel::content {
@@ -38,6 +41,66 @@ bool Writer::file(const QString& relative, const QByteArray& bytes) {
   return true;
 }
 
+namespace {
+
+void appendBigEndian(QByteArray* out, quint32 value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out->append(char((value >> shift) & 0xff));
+}
+
+void appendChunk(QByteArray* out, const char* type, const QByteArray& data) {
+  appendBigEndian(out, quint32(data.size()));
+  const qsizetype start = out->size();
+  out->append(type, 4).append(data);
+  appendBigEndian(out, quint32(libdeflate_crc32(0, out->constData() + start, size_t(out->size() - start))));
+}
+
+// The rows of `rgb` (RGB888) as a PNG's image data before compression: each row behind
+// the filter byte 0 (none). These pictures are drawn shapes, flat colours and gradients,
+// whose repeats deflate finds best in the pixels themselves: rows filtered by differences
+// come out larger.
+QByteArray unfilteredRows(const QImage& rgb) {
+  const qsizetype row = qsizetype(rgb.width()) * 3;
+  QByteArray rows;
+  rows.reserve((row + 1) * rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    rows.append('\0');
+    rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), row);
+  }
+  return rows;
+}
+
+QByteArray deflated(const QByteArray& bytes) {
+  // libdeflate's strongest level: near what zopfli reaches, in a tenth of its time.
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(12), &libdeflate_free_compressor);
+  if (!compressor) return {};
+  QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(bytes.size()))), '\0');
+  const size_t size = libdeflate_zlib_compress(compressor.get(), bytes.constData(), size_t(bytes.size()), out.data(),
+                                               size_t(out.size()));
+  if (size == 0) return {};
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+// A PNG of the pixels a bitmap would hold (8-bit RGB, no other chunk), compressed tighter
+// than Qt's writer does.
+QByteArray encodePng(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const QByteArray data = deflated(unfilteredRows(rgb));
+  if (rgb.isNull() || data.isEmpty()) return {};
+  QByteArray header;
+  appendBigEndian(&header, quint32(rgb.width()));
+  appendBigEndian(&header, quint32(rgb.height()));
+  header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, adaptive filters, no interlace
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  appendChunk(&png, "IHDR", header);
+  appendChunk(&png, "IDAT", data);
+  appendChunk(&png, "IEND", {});
+  return png;
+}
+
+}  // namespace
+
 QByteArray encodePicture(const QImage& image, const QString& name) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -46,8 +109,7 @@ QByteArray encodePicture(const QImage& image, const QString& name) {
   if (ext == QLatin1String("bmp")) {
     image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
   } else if (ext == QLatin1String("png")) {
-    // The pixels a bitmap would hold, compressed as tightly as PNG goes.
-    image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", 0);
+    return encodePng(image);
   } else {
     static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"));
     const int quality = variant.match(name).hasMatch() ? kVariantJpegQuality : 92;

@@ -5,8 +5,8 @@
 #    version restriction dpkg-shlibdeps found when it found one.
 #  - Multi-Arch: CPack writes none; the packages named in CPACK_ZUMIREL_MULTI_ARCH_FOREIGN
 #    get "Multi-Arch: foreign" after their Architecture line.
-# A package whose control file changes is unpacked and packed again with dpkg-deb (xz),
-# its files and their checksums as CPack made them.
+# Every package is unpacked and packed again with dpkg-deb, its files and their checksums
+# as CPack made them, with xz's strongest preset (9, extreme), which CPack cannot choose.
 find_program(ZUMIREL_DPKG_DEB dpkg-deb REQUIRED)
 
 # `depends` (a Depends line) with each package once: a bare name is dropped when the same
@@ -56,14 +56,14 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   endif()
   if(NOT fixed STREQUAL control)
     file(WRITE "${tree}/DEBIAN/control" "${fixed}")
-    execute_process(COMMAND ${ZUMIREL_DPKG_DEB} --root-owner-group -Zxz --build "${tree}" "${deb}"
-                    OUTPUT_QUIET RESULT_VARIABLE failed)
-    if(failed)
-      file(REMOVE_RECURSE "${tree}")
-      message(FATAL_ERROR "dpkg-deb could not pack ${deb} again")
-    endif()
     list(JOIN changes ", " changes)
     message(STATUS "${name}: ${changes}")
+  endif()
+  execute_process(COMMAND ${ZUMIREL_DPKG_DEB} --root-owner-group -Zxz -z9 -Sextreme --build "${tree}" "${deb}"
+                  OUTPUT_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    file(REMOVE_RECURSE "${tree}")
+    message(FATAL_ERROR "dpkg-deb could not pack ${deb} again")
   endif()
   file(REMOVE_RECURSE "${tree}")
 endforeach()

@@ -26,6 +26,11 @@ using quran::Segment;
 // day, so that the file is the same on every run.
 constexpr double kDatabaseDate = 45000.0;  // 15 March 2023
 constexpr int kPageJpegQuality = 90;
+// The pages at 3x: black text on a plain ground, whose pixels are three times smaller on
+// the screen; at 76 their strokes show as sharp as at 82 (the reader's edge detail in
+// bench_density is the same), in a tenth fewer bytes. The pages at 2x keep the quality of
+// every other variant: below it, their edge detail changes.
+constexpr int kPage3xJpegQuality = 76;
 
 const QString kBasmala = QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ");
 
@@ -130,8 +135,10 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     const QString number = QString::number(ayas[first].page);
     const QString name = number + QStringLiteral(".jpg");
     std::vector<std::pair<QString, QByteArray>> files = {{name, jpeg(page.picture)}};
-    for (size_t k = 0; k < page.larger.size(); ++k)
-      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k], kVariantJpegQuality)});
+    for (size_t k = 0; k < page.larger.size(); ++k) {
+      const int quality = k + 2 == 3 ? kPage3xJpegQuality : kVariantJpegQuality;
+      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k], quality)});
+    }
     out.file(QStringLiteral("m_pic/") + name, makePack(files));
     first = last + 1;
   }
