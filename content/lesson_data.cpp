@@ -19,7 +19,6 @@ constexpr QChar kYa(0x064A);
 constexpr QChar kTaMarbuta(0x0629);
 constexpr QChar kHa(0x0647);
 
-
 bool isAlifForm(QChar c) {
   return c == QChar(0x0627) || c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622);
 }

@@ -13,12 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
-#include <map>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -258,97 +256,6 @@ QImage fittedVariant(QImage image, QSize base, int n) {
   return out;
 }
 
-// The file as it was when it was decoded ahead: a load takes the picture only while the
-// file is still the same.
-struct FileStamp {
-  qint64 size = -1;
-  qint64 modified = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path) {
-  const QFileInfo file(resolvePath(path));
-  if (!file.isFile()) return {};
-  return {file.size(), file.lastModified().toMSecsSinceEpoch()};
-}
-
-struct AheadPicture {
-  bool done = false;
-  FileStamp stamp;
-  DecodedPicture decoded;
-};
-
-// The pictures decoded ahead, by density and path; the threads decoding them.
-class PicturesAhead {
- public:
-  ~PicturesAhead() { waitAll(); }
-
-  void start(double density, const QStringList& paths) {
-    QStringList wanted;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const QString& path : paths)
-        if (pictures_.emplace(std::make_pair(density, path), AheadPicture{}).second) wanted << path;
-    }
-    if (wanted.isEmpty()) return;
-    std::lock_guard<std::mutex> lock(threadsMutex_);
-    threads_.emplace_back([this, density, wanted] {
-      for (const QString& path : wanted) {
-        const FileStamp stamp = stampOf(path);
-        DecodedPicture decoded = decodePictureFileFor(density, path);
-        std::lock_guard<std::mutex> lock(mutex_);
-        AheadPicture& ahead = pictures_[{density, path}];
-        ahead = {true, stamp, std::move(decoded)};
-        changed_.notify_all();
-      }
-    });
-  }
-
-  // The picture decoded ahead for `density` and `path`, waited for when it is still being
-  // decoded; nothing when none was asked for or the file changed since.
-  std::optional<DecodedPicture> take(double density, const QString& path) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (pictures_.empty()) return std::nullopt;
-    const auto found = pictures_.find({density, path});
-    if (found == pictures_.end()) return std::nullopt;
-    changed_.wait(lock, [&] { return found->second.done; });
-    AheadPicture ahead = std::move(found->second);
-    pictures_.erase(found);
-    lock.unlock();
-    if (!(ahead.stamp == stampOf(path))) return std::nullopt;
-    return std::move(ahead.decoded);
-  }
-
-  QStringList waiting(double density) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    QStringList paths;
-    for (const auto& [key, ahead] : pictures_)
-      if (key.first == density) paths << key.second;
-    return paths;
-  }
-
-  void waitAll() {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard<std::mutex> lock(threadsMutex_);
-      threads.swap(threads_);
-    }
-    for (std::thread& t : threads) t.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::map<std::pair<double, QString>, AheadPicture> pictures_;
-  std::mutex threadsMutex_;
-  std::vector<std::thread> threads_;
-};
-
-PicturesAhead& picturesAhead() {
-  static PicturesAhead ahead;
-  return ahead;
-}
-
 std::optional<double>& densityOverride() {
   static std::optional<double> density;
   return density;
@@ -377,6 +284,8 @@ QImage decodeCleanly(int n, PictureBytes base, PictureBytes dense) {
 // A picture decoded ahead: the bytes it was decoded from and the decoding, running or done.
 struct Ahead {
   QString group;
+  AheadUse use = AheadUse::Kept;
+  int uses = 1;  // loads still to take it, for a picture taken once
   int ratio = 1;
   QByteArray base;
   QByteArray dense;
@@ -411,14 +320,14 @@ QImage takeAhead(int n, const QByteArray& base, const QByteArray& dense) {
     image = it->image;
     Ahead used = std::move(*it);
     store.pictures.erase(it);
-    store.pictures.push_back(std::move(used));
+    if (used.use == AheadUse::Kept || --used.uses > 0) store.pictures.push_back(std::move(used));
   }
   QImage taken = image.get();
   if (!taken.isNull()) ++takenAhead;
   return taken;
 }
 
-void keepAhead(const QString& group, int most, int n, QByteArray base, QByteArray dense) {
+void keepAhead(const QString& group, AheadUse use, int most, int n, QByteArray base, QByteArray dense) {
   AheadStore& store = aheadStore();
   std::deque<Ahead> gone;  // let go outside the lock: a decoding still running is waited for
   const std::lock_guard lock(store.mutex);
@@ -427,10 +336,12 @@ void keepAhead(const QString& group, int most, int n, QByteArray base, QByteArra
   if (it != store.pictures.end()) {
     Ahead kept = std::move(*it);
     store.pictures.erase(it);
+    kept.uses = kept.use == AheadUse::TakenOnce && use == AheadUse::TakenOnce ? kept.uses + 1 : 1;
     kept.group = group;
+    kept.use = use;
     store.pictures.push_back(std::move(kept));
   } else {
-    Ahead a{group, n, base, dense, {}};
+    Ahead a{group, use, 1, n, base, dense, {}};
     a.image = std::async(std::launch::async, decodeCleanly, n, PictureBytes{std::move(base), {}},
                          PictureBytes{std::move(dense), {}})
                   .share();
@@ -475,12 +386,12 @@ void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByte
     }
   }
   const int n = chosenVariant(density, found);
-  keepAhead(group, most, n, *base, n > 1 ? *variants[n] : QByteArray());
+  keepAhead(group, AheadUse::Kept, most, n, *base, n > 1 ? *variants[n] : QByteArray());
 }
 
 int picturesTakenAhead() { return takenAhead; }
 
-void decodeFileAhead(const QString& path, const QString& group, int most) {
+void decodeFileAhead(const QString& path, const QString& group, int most, AheadUse use, std::optional<double> density) {
   const auto read = [](const QString& found, QByteArray* bytes) {
     QFile file(found);
     if (found.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kLargestPictureFile) return false;
@@ -489,14 +400,35 @@ void decodeFileAhead(const QString& path, const QString& group, int most) {
   };
   QByteArray base, dense;
   if (!read(resolvePath(path), &base)) return;
-  const double density = displayDensity();
+  const double forDensity = density.value_or(displayDensity());
   QString found[4];
-  if (density > 1) {
+  if (forDensity > 1) {
     for (int n = 2; n <= 3; ++n) found[n] = foundVariant(path, n);
   }
-  const int n = chosenVariant(density, found);
+  const int n = chosenVariant(forDensity, found);
   if (n > 1 && !read(found[n], &dense)) return;
-  keepAhead(group, most, n, std::move(base), std::move(dense));
+  keepAhead(group, use, most, n, std::move(base), std::move(dense));
+}
+
+void forgetPicturesAhead(const QString& group) {
+  std::deque<Ahead> gone;  // let go outside the lock
+  AheadStore& store = aheadStore();
+  const std::lock_guard lock(store.mutex);
+  for (auto at = store.pictures.begin(); at != store.pictures.end();) {
+    if (at->group != group) {
+      ++at;
+      continue;
+    }
+    gone.push_back(std::move(*at));
+    at = store.pictures.erase(at);
+  }
+}
+
+int picturesAheadIn(const QString& group) {
+  AheadStore& store = aheadStore();
+  const std::lock_guard lock(store.mutex);
+  return int(
+      std::count_if(store.pictures.begin(), store.pictures.end(), [&](const Ahead& a) { return a.group == group; }));
 }
 
 double displayDensity() {
@@ -593,16 +525,8 @@ QPixmap shownPicture(DecodedPicture decoded, QString* why, PictureVariantFailure
 }
 
 QPixmap loadPictureFileFor(double density, const QString& path, QString* why, PictureVariantFailure* variantFailure) {
-  if (std::optional<DecodedPicture> ahead = picturesAhead().take(density, path))
-    return shownPicture(std::move(*ahead), why, variantFailure);
   return shownPicture(decodePictureFileFor(density, path), why, variantFailure);
 }
-
-void decodePicturesAhead(double density, const QStringList& paths) { picturesAhead().start(density, paths); }
-
-QStringList picturesDecodedAhead(double density) { return picturesAhead().waiting(density); }
-
-void waitForPicturesAhead() { picturesAhead().waitAll(); }
 
 std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths) {
   const double density = displayDensity();

@@ -49,27 +49,26 @@ std::vector<DecodedPicture> decodePictureFiles(const QStringList& paths);
 // The decoded picture made a pixmap of its density, as loadPictureFile gives it.
 QPixmap shownPicture(DecodedPicture decoded, QString* why = nullptr, PictureVariantFailure* variantFailure = nullptr);
 
-// Starts decoding the pictures at `paths` for `density` on a thread of its own, for a
-// screen that comes next (the main menu while the intro shows). The next load of one of
-// them for that density takes what was decoded (once), unless the file has changed since.
-void decodePicturesAhead(double density, const QStringList& paths);
-// The paths decoded ahead (or being decoded) and not yet taken by a load, for `density`.
-QStringList picturesDecodedAhead(double density);
-// Waits until every picture asked for ahead has been decoded.
-void waitForPicturesAhead();
-
 // Pictures decoded ahead of their load, each on a thread of its own: a later load (on any
 // thread) whose files hold the very bytes a picture was decoded from, and take the same
 // variant, is given that picture without decoding again (waiting for it when its decoding
 // still runs). Only a picture that decodes without trouble is given: any other load goes
 // its own way and says what it says. Each group keeps at most `most` pictures, the least
-// recently used going first.
+// recently used going first; a group of pictures taken once (a screen's skin read while
+// the screen before it shows) lets each go when a load takes it.
+enum class AheadUse { Kept, TakenOnce };
 // The picture `name` of a folder that will hold `files` (names and bytes, letter case
 // aside), for the display's density.
 void decodeAhead(const QString& name, const std::vector<std::pair<QString, QByteArray>>& files, const QString& group,
                  int most);
-// The picture file at `path` and its variants as they are now, for the display's density.
-void decodeFileAhead(const QString& path, const QString& group, int most);
+// The picture file at `path` and its variants as they are now, for `density` (the
+// display's when none is given).
+void decodeFileAhead(const QString& path, const QString& group, int most, AheadUse use = AheadUse::Kept,
+                     std::optional<double> density = std::nullopt);
+// How many pictures the group holds, decoded or being decoded.
+int picturesAheadIn(const QString& group);
+// Lets go of the group's pictures (waiting for a decoding that still runs).
+void forgetPicturesAhead(const QString& group);
 
 // How many loads have been given a picture decoded ahead, since the program started.
 int picturesTakenAhead();

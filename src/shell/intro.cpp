@@ -16,10 +16,12 @@ namespace {
 // The main menu's skin, decoded while the intro shows: the menu opens without reading it.
 void decodeMainMenuSkinAhead(const Folders& folders) {
   const QString skin = folders.graphic + QLatin1String(skins::kMainMenu.folder) + '/';
-  platform::decodePicturesAhead(platform::displayDensity(), {skin + skins::kSkinBackground});
-  QStringList buttons;
-  for (int n = 1; n <= skins::kMainMenu.buttonCount; ++n) buttons << skin + skins::skinButtonPicture(n);
-  platform::decodePicturesAhead(1.0, buttons);  // their sizes only, as the skin takes them
+  const int pictures = 1 + skins::kMainMenu.buttonCount;
+  platform::decodeFileAhead(skin + skins::kSkinBackground, mainMenuSkinAhead(), pictures,
+                            platform::AheadUse::TakenOnce);
+  for (int n = 1; n <= skins::kMainMenu.buttonCount; ++n)  // their sizes only, as the skin takes them
+    platform::decodeFileAhead(skin + skins::skinButtonPicture(n), mainMenuSkinAhead(), pictures,
+                              platform::AheadUse::TakenOnce, 1.0);
 }
 
 }  // namespace
@@ -41,6 +43,7 @@ void Intro::openMainMenu() {
   leaveTimer.stop();
   closeScreen(this);
   showScreen(new MainMenu(folders()));
+  platform::forgetPicturesAhead(mainMenuSkinAhead());  // what the menu did not take is stale
 }
 
 void Intro::mousePressEvent(QMouseEvent* e) {

@@ -9,6 +9,9 @@
 
 namespace zumirel {
 
+// The group of pictures the main menu's skin is decoded ahead in while the intro shows.
+inline QString mainMenuSkinAhead() { return QStringLiteral("main menu skin"); }
+
 class Intro : public Screen {
   Q_OBJECT
  public:

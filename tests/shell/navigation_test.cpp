@@ -53,25 +53,23 @@ TEST_F(NavigationTest, ThePointerOverTheIntrosEmptyHoverSlotShowsAndReportsNothi
 }
 
 TEST_F(NavigationTest, TheMainMenusSkinIsReadWhileTheIntroShowsAndTheMenuTakesIt) {
-  using zumirel::platform::displayDensity;
-  using zumirel::platform::picturesDecodedAhead;
+  using zumirel::platform::picturesAheadIn;
+  using zumirel::platform::picturesTakenAhead;
+  const int buttons = zumirel::skins::kMainMenu.buttonCount;
+  for (int n = 1; n <= buttons; ++n)  // each button a picture of its own
+    dir.writePicture(QString("data/graphic/main/%1u.bmp").arg(n), QSize(60, 40), QColor(20 * n, 20 * n, 20 * n));
   zumirel::showWindowScreen(new Intro(folders));
-  zumirel::platform::waitForPicturesAhead();
-  const QString skin = folders.graphic + "main/";
-  QStringList ahead = picturesDecodedAhead(1.0);
-  if (displayDensity() != 1.0) ahead += picturesDecodedAhead(displayDensity());
-  EXPECT_TRUE(ahead.contains(skin + "MAIN.jpg")) << ahead.join(' ').toStdString();
-  for (int n = 1; n <= zumirel::skins::kMainMenu.buttonCount; ++n)
-    EXPECT_TRUE(ahead.contains(skin + QString::number(n) + "u.bmp")) << n;
+  EXPECT_EQ(picturesAheadIn(zumirel::mainMenuSkinAhead()), 1 + buttons);  // the background and every button
   // A picture changed after it was read ahead is read again.
   dir.writePicture("data/graphic/main/2u.bmp", QSize(90, 50), Qt::gray);
+  const int takenBefore = picturesTakenAhead();
   Intro* intro = screensOf<Intro>().at(0);
   QTest::mouseClick(intro, Qt::LeftButton, {}, QPoint(100, 100));
   ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
   MainMenu* menu = screensOf<MainMenu>()[0];
-  // (Other tests' intros left pictures of their own folders.)
-  EXPECT_TRUE(picturesDecodedAhead(1.0).filter(skin).isEmpty());
-  EXPECT_TRUE(picturesDecodedAhead(displayDensity()).filter(skin).isEmpty());
+  EXPECT_EQ(picturesTakenAhead() - takenBefore, buttons);  // all but the changed button
+  // Once the menu is made, nothing of its skin is held any more.
+  EXPECT_EQ(picturesAheadIn(zumirel::mainMenuSkinAhead()), 0);
   EXPECT_EQ(menu->skinButtons[0]->size(), QSize(60, 40));
   EXPECT_EQ(menu->skinButtons[1]->size(), QSize(90, 50));
   const QImage shown = menu->grab().toImage();
