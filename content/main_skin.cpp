@@ -30,8 +30,10 @@ QImage mainMenuBackground(int scale) {
 
 }  // namespace
 
+// The main menu's own buttons and the letters', the reader's and the games' (the other
+// lessons' come with their parts, lessonParts()).
 void writeMainMenuSkin(Writer& out) {
-  const std::vector<ButtonFace> buttons = facesByButton<skins::MainMenuButton>(
+  std::vector<ButtonFace> buttons = facesByButton<skins::MainMenuButton>(
       skins::kMainMenu,
       {
           {skins::MainMenuButton::MinimizeAndExit,
@@ -40,8 +42,6 @@ void writeMainMenuSkin(Writer& out) {
            {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
           {skins::MainMenuButton::Letters,
            {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")}},
-          {skins::MainMenuButton::Numbers,
-           {QRect(130, 146, 250, 172), QColor(40, 130, 220), {}, QStringLiteral("الأرقام"), QStringLiteral("١ ٢ ٣")}},
           {skins::MainMenuButton::Reader,
            {QRect(420, 336, 250, 172), QColor(40, 160, 90), QStringLiteral("📖"), QStringLiteral("القرآن الكريم"), {}}},
           {skins::MainMenuButton::Games,
@@ -49,6 +49,9 @@ void writeMainMenuSkin(Writer& out) {
           {skins::MainMenuButton::Exit,
            {QRect(325, 514, 150, 82), QColor(210, 50, 70), QStringLiteral("🚪"), QStringLiteral("خروج"), {}}},
       });
+  for (const LessonPart& part : lessonParts())
+    if (const std::optional<skins::MainMenuButton> button = activities::activity(part.group).button)
+      buttons[size_t(skins::indexOf(*button))] = part.mainMenuFace;
   writeSkin(out, skins::kMainMenu, mainMenuBackground, buttons);
 }
 

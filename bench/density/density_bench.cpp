@@ -21,6 +21,7 @@
 #include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 #include "shell/skins.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ QString shownPagePicture(const zumirel::Folders& folders, int page, double densi
 }  // namespace
 
 int main(int argc, char** argv) {
+  zumirel::Shell shell;  // handed to every screen measured; it outlives the application
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   zumirel::platform::setNullAudioOutput(true);
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) {
     QElapsedTimer t;
     t.start();
-    auto* q = new zumirel::QuranReader(folders);
+    auto* q = new zumirel::QuranReader(shell, folders);
     zumirel::showScreen(q);
     zumirel::platform::stageOf(q)->repaint();
     open.push_back(t.nsecsElapsed() / 1e6);
@@ -241,7 +243,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
       QElapsedTimer t;
       t.start();
-      zumirel::Screen* screen = zumirel::makeActivityScreen(a.group, folders, games);
+      zumirel::Screen* screen = zumirel::makeActivityScreen(a.group, shell, folders, games);
       zumirel::showScreen(screen);
       zumirel::platform::stageOf(screen)->repaint();
       opened.push_back(t.nsecsElapsed() / 1e6);
@@ -250,7 +252,7 @@ int main(int argc, char** argv) {
     std::printf("%s open to drawn: %.1f ms\n", name, median(opened));
   }
 
-  auto* letters = new zumirel::LettersLesson(folders);
+  auto* letters = new zumirel::LettersLesson(shell, folders);
   zumirel::showScreen(letters);
   QRect grid;
   for (int i = 0; i <= letters->letterButtons.upperBound(); ++i)

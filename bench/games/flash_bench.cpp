@@ -16,6 +16,7 @@
 #include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +107,7 @@ zumirel::platform::FlashPlayerProcess* player(zumirel::platform::FlashPlayerProc
 }  // namespace
 
 int main(int argc, char** argv) {
+  zumirel::Shell shell;  // as learn's: made before the application, which it outlives
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   zumirel::platform::loadArabicStandardButtons();  // as learn shows its messages
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   const QString self = QString::number(::getpid());
   // With a folder argument, pictures of the screen go there (not for timing runs).
   const QString shotsFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  auto* menu = new zumirel::MainMenu(folders);
+  auto* menu = new zumirel::MainMenu(shell, folders);
   zumirel::showScreen(menu);
   wait(1000);
   const long menuPss = treeKiB(self, bench::pssKiB);

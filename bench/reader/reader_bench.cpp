@@ -26,6 +26,7 @@
 #include "reader/quran_reader.h"
 #include "reader/surah_names.h"
 #include "shell/folders.h"
+#include "shell/shell.h"
 #include "shell/skins.h"
 #include "writer.h"
 
@@ -92,7 +93,7 @@ struct Played {
 
 // The reader reciting a part with a file per aya, from its first aya to its last; the
 // silences between the blocks the output plays at the changes of file, in milliseconds.
-std::vector<double> perAyaGaps(int* changes) {
+std::vector<double> perAyaGaps(zumirel::Shell& shell, int* changes) {
   QTemporaryDir scratch;
   const QString app = scratch.path() + "/";
   zumirel::content::ReaderTestPart part;
@@ -126,7 +127,7 @@ std::vector<double> perAyaGaps(int* changes) {
     std::lock_guard lock(mutex);
     if (b.rate > 0) played.push_back({now, double(b.frames) / b.rate});
   });
-  auto q = std::make_unique<zumirel::QuranReader>(folders);
+  auto q = std::make_unique<zumirel::QuranReader>(shell, folders);
   q->show();
   int follows = 0;
   const int wanted = int(rows.size()) - 1;
@@ -176,12 +177,12 @@ QString shownPagePicture(const zumirel::Folders& folders, int page) {
 }
 
 // The reader on the sample content: opening, a page turn, and a whole surah recited.
-void wholeSurahBench(const zumirel::Folders& folders) {
+void wholeSurahBench(zumirel::Shell& shell, const zumirel::Folders& folders) {
   std::vector<double> open, turn, decodeOpen, decodeTurn;
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer t;
     t.start();
-    auto q = std::make_unique<zumirel::QuranReader>(folders);
+    auto q = std::make_unique<zumirel::QuranReader>(shell, folders);
     q->show();
     q->repaint();
     open.push_back(t.nsecsElapsed() / 1e6);
@@ -200,7 +201,7 @@ void wholeSurahBench(const zumirel::Folders& folders) {
               median(turn) / median(decodeTurn));
 
   // A whole surah recited: the monitor's lateness and the CPU it costs.
-  auto q = std::make_unique<zumirel::QuranReader>(folders);
+  auto q = std::make_unique<zumirel::QuranReader>(shell, folders);
   q->show();
   q->surahSelector->setText(QString::fromUtf8("الانفطار"));  // 19 ayas over one page
   q->chooseSurah();
@@ -267,6 +268,7 @@ int writePerAyaPart(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zumirel::Shell shell;  // handed to the readers measured; it outlives the application
   QApplication app(argc, argv);
   zumirel::platform::setNullAudioOutput(true);
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
@@ -274,9 +276,9 @@ int main(int argc, char** argv) {
     return writePerAyaPart(QString::fromLocal8Bit(argv[2]));
   const bool perAyaOnly = argc > 1 && QByteArray(argv[1]) == "--per-aya";
 
-  if (!perAyaOnly) wholeSurahBench(folders);
+  if (!perAyaOnly) wholeSurahBench(shell, folders);
   int changes = 0;
-  const std::vector<double> gaps = perAyaGaps(&changes);
+  const std::vector<double> gaps = perAyaGaps(shell, &changes);
   std::printf(
       "a file per aya: from one aya's end to the next one's first sound (wall time, %zu of %d changes of file, a "
       "page turn and a surah change among them): p50 %.1f ms, p99 %.1f ms, worst %.1f ms; least %.1f ms\n",

@@ -9,6 +9,7 @@
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,11 +55,12 @@ class FirstPaint : public QObject {
 enum class Mode { Learn, Bare, BareFullScreen };
 
 int runChild(Mode mode, int argc, char** argv) {
+  zumirel::Shell shell;  // as learn's: made before the application, which it outlives
   QApplication app(argc, argv);
   FirstPaint probe;
   if (mode == Mode::Learn) {
     const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
-    auto* intro = new zumirel::Intro(folders);
+    auto* intro = new zumirel::Intro(shell, folders);
     zumirel::showWindowScreen(intro);
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
     QTimer::singleShot(0, [&probe] {

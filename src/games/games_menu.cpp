@@ -122,7 +122,7 @@ void tellUnplayable(const QString& movie, const QString& why) {
 
 // The player program waiting, started when the games menu opened, for the game the child
 // may choose.
-QPointer<platform::FlashPlayerProcess>& waitingPlayer() { return Shell::instance().waitingFlashPlayer; }
+QPointer<platform::FlashPlayerProcess>& waitingPlayer(Shell& shell) { return shell.waitingFlashPlayer; }
 
 platform::FlashPlayerProcess* newPlayer(const Folders& folders) {
   auto* player = new platform::FlashPlayerProcess(folders.data + QStringLiteral("games"), qApp);
@@ -131,16 +131,16 @@ platform::FlashPlayerProcess* newPlayer(const Folders& folders) {
   return player;
 }
 
-void startWaitingPlayer(const Folders& folders) {
+void startWaitingPlayer(Shell& shell, const Folders& folders) {
   if (platform::flashPlayerReplaced()) return;  // tests play inside learn
-  platform::FlashPlayerProcess* player = waitingPlayer();
+  platform::FlashPlayerProcess* player = waitingPlayer(shell);
   if (player && player->readyToPlay()) return;
-  waitingPlayer() = newPlayer(folders);
+  waitingPlayer(shell) = newPlayer(folders);
 }
 
-void endWaitingPlayer() {
-  if (platform::FlashPlayerProcess* player = waitingPlayer()) player->end();
-  waitingPlayer() = nullptr;
+void endWaitingPlayer(Shell& shell) {
+  if (platform::FlashPlayerProcess* player = waitingPlayer(shell)) player->end();
+  waitingPlayer(shell) = nullptr;
 }
 
 // The Flash game chosen last plays in the player program. The main menu stays, taking no
@@ -148,8 +148,8 @@ void endWaitingPlayer() {
 // when the player stops (crashed, killed, hung) the child is told and the games menu opens
 // again.
 void playFlashGame(MainMenu& menu, GamesState& games) {
-  platform::FlashPlayerProcess* player = waitingPlayer();
-  waitingPlayer() = nullptr;
+  platform::FlashPlayerProcess* player = waitingPlayer(menu.shell());
+  waitingPlayer(menu.shell()) = nullptr;
   if (!player || !player->readyToPlay()) {
     if (player) player->end();
     player = newPlayer(menu.folders());
@@ -210,8 +210,8 @@ int flashGameOf(GamesMenuEntry entry) {
   return skins::indexOf(entry) >= first ? skins::indexOf(entry) - first + 1 : 0;
 }
 
-GamesMenu::GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen)
-    : Screen(folders, QSize(270, 296), Qt::black), chosen_(chosen) {
+GamesMenu::GamesMenu(Shell& shell, const Folders& folders, std::optional<GamesMenuEntry>* chosen)
+    : Screen(shell, folders, QSize(270, 296), Qt::black), chosen_(chosen) {
   setBackground(gamesMenuPicture());
   // The entries are areas over the captions of the artwork, with no hover picture.
   for (int i = 0; i < kGamesMenuEntryCount; ++i) {
@@ -239,21 +239,21 @@ void GamesMenu::onClose() {
 
 void GamesMenu::showOver(MainMenu& menu, GamesState& games) {
   std::optional<GamesMenuEntry> chosen;
-  auto* sub = new GamesMenu(menu.folders(), &chosen);
+  auto* sub = new GamesMenu(menu.shell(), menu.folders(), &chosen);
   std::optional<QPoint> at;
   if (platform::Stage* stage = platform::stageOf(&menu))
     at = stage->mapToGlobal(stage->mapFromScene(QPointF(221, 300)));
   // The Flash player starts while the child chooses, so that a game opens at once.
-  startWaitingPlayer(menu.folders());
+  startWaitingPlayer(menu.shell(), menu.folders());
   runModalScreen(sub, false, at);
-  if (!chosen || flashGameOf(*chosen) == 0) endWaitingPlayer();
+  if (!chosen || flashGameOf(*chosen) == 0) endWaitingPlayer(menu.shell());
   if (!chosen) return;  // closed: the main menu takes input again
   switch (*chosen) {
     case GamesMenuEntry::Puzzle:
-      openActivity(&menu, new PuzzleScreen(menu.folders(), games));
+      openActivity(&menu, new PuzzleScreen(menu.shell(), menu.folders(), games));
       return;
     case GamesMenuEntry::ShadowGame:
-      openActivity(&menu, new ShadowGame(menu.folders()));
+      openActivity(&menu, new ShadowGame(menu.shell(), menu.folders()));
       return;
     case GamesMenuEntry::TargetsGame:
     case GamesMenuEntry::Fisherman:

@@ -24,7 +24,7 @@ class GamesMenu : public Screen {
   Q_OBJECT
  public:
   // The entry chosen (none when the menu is closed) is written to `chosen`.
-  explicit GamesMenu(const Folders& folders, std::optional<GamesMenuEntry>* chosen = nullptr);
+  GamesMenu(Shell& shell, const Folders& folders, std::optional<GamesMenuEntry>* chosen = nullptr);
 
   // Shows the games menu modally over `menu` and carries out the entry chosen.
   static void showOver(MainMenu& menu, GamesState& games);

@@ -13,8 +13,8 @@ QString puzzlePicturePath(const Folders& folders, const QString& name) {
   return folders.data + games::puzzlePictureFile(name);
 }
 
-PictureChooser::PictureChooser(const Folders& folders, GamesState& games)
-    : Screen(folders, QSize(646, 523), QColor(128, 128, 128)),
+PictureChooser::PictureChooser(Shell& shell, const Folders& folders, GamesState& games)
+    : Screen(shell, folders, QSize(646, 523), QColor(128, 128, 128)),
       thumbnails(new platform::ImageControl(this), platform::copyImageControl,
                  [this](platform::ImageControl* c, int i) {
                    connect(c, &platform::ImageControl::clicked, this, [this, i] { onThumbnail(i); });

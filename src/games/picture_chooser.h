@@ -12,7 +12,7 @@ class PictureChooser : public Screen {
   Q_OBJECT
  public:
   // The chosen picture's file name is written to `games`.
-  PictureChooser(const Folders& folders, GamesState& games);
+  PictureChooser(Shell& shell, const Folders& folders, GamesState& games);
   void onThumbnail(int index);
 
   platform::ControlArray<platform::ImageControl> thumbnails;

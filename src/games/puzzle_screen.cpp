@@ -10,8 +10,8 @@ namespace zumirel {
 
 using skins::PuzzleButton;
 
-PuzzleScreen::PuzzleScreen(const Folders& folders, GamesState& games)
-    : Screen(folders, QSize(800, 600), QColor(128, 128, 128)), games_(games) {
+PuzzleScreen::PuzzleScreen(Shell& shell, const Folders& folders, GamesState& games)
+    : Screen(shell, folders, QSize(800, 600), QColor(128, 128, 128)), games_(games) {
   skinName = QLatin1String(skins::kPuzzle.folder);
   board = new games::PuzzleBoard(this);
   // The board's own height, so that its status line shows under the tiles.
@@ -37,7 +37,7 @@ void PuzzleScreen::onSkinButton(int index) {
 }
 
 void PuzzleScreen::choosePicture() {
-  runModalScreen(new PictureChooser(folders(), games_), true);
+  runModalScreen(new PictureChooser(shell(), folders(), games_), true);
   if (games_.puzzlePicture.isEmpty()) return;  // nothing chosen yet: the board stays
   const QPixmap picture = loadContentPicture(puzzlePicturePath(folders(), games_.puzzlePicture));
   if (!picture.isNull()) board->setMyPicture(picture);

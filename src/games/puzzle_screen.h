@@ -12,7 +12,7 @@ namespace zumirel {
 class PuzzleScreen : public Screen {
   Q_OBJECT
  public:
-  PuzzleScreen(const Folders& folders, GamesState& games);
+  PuzzleScreen(Shell& shell, const Folders& folders, GamesState& games);
   void onSkinButton(int index) override;
 
   games::PuzzleBoard* board;

@@ -27,7 +27,8 @@ constexpr QRect kPictures[games::kShadowPairCount] = {{415, 97, 163, 137}, {416,
 
 }  // namespace
 
-ShadowGame::ShadowGame(const Folders& folders) : Screen(folders, QSize(800, 600), QColor(255, 255, 255)) {
+ShadowGame::ShadowGame(Shell& shell, const Folders& folders)
+    : Screen(shell, folders, QSize(800, 600), QColor(255, 255, 255)) {
   skinName = QLatin1String(skins::kShadowGame.folder);
   for (int i = 0; i < games::kShadowPairCount; ++i) {
     shadows[i] = new platform::ImageControl(this);

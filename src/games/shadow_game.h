@@ -16,7 +16,7 @@ namespace zumirel {
 class ShadowGame : public Screen {
   Q_OBJECT
  public:
-  explicit ShadowGame(const Folders& folders);
+  ShadowGame(Shell& shell, const Folders& folders);
   void onSkinButton(int index) override;
 
   // A dragged picture dropped on shadow `shadow` (0 to 5): it fills and locks the shadow

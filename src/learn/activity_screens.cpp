@@ -3,8 +3,7 @@
 #include "games/games_menu.h"
 #include "games/puzzle_screen.h"
 #include "games/shadow_game.h"
-#include "lessons/letters/letters_lesson.h"
-#include "lessons/numbers/numbers_lesson.h"
+#include "lessons/lesson_screens.h"
 #include "reader/quran_reader.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
@@ -14,26 +13,22 @@ namespace zumirel {
 
 using activities::Group;
 
-Screen* makeActivityScreen(Group group, const Folders& folders, GamesState& games) {
+Screen* makeActivityScreen(Group group, Shell& shell, const Folders& folders, GamesState& games) {
+  if (const lessons::ScreenMaker makeLesson = lessons::lessonScreenMaker(group)) return makeLesson(shell, folders);
   switch (group) {
     case Group::MainMenu:
-      return new MainMenu(folders);
-    case Group::Letters:
-      return new LettersLesson(folders);
-    case Group::Numbers:
-      return new NumbersLesson(folders);
+      return new MainMenu(shell, folders);
     case Group::Reader:
-      return new QuranReader(folders);
+      return new QuranReader(shell, folders);
     case Group::Puzzle:
-      return new PuzzleScreen(folders, games);
+      return new PuzzleScreen(shell, folders, games);
     case Group::ShadowGame:
-      return new ShadowGame(folders);
+      return new ShadowGame(shell, folders);
     case Group::GamesMenu:
-      return new GamesMenu(folders);
-    case Group::WholeContent:
+      return new GamesMenu(shell, folders);
+    default:  // a lesson that gave no maker, WholeContent
       return nullptr;
   }
-  return nullptr;
 }
 
 namespace {
@@ -45,7 +40,9 @@ MainMenuEntry entryOf(Group group, GamesState& games) {
     case Group::GamesMenu:
       return [&games](MainMenu& menu) { GamesMenu::showOver(menu, games); };
     default:
-      return [group, &games](MainMenu& menu) { openActivity(&menu, makeActivityScreen(group, menu.folders(), games)); };
+      return [group, &games](MainMenu& menu) {
+        openActivity(&menu, makeActivityScreen(group, menu.shell(), menu.folders(), games));
+      };
   }
 }
 

@@ -77,6 +77,6 @@ int main(int argc, char** argv) {
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
   zumirel::GamesState games;
   zumirel::plugActivitiesIn(shell, games);
-  zumirel::showWindowScreen(new zumirel::Intro(folders));
+  zumirel::showWindowScreen(new zumirel::Intro(shell, folders));
   return app.exec();
 }

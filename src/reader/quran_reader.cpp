@@ -105,8 +105,8 @@ void PageView::mousePressEvent(QMouseEvent* e) {
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-QuranReader::QuranReader(const Folders& folders)
-    : Screen(folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)),
+QuranReader::QuranReader(Shell& shell, const Folders& folders)
+    : Screen(shell, folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)),
       follower_(model_, playback_, ayaEndClock_, folders.data) {
   skinName = QLatin1String(skins::kReader.folder);
   // The background is decoded while the screen is made.
@@ -262,7 +262,7 @@ QuranReader::~QuranReader() {
 }
 
 void QuranReader::openFrom(MainMenu& menu) {
-  auto* reader = new QuranReader(menu.folders());
+  auto* reader = new QuranReader(menu.shell(), menu.folders());
   if (!reader->loadedOk()) {
     delete reader;
     return;
@@ -296,8 +296,8 @@ void QuranReader::showVoiceName() {
 }
 
 void QuranReader::openVoiceChooser() {
-  auto* chooser = new VoiceChooser(folders(), contentVoiceName_, model_.voice() ? model_.voice()->id : QString(),
-                                   recitationCommand);
+  auto* chooser = new VoiceChooser(shell(), folders(), contentVoiceName_,
+                                   model_.voice() ? model_.voice()->id : QString(), recitationCommand);
   connect(chooser, &VoiceChooser::chosen, this, &QuranReader::useChosenVoice);
   showModalScreen(chooser);
 }

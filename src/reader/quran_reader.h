@@ -72,7 +72,7 @@ class RecitationPlayerPlayback : public reader::RecitationPlayback {
 class QuranReader : public Screen {
   Q_OBJECT
  public:
-  explicit QuranReader(const Folders& folders);
+  QuranReader(Shell& shell, const Folders& folders);
   ~QuranReader() override;
 
   // Opens the reader from the main menu; when its content database or first page cannot

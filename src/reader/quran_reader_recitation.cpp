@@ -65,15 +65,16 @@ void QuranReader::tellRecitationProblem(const reader::RecitationProblem& problem
   const QString& file = problem.file;
   switch (problem.kind) {
     case Kind::CannotOpen:
-      reportContentFailure(file, QStringLiteral("cannot be opened"));
+      reportContentFailure(shell(), file, QStringLiteral("cannot be opened"));
       return;
     case Kind::CannotPlay:
-      reportContentFailure(file, QStringLiteral("damaged: it cannot be played"));
+      reportContentFailure(shell(), file, QStringLiteral("damaged: it cannot be played"));
       return;
     case Kind::CutShort:
-      reportContentFailure(file, QStringLiteral("cut short: it ends at %1\u00a0s, before the aya's end at %2\u00a0s")
-                                     .arg(problem.endsAt, 0, 'f', 1)
-                                     .arg(problem.ayaEnd, 0, 'f', 1));
+      reportContentFailure(shell(), file,
+                           QStringLiteral("cut short: it ends at %1\u00a0s, before the aya's end at %2\u00a0s")
+                               .arg(problem.endsAt, 0, 'f', 1)
+                               .arg(problem.ayaEnd, 0, 'f', 1));
       return;
     case Kind::NoDecoder:
       // Shown from the event loop: the look that found it is done by then.

@@ -53,9 +53,9 @@ QString timeLeft(double seconds) {
 
 }  // namespace
 
-VoiceChooser::VoiceChooser(const Folders& folders, QString contentVoiceName, QString inUse, QString installProgram,
-                           QString voicesFolder)
-    : Screen(folders, kSize, kCream),
+VoiceChooser::VoiceChooser(Shell& shell, const Folders& folders, QString contentVoiceName, QString inUse,
+                           QString installProgram, QString voicesFolder)
+    : Screen(shell, folders, kSize, kCream),
       contentVoiceName_(std::move(contentVoiceName)),
       inUse_(std::move(inUse)),
       voicesFolder_(std::move(voicesFolder)),

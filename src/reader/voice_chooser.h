@@ -22,7 +22,7 @@ class VoiceChooser : public Screen {
  public:
   // `contentVoiceName`: the name of the content's own voice; `inUse`: the id of the voice
   // in use (empty for the content's own); `installProgram`: the recitation command.
-  VoiceChooser(const Folders& folders, QString contentVoiceName, QString inUse, QString installProgram,
+  VoiceChooser(Shell& shell, const Folders& folders, QString contentVoiceName, QString inUse, QString installProgram,
                QString voicesFolder = reader::userVoicesFolder());
 
   // The rows, in the order shown: installed voices first (the content's own at the top),

@@ -3,7 +3,8 @@
 // and its heading in the content check's report. Qt Core only, so that the content check
 // reads it without the screens; learn plugs in how each one opens
 // (learn/activity_screens.h). Adding an activity: a row here, its screen in its own
-// folder, its opening in activity_screens.cpp.
+// folder, its opening in activity_screens.cpp; a lesson gives its screen's maker from its
+// own folder instead (lessons/lesson_screens.h).
 #pragma once
 
 #include "games/games_content.h"

@@ -9,8 +9,6 @@
 namespace zumirel {
 
 namespace {
-QStringList& pending() { return Shell::instance().contentReport.pending; }
-bool& scheduled() { return Shell::instance().contentReport.scheduled; }
 constexpr int kListedFiles = 12;
 }  // namespace
 
@@ -23,19 +21,21 @@ QString contentFailureText(const QStringList& lines) {
   return text;
 }
 
-void reportContentFailure(const QString& path, const QString& why) {
+void reportContentFailure(Shell& shell, const QString& path, const QString& why) {
+  Shell::ContentReport& report = shell.contentReport;
   const QString line = why.isEmpty() ? path : path + QStringLiteral(" (") + why + ')';
-  if (!pending().contains(line)) pending().append(line);
-  if (!scheduled()) {
-    scheduled() = true;
-    QTimer::singleShot(0, [] { flushContentReport(); });
+  if (!report.pending.contains(line)) report.pending.append(line);
+  if (!report.scheduled) {
+    report.scheduled = true;
+    QTimer::singleShot(0, shell.context(), [&shell] { flushContentReport(shell); });
   }
 }
 
-void flushContentReport() {
-  scheduled() = false;
-  if (pending().isEmpty()) return;
-  const QStringList lines = std::exchange(pending(), {});
+void flushContentReport(Shell& shell) {
+  Shell::ContentReport& report = shell.contentReport;
+  report.scheduled = false;
+  if (report.pending.isEmpty()) return;
+  const QStringList lines = std::exchange(report.pending, {});
   platform::msgBox(contentFailureText(lines), kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
 }
 

@@ -26,7 +26,7 @@ void decodeMainMenuSkinAhead(const Folders& folders) {
 
 }  // namespace
 
-Intro::Intro(const Folders& folders) : Screen(folders, QSize(434, 240), Qt::black) {
+Intro::Intro(Shell& shell, const Folders& folders) : Screen(shell, folders, QSize(434, 240), Qt::black) {
   // While the intro shows.
   decodeMainMenuSkinAhead(folders);
   placeFirstHoverButton(QRect(140, 55, 54, 38));
@@ -42,7 +42,7 @@ void Intro::openMainMenu() {
   left_ = true;
   leaveTimer.stop();
   closeScreen(this);
-  showScreen(new MainMenu(folders()));
+  showScreen(new MainMenu(shell(), folders()));
   platform::forgetPicturesAhead(mainMenuSkinAhead());  // what the menu did not take is stale
 }
 

@@ -15,7 +15,7 @@ inline QString mainMenuSkinAhead() { return QStringLiteral("main menu skin"); }
 class Intro : public Screen {
   Q_OBJECT
  public:
-  explicit Intro(const Folders& folders);
+  Intro(Shell& shell, const Folders& folders);
 
   // Runs out 1100 ms after the intro opened: the intro leaves by itself.
   QTimer leaveTimer;

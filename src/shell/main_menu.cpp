@@ -7,7 +7,7 @@
 
 namespace zumirel {
 
-MainMenu::MainMenu(const Folders& folders) : Screen(folders, QSize(800, 600), Qt::black) {
+MainMenu::MainMenu(Shell& shell, const Folders& folders) : Screen(shell, folders, QSize(800, 600), Qt::black) {
   skinName = QLatin1String(skins::kMainMenu.folder);
   loadScreenSkin(*this);
 }
@@ -24,7 +24,7 @@ void MainMenu::onSkinButton(int index) {
       minimizeScreen(this);
       return;
     default:  // an activity's button: what the shell has plugged in
-      if (const MainMenuEntry* entry = Shell::instance().findMainMenuEntry(button)) (*entry)(*this);
+      if (const MainMenuEntry* entry = shell().findMainMenuEntry(button)) (*entry)(*this);
       return;
   }
 }

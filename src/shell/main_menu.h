@@ -8,7 +8,7 @@ namespace zumirel {
 class MainMenu : public Screen {
   Q_OBJECT
  public:
-  explicit MainMenu(const Folders& folders);
+  MainMenu(Shell& shell, const Folders& folders);
   void onSkinButton(int index) override;
 };
 

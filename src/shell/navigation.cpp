@@ -14,13 +14,11 @@ namespace zumirel {
 
 namespace {
 
-std::set<Screen*>& openScreens() { return Shell::instance().openScreens; }
-
 // The program ends when its last screen has closed (checked once the transition that
 // closed it has shown its next screen).
-void quitWhenNoScreenIsLeft() {
-  QTimer::singleShot(0, qApp, [] {
-    if (openScreens().empty()) QApplication::quit();
+void quitWhenNoScreenIsLeft(Shell& shell) {
+  QTimer::singleShot(0, shell.context(), [&shell] {
+    if (shell.openScreens.empty()) QApplication::quit();
   });
 }
 
@@ -28,9 +26,10 @@ platform::Stage* present(Screen* screen, platform::Stage::Mode mode, bool modal 
                          std::optional<QPoint> at = std::nullopt, Qt::WindowModality modality = Qt::NonModal) {
   auto* stage = new platform::Stage(screen, mode);
   stage->setWindowModality(modality);
-  openScreens().insert(screen);
-  QObject::connect(screen, &QObject::destroyed, qApp, [screen] {
-    if (openScreens().erase(screen)) quitWhenNoScreenIsLeft();
+  Shell& shell = screen->shell();
+  shell.openScreens.insert(screen);
+  QObject::connect(screen, &QObject::destroyed, shell.context(), [&shell, screen] {
+    if (shell.openScreens.erase(screen)) quitWhenNoScreenIsLeft(shell);
   });
   QPointer<Screen> guard(screen);
   stage->onCloseRequest = [guard] {
@@ -59,11 +58,12 @@ void showModalScreen(Screen* screen) {
 }
 
 void closeScreen(Screen* screen) {
-  if (!screen || !openScreens().count(screen)) return;
-  openScreens().erase(screen);
+  if (!screen || !screen->shell().openScreens.count(screen)) return;
+  Shell& shell = screen->shell();
+  shell.openScreens.erase(screen);
   screen->onLeave();
   platform::closeStage(platform::stageOf(screen));
-  quitWhenNoScreenIsLeft();
+  quitWhenNoScreenIsLeft(shell);
 }
 
 void minimizeScreen(Screen* screen) {
@@ -71,7 +71,7 @@ void minimizeScreen(Screen* screen) {
 }
 
 void goHome(Screen* from) {
-  showScreen(new MainMenu(from->folders()));
+  showScreen(new MainMenu(from->shell(), from->folders()));
   closeScreen(from);
 }
 
@@ -87,14 +87,6 @@ void minimizeAndExit(Screen* screen) {
   exitProgram();
 }
 
-int openScreenCount() { return int(openScreens().size()); }
-
-void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
-  Shell::instance().setMainMenuEntry(button, std::move(entry));
-}
-
-const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button) {
-  return Shell::instance().findMainMenuEntry(button);
-}
+int openScreenCount(const Shell& shell) { return int(shell.openScreens.size()); }
 
 }  // namespace zumirel

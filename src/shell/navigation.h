@@ -1,6 +1,6 @@
 // Moving between the screens of learn: showing a screen on its stage, closing one,
 // home, minimize and exit. Each transition shows the new screen first and closes the
-// old one afterwards.
+// old one afterwards. The open screens are kept in the screen's shell (Screen::shell()).
 #pragma once
 
 #include "shell/shell.h"
@@ -70,12 +70,7 @@ bool navigateStandard(Screen& screen, Button button, Button home) {
   return false;
 }
 
-// The number of screens that are open now.
-int openScreenCount();
-
-// What the main menu's activity buttons open, in the program's shell (Shell); the
-// activities plug in there (learn/activity_screens.h).
-void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
-const MainMenuEntry* findMainMenuEntry(skins::MainMenuButton button);
+// The number of screens of `shell` that are open now.
+int openScreenCount(const Shell& shell);
 
 }  // namespace zumirel

@@ -21,13 +21,14 @@ platform::ImageControl* makeAnchor(QWidget* parent) {
 }
 }  // namespace
 
-Screen::Screen(const Folders& folders, QSize designSize, QColor backColor)
+Screen::Screen(Shell& shell, const Folders& folders, QSize designSize, QColor backColor)
     : skinButtons(makeAnchor(this), platform::copyImageControl,
                   [this](platform::ImageControl* button, int index) {
                     connect(button, &platform::ImageControl::mouseMoved, this,
                             [this, index] { highlightSkinButton(*this, index); });
                     connect(button, &platform::ImageControl::clicked, this, [this, index] { onSkinButton(index); });
                   }),
+      shell_(shell),
       folders_(folders),
       backColor_(backColor) {
   setFixedSize(designSize);
@@ -75,7 +76,7 @@ QPixmap Screen::loadContentPicture(const QString& path, const QString& source) {
 }
 
 void Screen::reportContentFile(const QString& path, const QString& why) {
-  if (reportedFiles_.insert(path).second) reportContentFailure(path, why);
+  if (reportedFiles_.insert(path).second) reportContentFailure(shell_, path, why);
 }
 
 void Screen::setBackground(const QPixmap& picture) {

@@ -1,5 +1,6 @@
 // The screens of learn. A screen is a design-size widget with the product title as its
-// caption; it is shown on a stage when opened and destroyed when left. Every screen
+// caption; it is shown on a stage when opened and destroyed when left. It is made with the
+// program's shell and folders, and hands both to the screens it opens. Every screen
 // carries the array skinButtons of its skin's hover buttons (member 0 placed by the
 // screen), which the skin routines fill and clear.
 #pragma once
@@ -19,11 +20,16 @@
 
 namespace zumirel {
 
+class Shell;
+
 class Screen : public QWidget {
   Q_OBJECT
  public:
-  Screen(const Folders& folders, QSize designSize, QColor backColor);
+  Screen(Shell& shell, const Folders& folders, QSize designSize, QColor backColor);
   ~Screen() override;
+
+  // The program's shell, which outlives the screen.
+  Shell& shell() const { return shell_; }
 
   // The program's folders.
   const Folders& folders() const { return folders_; }
@@ -78,6 +84,7 @@ class Screen : public QWidget {
   void placeFirstHoverButton(QRect rect);
 
  private:
+  Shell& shell_;
   Folders folders_;
   QPixmap background_;
   QColor backColor_;

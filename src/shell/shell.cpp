@@ -2,22 +2,6 @@
 
 namespace zumirel {
 
-namespace {
-Shell* programShell = nullptr;
-}  // namespace
-
-Shell::Shell() : previous_(programShell) { programShell = this; }
-
-Shell::~Shell() {
-  if (programShell == this) programShell = previous_;
-}
-
-Shell& Shell::instance() {
-  if (programShell) return *programShell;
-  static Shell made;
-  return made;
-}
-
 void Shell::setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry) {
   mainMenuEntries_[button] = std::move(entry);
 }

@@ -1,13 +1,16 @@
 // What learn's shell keeps for the run: the screens that are open, what the main menu's
 // activity buttons open, the content files waiting to be named in a message, and the
 // Flash player program waiting for a game. learn's main() owns the program's Shell and
-// hands it on (the activities plug into it); the navigation and content report functions
-// work on it.
+// hands it on as it hands on the Folders: to every screen it makes, which keeps it
+// (Screen::shell()) and gives it to the screens it opens. The activities plug into it; the
+// navigation and content report functions work on the shell of the screen they are given.
+// A test or tool that shows screens makes a Shell of its own, which outlives them.
 #pragma once
 
 #include "platform/flash_process.h"
 #include "shell/skins.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 
@@ -25,15 +28,9 @@ using MainMenuEntry = std::function<void(MainMenu& menu)>;
 
 class Shell {
  public:
-  // Becomes the program's shell until it ends.
-  Shell();
-  ~Shell();
+  Shell() = default;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
-
-  // The program's shell: the one its main() made; a program that makes none (a test, a
-  // tool) has one made on first use.
-  static Shell& instance();
 
   // What the main menu's activity `button` opens.
   void setMainMenuEntry(skins::MainMenuButton button, MainMenuEntry entry);
@@ -53,9 +50,13 @@ class Shell {
   // child may choose.
   QPointer<platform::FlashPlayerProcess> waitingFlashPlayer;
 
+  // The context of what the shell's functions leave for the event loop (a screen's end
+  // seen, a message to show): it goes with the shell.
+  QObject* context() { return &context_; }
+
  private:
   std::map<skins::MainMenuButton, MainMenuEntry> mainMenuEntries_;
-  Shell* previous_;
+  QObject context_;
 };
 
 }  // namespace zumirel

@@ -44,7 +44,7 @@ void countSkinButtons(Screen& screen) {
   if (n <= kMostButtonPictures &&
       (platform::plainFileExists(folder + skins::skinHighlightPicture(n)) ||
        platform::plainFileExists(folder + skins::skinButtonPicture(n + 1))))
-    reportContentFailure(missing, QStringLiteral("file not found"));
+    reportContentFailure(screen.shell(), missing, QStringLiteral("file not found"));
 }
 
 void placeSkinButtons(Screen& screen) {

@@ -6,7 +6,7 @@
 // a consonant); else the one before it. A vowel without a consonant before it (a broken
 // diphthong, ba-it for bayt) is no syllable of Arabic.
 #include "lesson_data.h"
-#include "numbers.h"
+#include "lessons/numbers/numbers.h"
 #include "test_support.h"
 
 #include <QProcess>

@@ -2,7 +2,7 @@
 // word and the form it takes there, and how a vowelled word is handed to the speech
 // synthesiser.
 #include "lesson_data.h"
-#include "numbers.h"
+#include "lessons/numbers/numbers.h"
 #include "test_support.h"
 
 #include <QFile>

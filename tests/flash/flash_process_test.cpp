@@ -86,7 +86,7 @@ class FlashProcessTest : public ShellTest {
       dir.write(QString("data/games/%1.swf").arg(game), movie.readAll());
     }
     FlashPlayerProcess::setProgram(testing_support::binDir() + "/zumirel-flash");
-    menu = new MainMenu(folders);
+    menu = new MainMenu(shell, folders);
     zumirel::showScreen(menu);
     testing_support::pump();
     // The games menu runs modally: one left open where a step failed would hold the test

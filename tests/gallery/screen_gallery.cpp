@@ -23,6 +23,7 @@
 #include "shell/intro.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,7 +137,7 @@ void drawActivity(Group group, zumirel::Screen* screen, const QString& name, con
       auto* puzzle = static_cast<zumirel::PuzzleScreen*>(screen);
       zumirel::showScreen(puzzle);
       shoot(puzzle, name);
-      auto* chooser = new zumirel::PictureChooser(folders, games);
+      auto* chooser = new zumirel::PictureChooser(puzzle->shell(), folders, games);
       chooser->show();
       shoot(chooser, "puzzle-chooser");
       chooser->onThumbnail(4);
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  zumirel::Shell shell;  // handed to every screen drawn; it outlives the application
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (argc < 2) {
@@ -208,7 +210,7 @@ int main(int argc, char** argv) {
   zumirel::GamesState games;
 
   {
-    auto* intro = new zumirel::Intro(folders);
+    auto* intro = new zumirel::Intro(shell, folders);
     intro->leaveTimer.stop();
     shoot(intro, "intro");
     delete intro;
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
   // Every activity of the table, its first picture named after it ("main-menu").
   for (const zumirel::activities::Activity& a : zumirel::activities::kActivities) {
     const QString name = QString::fromLatin1(a.id).replace('_', '-');
-    drawActivity(a.group, zumirel::makeActivityScreen(a.group, folders, games), name, folders, games);
+    drawActivity(a.group, zumirel::makeActivityScreen(a.group, shell, folders, games), name, folders, games);
   }
 
   {

@@ -59,7 +59,7 @@ class GamesMenuTest : public ShellTest {
       ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
       dir.write(QString("data/games/%1.swf").arg(game), movie.readAll());
     }
-    menu = new MainMenu(folders);
+    menu = new MainMenu(shell, folders);
     zumirel::showScreen(menu);
     testing_support::pump();
   }

@@ -39,7 +39,7 @@ class PuzzleScreenTest : public ShellTest {
 };
 
 TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
-  PuzzleScreen s(folders, games);
+  PuzzleScreen s(shell, folders, games);
   s.onSkinButton(indexOf(PuzzleButton::Start));
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("بازل الصور"));
@@ -48,7 +48,7 @@ TEST_F(PuzzleScreenTest, StartWithoutAPictureSaysSoAndLeavesTheBoardEmpty) {
 }
 
 TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
-  PuzzleScreen s(folders, games);
+  PuzzleScreen s(shell, folders, games);
   choose(s, [](PictureChooser& c) { c.onThumbnail(7); });
   EXPECT_EQ(games.puzzlePicture, QString("7.JPG"));
   EXPECT_TRUE(sameColour(modelColour(s), colour(7)));
@@ -64,7 +64,7 @@ TEST_F(PuzzleScreenTest, ChoosingAThumbnailSetsTheModelTheTilesComeAtStart) {
 }
 
 TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
-  PuzzleScreen s(folders, games);
+  PuzzleScreen s(shell, folders, games);
   auto closeBox = [](PictureChooser& c) { zumirel::platform::stageOf(&c)->close(); };
   choose(s, closeBox);  // first visit: nothing chosen, nothing changes
   EXPECT_TRUE(s.board->myPicture().isNull());
@@ -76,7 +76,7 @@ TEST_F(PuzzleScreenTest, ClosingTheChooserKeepsOrReloadsTheChoiceBefore) {
 
 TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
   QFile::remove(dir.path() + "data/pic_puzzle/5.JPG");
-  PictureChooser c(folders, games);
+  PictureChooser c(shell, folders, games);
   for (int i = 0; i < zumirel::games::kPuzzlePictureCount; ++i) {
     const QRect r = c.thumbnails[i]->geometry();
     EXPECT_EQ(r, QRect(std::lround((30 + 2420 * (i % 4)) / 15.0), std::lround((15 + 2615 * (i / 4)) / 15.0), 158, 171))
@@ -91,14 +91,14 @@ TEST_F(PuzzleScreenTest, TheChooserLaysOutTwelveThumbnailsAndShowsThemWhole) {
 }
 
 TEST_F(PuzzleScreenTest, BackAndAgainGivesAnEmptyBoard) {
-  auto* s = new PuzzleScreen(folders, games);
+  auto* s = new PuzzleScreen(shell, folders, games);
   zumirel::showScreen(s);
   choose(*s, [](PictureChooser& c) { c.onThumbnail(1); });
   s->onSkinButton(indexOf(PuzzleButton::Start));
   s->onSkinButton(indexOf(PuzzleButton::Home));
   testing_support::pump();
   ASSERT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
-  auto* again = new PuzzleScreen(folders, games);
+  auto* again = new PuzzleScreen(shell, folders, games);
   zumirel::showScreen(again);
   EXPECT_TRUE(again->board->myPicture().isNull());
   EXPECT_EQ(again->board->tileCount(), 0);

@@ -28,7 +28,7 @@ class ShadowGameTest : public ShellTest {
 };
 
 TEST_F(ShadowGameTest, AWrongDropDoesNothingARightOneFillsLocksAndPlays) {
-  ShadowGame g(folders);
+  ShadowGame g(shell, folders);
   g.show();
   dragOnto(g, 0, 0);  // picture 1 onto shadow 1, which takes picture 6
   EXPECT_FALSE(g.shadows[0]->hasPicture());
@@ -48,7 +48,7 @@ TEST_F(ShadowGameTest, AWrongDropDoesNothingARightOneFillsLocksAndPlays) {
 }
 
 TEST_F(ShadowGameTest, EveryPairMatchesInAnyOrderAndALockedPairTakesNothingMore) {
-  ShadowGame g(folders);
+  ShadowGame g(shell, folders);
   g.show();
   // picture n goes to the shadow that takes it: shadow 2 (1), 4 (2), 5 (3), 6 (4), 3 (5), 1 (6)
   const int targetOf[6] = {1, 3, 4, 5, 2, 0};
@@ -64,7 +64,7 @@ TEST_F(ShadowGameTest, EveryPairMatchesInAnyOrderAndALockedPairTakesNothingMore)
 }
 
 TEST_F(ShadowGameTest, AnOutlineFollowsThePointerWhileDragging) {
-  ShadowGame g(folders);
+  ShadowGame g(shell, folders);
   g.show();
   zumirel::platform::ImageControl* p = g.pictures[2];
   mouse::press(p, QPoint(10, 10));
@@ -80,7 +80,7 @@ TEST_F(ShadowGameTest, AnOutlineFollowsThePointerWhileDragging) {
 
 TEST_F(ShadowGameTest, AMissingBitmapLeavesThePairOpen) {
   QFile::remove(dir.path() + "data/graphic/games/ZELL/3.bmp");
-  ShadowGame g(folders);
+  ShadowGame g(shell, folders);
   g.show();
   dragOnto(g, 2, 4);  // picture 3 onto shadow 5
   testing_support::pump();
@@ -92,13 +92,13 @@ TEST_F(ShadowGameTest, AMissingBitmapLeavesThePairOpen) {
 }
 
 TEST_F(ShadowGameTest, ANewVisitIsANewGame) {
-  auto* g = new ShadowGame(folders);
+  auto* g = new ShadowGame(shell, folders);
   zumirel::showScreen(g);
   dragOnto(*g, 0, 1);
   ASSERT_FALSE(g->shadows[1]->isEnabled());
   g->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ShadowGameButton::Home));
   testing_support::pump();
-  auto* again = new ShadowGame(folders);
+  auto* again = new ShadowGame(shell, folders);
   zumirel::showScreen(again);
   EXPECT_TRUE(again->shadows[1]->isEnabled());
   EXPECT_FALSE(again->shadows[1]->hasPicture());

@@ -158,7 +158,7 @@ class SkinHardening : public ShellTest {};
 TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay) {
   writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
   QFile::remove(dir.path() + "data/graphic/main/3u.bmp");
-  zumirel::MainMenu menu(folders);
+  zumirel::MainMenu menu(shell, folders);
   testing_support::pump();
   EXPECT_EQ(menu.lastSkinButton, 1);  // the count ends at the lost picture
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(SkinHardening, AButtonPictureLostInTheMiddleIsNamedTheButtonsBeforeItStay
 TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
   writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
   QFile::remove(dir.path() + "data/graphic/main/7u.bmp");
-  zumirel::MainMenu menu(folders);
+  zumirel::MainMenu menu(shell, folders);
   testing_support::pump();
   EXPECT_EQ(menu.lastSkinButton, 5);
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(SkinHardening, TheLastButtonLostIsNamedByItsHighlight) {
 
 TEST_F(SkinHardening, AWholeSkinSaysNothing) {
   writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
-  zumirel::MainMenu menu(folders);
+  zumirel::MainMenu menu(shell, folders);
   testing_support::pump();
   EXPECT_EQ(menu.lastSkinButton, 6);
   EXPECT_TRUE(boxes.shown().empty());

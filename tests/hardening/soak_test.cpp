@@ -63,7 +63,7 @@ class Soak : public ShellTest {
 };
 
 TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
-  QuranReader q(folders);
+  QuranReader q(shell, folders);
   q.show();
   ASSERT_TRUE(q.loadedOk());
   int steps = 0;

@@ -30,6 +30,7 @@
 #include "shell/content_report.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 #include "silent_flash_player.h"
 
 #include <QElapsedTimer>
@@ -147,15 +148,15 @@ void linger(const zumirel::platform::EffectDevice& device) {
   while (!device.isFinished() && t.elapsed() < 400) pump(5);
 }
 
-void driveMainMenu(const zumirel::Folders& folders) {
-  auto* menu = new zumirel::MainMenu(folders);
+void driveMainMenu(zumirel::Shell& shell, const zumirel::Folders& folders) {
+  auto* menu = new zumirel::MainMenu(shell, folders);
   zumirel::showScreen(menu);
   hardening::hoverEveryButton(*menu);
   zumirel::closeScreen(menu);
 }
 
-void driveLetters(const zumirel::Folders& folders, int item) {
-  auto* s = new zumirel::LettersLesson(folders);
+void driveLetters(zumirel::Shell& shell, const zumirel::Folders& folders, int item) {
+  auto* s = new zumirel::LettersLesson(shell, folders);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int letter = item >= 1 ? item : 1;
@@ -171,8 +172,8 @@ void driveLetters(const zumirel::Folders& folders, int item) {
   zumirel::closeScreen(s);
 }
 
-void driveNumbers(const zumirel::Folders& folders, int item) {
-  auto* s = new zumirel::NumbersLesson(folders);
+void driveNumbers(zumirel::Shell& shell, const zumirel::Folders& folders, int item) {
+  auto* s = new zumirel::NumbersLesson(shell, folders);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int number = item >= 0 ? item : 2;
@@ -188,8 +189,8 @@ void driveNumbers(const zumirel::Folders& folders, int item) {
   zumirel::closeScreen(s);
 }
 
-void driveReader(const zumirel::Folders& folders, int item, bool pageItem) {
-  auto* menu = new zumirel::MainMenu(folders);
+void driveReader(zumirel::Shell& shell, const zumirel::Folders& folders, int item, bool pageItem) {
+  auto* menu = new zumirel::MainMenu(shell, folders);
   zumirel::showScreen(menu);
   zumirel::QuranReader::openFrom(*menu);
   pump();
@@ -223,8 +224,8 @@ void driveReader(const zumirel::Folders& folders, int item, bool pageItem) {
   pump();
 }
 
-void drivePuzzle(const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
-  auto* s = new zumirel::PuzzleScreen(folders, games);
+void drivePuzzle(zumirel::Shell& shell, const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
+  auto* s = new zumirel::PuzzleScreen(shell, folders, games);
   zumirel::showScreen(s);
   hardening::hoverEveryButton(*s);
   const int picture = item >= 0 ? item : 0;
@@ -237,8 +238,8 @@ void drivePuzzle(const zumirel::Folders& folders, zumirel::GamesState& games, in
   zumirel::closeScreen(s);
 }
 
-void driveShadow(const zumirel::Folders& folders) {
-  auto* g = new zumirel::ShadowGame(folders);
+void driveShadow(zumirel::Shell& shell, const zumirel::Folders& folders) {
+  auto* g = new zumirel::ShadowGame(shell, folders);
   zumirel::showScreen(g);
   hardening::hoverEveryButton(*g);
   // Picture n goes to the shadow that takes it.
@@ -251,8 +252,8 @@ void driveShadow(const zumirel::Folders& folders) {
   zumirel::closeScreen(g);
 }
 
-void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
-  auto* menu = new zumirel::MainMenu(folders);
+void driveGamesMenu(zumirel::Shell& shell, const zumirel::Folders& folders, zumirel::GamesState& games, int item) {
+  auto* menu = new zumirel::MainMenu(shell, folders);
   zumirel::showScreen(menu);
   // Flash game n, or the first one.
   const int firstFlash = zumirel::skins::indexOf(zumirel::GamesMenuEntry::TargetsGame);
@@ -276,30 +277,30 @@ void driveGamesMenu(const zumirel::Folders& folders, zumirel::GamesState& games,
   zumirel::closeScreen(menu);
 }
 
-void drive(const zumirel::Folders& folders, zumirel::GamesState& games, Group g, const Use& use,
+void drive(zumirel::Shell& shell, const zumirel::Folders& folders, zumirel::GamesState& games, Group g, const Use& use,
            const QString& relative) {
   switch (g) {
     case Group::MainMenu:
     case Group::WholeContent:
-      driveMainMenu(folders);
+      driveMainMenu(shell, folders);
       return;
     case Group::Letters:
-      driveLetters(folders, use.item);
+      driveLetters(shell, folders, use.item);
       return;
     case Group::Numbers:
-      driveNumbers(folders, use.item);
+      driveNumbers(shell, folders, use.item);
       return;
     case Group::Reader:
-      driveReader(folders, use.item, relative.toLower().startsWith("m_pic/"));
+      driveReader(shell, folders, use.item, relative.toLower().startsWith("m_pic/"));
       return;
     case Group::Puzzle:
-      drivePuzzle(folders, games, use.item);
+      drivePuzzle(shell, folders, games, use.item);
       return;
     case Group::ShadowGame:
-      driveShadow(folders);
+      driveShadow(shell, folders);
       return;
     case Group::GamesMenu:
-      driveGamesMenu(folders, games, use.item);
+      driveGamesMenu(shell, folders, games, use.item);
       return;
   }
 }
@@ -354,6 +355,7 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Group, Damage>> {
   static testing_support::ScratchFolder* scratch_;
   static QString source_;
   static zumirel::Folders folders;
+  zumirel::Shell shell;  // the test's, handed to the screens it drives
   zumirel::GamesState games;
   int exits_ = 0;
 };
@@ -395,9 +397,9 @@ TEST_P(Sweep, EveryFileOfTheScreen) {
     games.flashGame = 0;
 
     lingerFor = kindOf(relative) == Kind::Sound ? relative : QString();
-    drive(folders, games, group, *useOf(relative), relative);
+    drive(shell, folders, games, group, *useOf(relative), relative);
     hardening::closeAllStages();
-    zumirel::flushContentReport();
+    zumirel::flushContentReport(shell);
 
     const hardening::Snapshot after = hardening::take(scratch_->path(), folders.temp);
     EXPECT_EQ(hardening::differences(before, after), QString()) << "written outside the temporary folder";
@@ -500,14 +502,14 @@ TEST_F(Sweep, HostilePagePacksMeetTheReaderOnAPageTurn) {
     c.make();
     const hardening::Snapshot before = hardening::take(scratch_->path(), folders.temp);
     boxes.clear();
-    auto* menu = new zumirel::MainMenu(folders);
+    auto* menu = new zumirel::MainMenu(shell, folders);
     zumirel::showScreen(menu);
     zumirel::QuranReader::openFrom(*menu);
     pump();
     const auto readers = hardening::screensOf<zumirel::QuranReader>();
     ASSERT_EQ(readers.size(), 1u);
     readers[0]->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));  // 583
-    zumirel::flushContentReport();
+    zumirel::flushContentReport(shell);
     EXPECT_EQ(readers[0]->pageSelector->text(), QString("582"));
     EXPECT_EQ(readers[0]->model().page(), 582);
     EXPECT_EQ(hardening::screensOf<zumirel::QuranReader>().size(), 1u);  // the reader goes on

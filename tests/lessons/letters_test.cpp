@@ -15,7 +15,7 @@ class LettersTest : public LessonTest {
 };
 
 TEST_F(LettersTest, OpensOnLetterOneSilently) {
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   EXPECT_EQ(s.letterFrame->geometry(), QRect(710, 48, 60, 60));
   EXPECT_TRUE(s.largeLetter->hasPicture());
   for (int k = 0; k < 3; ++k) {
@@ -29,7 +29,7 @@ TEST_F(LettersTest, OpensOnLetterOneSilently) {
 }
 
 TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   const int columns[7] = {710, 640, 570, 500, 430, 360, 290};
   const int rows[4] = {48, 118, 188, 258};
   for (int i = 0; i < 28; ++i) {
@@ -40,7 +40,7 @@ TEST_F(LettersTest, TheGridRunsRightToLeftInFourRowsOfSeven) {
 }
 
 TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.letterButtons[0], Qt::LeftButton);
   EXPECT_EQ(played(s), QString("snd/chars/1.wav"));
@@ -51,7 +51,7 @@ TEST_F(LettersTest, AClickShowsTheLetterAndSpeaksItEvenTheFirstOne) {
 }
 
 TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.letterButtons[4], Qt::LeftButton);
   QTest::mouseClick(s.panelNames[1], Qt::LeftButton);
@@ -71,7 +71,7 @@ TEST_F(LettersTest, ThePanelsFrameAndPlayTheWordsOfTheLetterPressedLast) {
 }
 
 TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.letterButtons[2], Qt::LeftButton);
   QTest::mouseClick(s.panelNames[0], Qt::LeftButton);  // a 2 s word
@@ -89,7 +89,7 @@ TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
 TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
   QFile::remove(dir.path() + "data/chars_large/3.bmp");
   QFile::remove(dir.path() + "data/snd/chars/3.wav");
-  LettersLesson s(folders);
+  LettersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.letterButtons[2], Qt::LeftButton);
   testing_support::pump();

@@ -38,7 +38,7 @@ class NumbersTest : public LessonTest {
 };
 
 TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   EXPECT_EQ(s.numberFrame->geometry(), QRect(695, 83, 60, 60));
   EXPECT_TRUE(s.largeNumber->hasPicture());
   EXPECT_TRUE(visibleApples(s).empty());
@@ -49,14 +49,14 @@ TEST_F(NumbersTest, OpensOnZeroWithAnEmptyBoardAndNoSound) {
 }
 
 TEST_F(NumbersTest, TheGridRunsRightToLeftInRowsOfFourFourAndThree) {
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   const QPoint places[11] = {{695, 83},  {625, 83},  {555, 83},  {485, 83},  {695, 153}, {625, 153},
                              {555, 153}, {485, 153}, {695, 223}, {625, 223}, {555, 223}};
   for (int n = 0; n < 11; ++n) EXPECT_EQ(s.numberButtons[n]->geometry(), QRect(places[n], QSize(60, 60))) << n;
 }
 
 TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.numberButtons[0], Qt::LeftButton);
   EXPECT_TRUE(s.effects.fileName().endsWith("snd/tavesh/0.wav"));
@@ -67,7 +67,7 @@ TEST_F(NumbersTest, ZeroIsSpokenAndShowsNoApple) {
 }
 
 TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.numberButtons[10], Qt::LeftButton);
   std::vector<int> order;
@@ -95,7 +95,7 @@ TEST_F(NumbersTest, TenCountsEveryAppleRightColumnFirstNeverOverASound) {
 }
 
 TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.numberButtons[10], Qt::LeftButton);
   runUntil(8000, [&] { return s.countShown >= 4; });
@@ -112,7 +112,7 @@ TEST_F(NumbersTest, ANewNumberDuringACountStartsAgainFromNothing) {
 TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
   QFile::remove(dir.path() + "data/snd/tavesh/3.wav");
   QFile::remove(dir.path() + "data/snd/tavesh/click.wav");
-  NumbersLesson s(folders);
+  NumbersLesson s(shell, folders);
   s.show();
   QTest::mouseClick(s.numberButtons[3], Qt::LeftButton);
   runUntil(2600, [&] { return s.countShown == 3; });
@@ -121,7 +121,7 @@ TEST_F(NumbersTest, AMissingSoundCountsAsEndedAndTheCountGoesOn) {
 }
 
 TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
-  auto* s = new NumbersLesson(folders);
+  auto* s = new NumbersLesson(shell, folders);
   zumirel::showScreen(s);
   QTest::mouseClick(s->numberButtons[5], Qt::LeftButton);
   runUntil(4000, [&] { return s->countShown >= 2; });
@@ -132,7 +132,7 @@ TEST_F(NumbersTest, LeavingDuringACountAndComingBackStartsEmpty) {
   EXPECT_TRUE(left.isNull());  // and the lesson is gone
   auto menus = screensOf<zumirel::MainMenu>();
   ASSERT_EQ(menus.size(), 1u);
-  auto* again = new NumbersLesson(folders);
+  auto* again = new NumbersLesson(shell, folders);
   zumirel::openActivity(menus[0], again);
   testing_support::pump(1200);
   EXPECT_TRUE(visibleApples(*again).empty());

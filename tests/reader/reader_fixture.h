@@ -86,7 +86,7 @@ class ReaderTest : public ShellTest {
 
   // A reader on the test's content, shown.
   std::unique_ptr<zumirel::QuranReader> open() {
-    auto q = std::make_unique<zumirel::QuranReader>(folders);
+    auto q = std::make_unique<zumirel::QuranReader>(shell, folders);
     q->show();
     return q;
   }

@@ -520,7 +520,7 @@ TEST_F(ReaderScreenTest, HomeRemovesEveryPageItUnpacked) {
   for (const Case& c : cases) {
     writePages();
     for (const QString& f : tempFiles()) QFile::remove(folders.temp + f);
-    auto* q = new QuranReader(folders);
+    auto* q = new QuranReader(shell, folders);
     zumirel::showScreen(q);
     c.moves(*q);
     clickButton(*q, Button::Recite);
@@ -535,7 +535,7 @@ TEST_F(ReaderScreenTest, HomeRemovesEveryPageItUnpacked) {
 }
 
 TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
-  auto* menu = new zumirel::MainMenu(folders);
+  auto* menu = new zumirel::MainMenu(shell, folders);
   zumirel::showScreen(menu);
   QuranReader::openFrom(*menu);
   testing_support::pump();
@@ -567,7 +567,7 @@ TEST_F(ReaderScreenTest, AMissingOrRefusedDatabaseKeepsTheMainMenu) {
     else
       writeDatabase(ayas, "another");
     boxes.clear();
-    auto* menu = new zumirel::MainMenu(folders);
+    auto* menu = new zumirel::MainMenu(shell, folders);
     zumirel::showScreen(menu);
     QuranReader::openFrom(*menu);
     testing_support::pump();
@@ -635,7 +635,7 @@ TEST_F(ReaderScreenTest, WithoutAPrivateTemporaryFolderNoPageIsUnpackedAnywhere)
     env.set("XDG_CACHE_HOME", dir.path() + "work/582.jpg");  // a file, no folder
     const zumirel::Folders noTemp = zumirel::Folders::ofProgram(dir.path());
     ASSERT_EQ(noTemp.temp, QString());
-    auto* menu = new zumirel::MainMenu(noTemp);
+    auto* menu = new zumirel::MainMenu(shell, noTemp);
     zumirel::showScreen(menu);
     for (int attempt = 0; attempt < 2; ++attempt) {
       boxes.clear();
@@ -668,7 +668,7 @@ TEST_F(ReaderScreenTest, WithoutAPrivateTemporaryFolderNoPageIsUnpackedAnywhere)
   EXPECT_EQ(fallback.temp, runtime + QString("/zumirel-%1/").arg(::getuid()));
   boxes.clear();
   {
-    auto q = std::make_unique<QuranReader>(fallback);
+    auto q = std::make_unique<QuranReader>(shell, fallback);
     EXPECT_TRUE(q->loadedOk());
     EXPECT_TRUE(sameColour(shownPageColour(*q), pageColour(582)));
     EXPECT_EQ(filesIn(fallback.temp), QStringList{"582.jpg"});
@@ -741,7 +741,7 @@ TEST_F(ReaderScreenTest, AFullTemporaryFolderIsOneMessageNamingTheFolder) {
     {
       boxes.clear();
       QString why;
-      auto* menu = new zumirel::MainMenu(folders);
+      auto* menu = new zumirel::MainMenu(shell, folders);
       zumirel::showScreen(menu);
       ASSERT_TRUE(i.fill(&why));
       QuranReader::openFrom(*menu);

@@ -96,7 +96,7 @@ class SelectorTest : public ReaderTest {
  protected:
   // The reader full screen on a stage of its own, as learn shows it.
   QuranReader* openOnStage() {
-    auto* q = new QuranReader(folders);
+    auto* q = new QuranReader(shell, folders);
     stage = new Stage(q, Stage::Mode::FullScreen);
     stage->present();
     QApplication::setActiveWindow(stage);

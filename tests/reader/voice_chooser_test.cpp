@@ -84,7 +84,7 @@ class VoiceChooserTest : public ReaderTest {
   }
 
   QuranReader* openOnStage() {
-    auto* q = new QuranReader(folders);
+    auto* q = new QuranReader(shell, folders);
     auto* stage = new Stage(q, Stage::Mode::FullScreen);
     stage->present();
     QApplication::setActiveWindow(stage);
@@ -151,7 +151,7 @@ TEST_F(VoiceChooserTest, AClickSwitchesBetweenInstalledVoices) {
   // The choice is kept: a reader opened later recites with the voice chosen last.
   c = openChooser(*q);
   clickOn(*rowOf(*c, "husary", true));
-  QuranReader again(folders);
+  QuranReader again(shell, folders);
   EXPECT_EQ(again.voiceNameLabel->text(), QString::fromUtf8("الحصري"));
 }
 

@@ -153,7 +153,7 @@ TEST_P(PerAyaRecitationTest, FollowsAyaAfterAyaAcrossAPageTurnAndASurahChangeHea
     std::lock_guard lock(mutex);
     framesOfFile.back() += qint64(b.frames);
   });
-  QuranReader q(folders);
+  QuranReader q(shell, folders);
   q.show();
   ASSERT_TRUE(q.loadedOk());
   std::vector<Followed> followed;

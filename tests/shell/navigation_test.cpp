@@ -22,7 +22,7 @@ class NavigationTest : public ShellTest {
 };
 
 TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   auto intros = screensOf<Intro>();
   ASSERT_EQ(intros.size(), 1u);
   Intro* intro = intros[0];
@@ -37,7 +37,7 @@ TEST_F(NavigationTest, IntroLeavesForTheMainMenuOnAClickExactlyOnce) {
 }
 
 TEST_F(NavigationTest, ThePointerOverTheIntrosEmptyHoverSlotShowsAndReportsNothing) {
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   ASSERT_EQ(screensOf<Intro>().size(), 1u);
   Intro* intro = screensOf<Intro>()[0];
   zumirel::platform::Stage* stage = stageOf(intro);
@@ -58,7 +58,7 @@ TEST_F(NavigationTest, TheMainMenusSkinIsReadWhileTheIntroShowsAndTheMenuTakesIt
   const int buttons = zumirel::skins::kMainMenu.buttonCount;
   for (int n = 1; n <= buttons; ++n)  // each button a picture of its own
     dir.writePicture(QString("data/graphic/main/%1u.bmp").arg(n), QSize(60, 40), QColor(20 * n, 20 * n, 20 * n));
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   EXPECT_EQ(picturesAheadIn(zumirel::mainMenuSkinAhead()), 1 + buttons);  // the background and every button
   // A picture changed after it was read ahead is read again.
   dir.writePicture("data/graphic/main/2u.bmp", QSize(90, 50), Qt::gray);
@@ -78,7 +78,7 @@ TEST_F(NavigationTest, TheMainMenusSkinIsReadWhileTheIntroShowsAndTheMenuTakesIt
 }
 
 TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   testing_support::pump(700);
   EXPECT_TRUE(screensOf<MainMenu>().empty());
   testing_support::pump(700);
@@ -88,7 +88,7 @@ TEST_F(NavigationTest, IntroLeavesByItselfAfterItsTimer) {
 
 TEST_F(NavigationTest, MainMenuRows) {
   int opened = 0;
-  zumirel::setMainMenuEntry(MainMenuButton::Reader, [&](MainMenu&) { ++opened; });
+  shell.setMainMenuEntry(MainMenuButton::Reader, [&](MainMenu&) { ++opened; });
   struct Row {
     int index;
     bool minimized;
@@ -105,7 +105,7 @@ TEST_F(NavigationTest, MainMenuRows) {
   for (const Row& row : rows) {
     exits = 0;
     opened = 0;
-    auto* menu = new MainMenu(folders);
+    auto* menu = new MainMenu(shell, folders);
     zumirel::showScreen(menu);
     menu->onSkinButton(row.index);
     EXPECT_EQ(stageOf(menu)->isMinimized(), row.minimized) << row.index;
@@ -114,20 +114,20 @@ TEST_F(NavigationTest, MainMenuRows) {
     zumirel::closeScreen(menu);
     testing_support::pump();
   }
-  zumirel::setMainMenuEntry(MainMenuButton::Reader, {});
+  shell.setMainMenuEntry(MainMenuButton::Reader, {});
 }
 
 TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   struct Activity : zumirel::Screen {
-    Activity(const zumirel::Folders& folders, int* unloads)
-        : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(zumirel::Shell& shell, const zumirel::Folders& folders, int* unloads)
+        : Screen(shell, folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
-  auto* menu = new MainMenu(folders);
+  auto* menu = new MainMenu(shell, folders);
   zumirel::showScreen(menu);
-  auto* activity = new Activity(folders, &unloads);
+  auto* activity = new Activity(shell, folders, &unloads);
   zumirel::openActivity(menu, activity);
   testing_support::pump();
   EXPECT_TRUE(screensOf<MainMenu>().empty());
@@ -137,18 +137,18 @@ TEST_F(NavigationTest, HomeShowsAFreshMainMenuAndClosesTheScreenWithItsUnload) {
   ASSERT_EQ(screensOf<MainMenu>().size(), 1u);
   EXPECT_EQ(screensOf<MainMenu>()[0]->lastSkinButton,
             indexOf(MainMenuButton::Exit));  // the new menu counted its skin again
-  EXPECT_EQ(zumirel::openScreenCount(), 1);
+  EXPECT_EQ(zumirel::openScreenCount(shell), 1);
 }
 
 TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
   struct Activity : zumirel::Screen {
-    Activity(const zumirel::Folders& folders, int* unloads)
-        : Screen(folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
+    Activity(zumirel::Shell& shell, const zumirel::Folders& folders, int* unloads)
+        : Screen(shell, folders, QSize(800, 600), Qt::gray), unloads_(unloads) {}
     void onLeave() override { ++*unloads_; }
     int* unloads_;
   };
   int unloads = 0;
-  auto* activity = new Activity(folders, &unloads);
+  auto* activity = new Activity(shell, folders, &unloads);
   zumirel::showScreen(activity);
   EXPECT_TRUE(zumirel::navigateStandard(*activity, LessonButton::MinimizeAndExit, LessonButton::Home));
   EXPECT_EQ(exits, 1);
@@ -157,7 +157,7 @@ TEST_F(NavigationTest, ExitEndsWithoutAnyUnload) {
 }
 
 TEST_F(NavigationTest, AFullScreenStageScalesTheDesignToTheMonitor) {
-  auto* menu = new MainMenu(folders);
+  auto* menu = new MainMenu(shell, folders);
   zumirel::showScreen(menu);
   testing_support::pump();
   zumirel::platform::Stage* stage = stageOf(menu);

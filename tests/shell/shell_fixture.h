@@ -1,5 +1,6 @@
 // A scratch content folder for the shell's screens, with the program's folders pointing
-// into it, message boxes captured and exitProgram observed instead of ending the test.
+// into it and a shell of the test's own, message boxes captured and exitProgram observed
+// instead of ending the test.
 #pragma once
 
 #include "games/games_state.h"
@@ -8,6 +9,7 @@
 #include "shell/folders.h"
 #include "shell/navigation.h"
 #include "shell/screen.h"
+#include "shell/shell.h"
 #include "shell/skins.h"
 #include "test_support.h"
 
@@ -68,6 +70,8 @@ class ShellTest : public ::testing::Test {
     return found;
   }
 
+  // The test's shell, handed to the screens it makes; it outlives them.
+  zumirel::Shell shell;
   testing_support::ScratchFolder dir;
   zumirel::Folders folders;
   zumirel::GamesState games;

@@ -10,7 +10,8 @@ namespace {
 
 class SkinnedScreen : public Screen {
  public:
-  SkinnedScreen(const zumirel::Folders& folders, const QString& skin) : Screen(folders, QSize(800, 600), Qt::black) {
+  SkinnedScreen(zumirel::Shell& shell, const zumirel::Folders& folders, const QString& skin)
+      : Screen(shell, folders, QSize(800, 600), Qt::black) {
     placeFirstHoverButton(QRect(140, 55, 54, 38));
     skinName = skin;
   }
@@ -29,7 +30,7 @@ using SkinTest = ShellTest;
 
 TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
   writeSkin("main", {QSize(60, 40), QSize(70, 50), QSize(80, 30)});
-  SkinnedScreen s(folders, "main");
+  SkinnedScreen s(shell, folders, "main");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.lastSkinButton, 2);
   EXPECT_EQ(s.skinButtons[0]->geometry(), QRect(10, 20, 60, 40));
@@ -43,7 +44,7 @@ TEST_F(SkinTest, PlacesEachButtonFromPicIniWithTheSizeOfItsNormalPicture) {
 TEST_F(SkinTest, CountingStopsAtTheFirstMissingNumber) {
   writeSkin("gap", {QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10), QSize(10, 10)});
   QFile::remove(dir.path() + "data/graphic/gap/4u.bmp");
-  SkinnedScreen s(folders, "gap");
+  SkinnedScreen s(shell, folders, "gap");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.lastSkinButton, 2);
   EXPECT_EQ(s.skinButtons.upperBound(), 2);
@@ -54,14 +55,14 @@ TEST_F(SkinTest, AFolderNamedLikeAButtonPictureDoesNotCount) {
   writeSkin("folder", {QSize(10, 10), QSize(10, 10), QSize(10, 10)});
   dir.makeFolder("data/graphic/folder/4u.bmp");
   dir.writePicture("data/graphic/folder/5u.bmp", QSize(10, 10));
-  SkinnedScreen s(folders, "folder");
+  SkinnedScreen s(shell, folders, "folder");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.lastSkinButton, 2);
 }
 
 TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
   dir.writePicture("data/graphic/bare/MAIN.jpg", QSize(800, 600));
-  SkinnedScreen s(folders, "bare");
+  SkinnedScreen s(shell, folders, "bare");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.lastSkinButton, -1);
   EXPECT_EQ(s.skinButtons.upperBound(), 0);
@@ -72,7 +73,7 @@ TEST_F(SkinTest, WithoutAnyButtonPictureOnlyTheUnmovedEmptyAnchorRemains) {
 TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
   writeSkin("abc", {QSize(10, 10), QSize(10, 10)});
   dir.write("data/graphic/abc/pic.ini", "[xy]\n1l=12.5\n1t=7\n2l=abc\n");
-  SkinnedScreen s(folders, "abc");
+  SkinnedScreen s(shell, folders, "abc");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(12, 7));  // 12.5 rounds to the even neighbour
   EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));   // "abc" and a missing key
@@ -81,7 +82,7 @@ TEST_F(SkinTest, ANonNumericOrMissingPlaceGivesZero) {
 TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
   writeSkin("noini", {QSize(10, 10), QSize(20, 20)});
   QFile::remove(dir.path() + "data/graphic/noini/pic.ini");
-  SkinnedScreen s(folders, "noini");
+  SkinnedScreen s(shell, folders, "noini");
   zumirel::loadScreenSkin(s);
   EXPECT_EQ(s.skinButtons[0]->pos(), QPoint(0, 0));
   EXPECT_EQ(s.skinButtons[1]->pos(), QPoint(0, 0));
@@ -90,7 +91,7 @@ TEST_F(SkinTest, AMissingPicIniPlacesEveryButtonAtTheCorner) {
 
 TEST_F(SkinTest, HoveringFromOneButtonOntoItsNeighbourLeavesOnlyThatOneLit) {
   writeSkin("hover", {QSize(60, 40), QSize(60, 40), QSize(60, 40)});
-  SkinnedScreen s(folders, "hover");
+  SkinnedScreen s(shell, folders, "hover");
   zumirel::loadScreenSkin(s);
   s.show();
   QTest::mouseMove(s.skinButtons[0], QPoint(5, 5));
@@ -112,7 +113,7 @@ TEST_F(SkinTest, ASwitchedOffButtonShowsNoHighlightAndTakesNoClick) {
     using SkinnedScreen::SkinnedScreen;
     std::vector<int> clicks;
     void onSkinButton(int index) override { clicks.push_back(index); }
-  } s(folders, "off");
+  } s(shell, folders, "off");
   zumirel::loadScreenSkin(s);
   s.show();
   s.skinButtons[1]->setEnabled(false);
@@ -127,7 +128,7 @@ TEST_F(SkinTest, AnUnreadablePictureIsNamedInAMessageOnceAndTheScreenGoesOn) {
   writeSkin("broken", {QSize(60, 40), QSize(60, 40)});
   QFile::remove(dir.path() + "data/graphic/broken/MAIN.jpg");
   dir.write("data/graphic/broken/2f.bmp", "not a bitmap");
-  SkinnedScreen s(folders, "broken");
+  SkinnedScreen s(shell, folders, "broken");
   zumirel::loadScreenSkin(s);
   s.show();
   testing_support::pump();

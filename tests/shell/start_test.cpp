@@ -61,7 +61,7 @@ TEST_F(LearnStart, TheIntroAndTheMainMenuShowWithoutFontconfigOrAFont) {
   PaintCount<Intro> introPaints;
   PaintCount<MainMenu> menuPaints;
 
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   ASSERT_TRUE(QTest::qWaitFor([&] { return introPaints.count > 0; }, 5000));
   ASSERT_EQ(screensOf<Intro>().size(), 1u);
   Intro* intro = screensOf<Intro>()[0];

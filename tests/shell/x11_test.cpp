@@ -65,7 +65,7 @@ class X11Test : public ShellTest {
     ShellTest::TearDown();
   }
   MainMenu* showMainMenu() {
-    auto* menu = new MainMenu(folders);
+    auto* menu = new MainMenu(shell, folders);
     zumirel::showScreen(menu);
     EXPECT_TRUE(waitFor([&] { return x11::viewable(stageOf(menu)); }));
     return menu;
@@ -79,7 +79,7 @@ using X11Managed = X11Test;
 
 TEST_F(X11, TheIntroAndTheGamesMenuAreNoTasksOfTheirOwnTheFullScreensAre) {
   const QString skip = "_NET_WM_STATE_SKIP_TASKBAR";
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   Intro* intro = screensOf<Intro>().at(0);
   ASSERT_TRUE(waitFor([&] { return x11::viewable(stageOf(intro)); }));
   EXPECT_TRUE(x11::netWmState(stageOf(intro)).contains(skip)) << x11::netWmState(stageOf(intro)).join(' ');
@@ -104,7 +104,7 @@ TEST_F(X11, TheIntroAndTheGamesMenuAreNoTasksOfTheirOwnTheFullScreensAre) {
 TEST_F(X11, EveryWindowCarriesItsOwnTitle) {
   MainMenu* menu = showMainMenu();
   EXPECT_EQ(x11::name(stageOf(menu)), QString("Zumirel"));
-  auto* puzzle = new zumirel::PuzzleScreen(folders, games);
+  auto* puzzle = new zumirel::PuzzleScreen(shell, folders, games);
   zumirel::openActivity(menu, puzzle);
   ASSERT_TRUE(waitFor([&] { return x11::viewable(stageOf(puzzle)); }));
 
@@ -137,7 +137,7 @@ TEST_F(X11, EveryWindowCarriesItsOwnTitle) {
 }
 
 TEST_F(X11Bare, AMessageBoxStaysInFrontOfAFullScreenShownAfterIt) {
-  zumirel::showWindowScreen(new Intro(folders));
+  zumirel::showWindowScreen(new Intro(shell, folders));
   Intro* intro = screensOf<Intro>().at(0);
   ASSERT_TRUE(waitFor([&] { return x11::viewable(stageOf(intro)); }));
   bool inFront = false, takesInput = false, checked = false;
@@ -159,8 +159,8 @@ TEST_F(X11Bare, AMessageBoxStaysInFrontOfAFullScreenShownAfterIt) {
     checked = true;
     box->accept();
   });
-  zumirel::reportContentFailure(folders.graphic + "main/9f.bmp", "file not found");
-  zumirel::flushContentReport();
+  zumirel::reportContentFailure(shell, folders.graphic + "main/9f.bmp", "file not found");
+  zumirel::flushContentReport(shell);
   ASSERT_TRUE(checked);
   EXPECT_TRUE(inFront);
   EXPECT_TRUE(takesInput);

@@ -1,6 +1,7 @@
 #include "lessons/letters/letters_lesson.h"
 
 #include "lessons/lesson_grid.h"
+#include "lessons/lesson_screens.h"
 #include "platform/pointers.h"
 #include "shell/folders.h"
 #include "shell/navigation.h"
@@ -21,8 +22,8 @@ platform::ImageControl* makeLessonPicture(QWidget* parent, QRect place, bool str
 
 }  // namespace
 
-LettersLesson::LettersLesson(const Folders& folders)
-    : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
+LettersLesson::LettersLesson(Shell& shell, const Folders& folders)
+    : Screen(shell, folders, QSize(800, 600), QColor(192, 192, 192)),
       letterButtons(makeLessonPicture(this, QRect(0, 0, 60, 60), true), platform::copyImageControl,
                     [this](platform::ImageControl* c, int i) {
                       connect(c, &platform::ImageControl::mouseDown, this, [this, i] { onLetterPressed(i); });
@@ -101,5 +102,12 @@ void LettersLesson::onPanelPositionClicked(int index) {
 void LettersLesson::playPanelWord(int index) {
   platform::playEffect(effects, folders().data + lessons::panelWordSound(index + 1, pressedLetter + 1));
 }
+
+namespace {
+// The lesson's screen, as the activities of the table open it.
+[[maybe_unused]] const bool screenRegistered = lessons::registerLessonScreen(
+    activities::Group::Letters,
+    [](Shell& shell, const Folders& folders) -> Screen* { return new LettersLesson(shell, folders); });
+}  // namespace
 
 }  // namespace zumirel

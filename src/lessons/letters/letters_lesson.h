@@ -17,7 +17,7 @@ namespace zumirel {
 class LettersLesson : public Screen {
   Q_OBJECT
  public:
-  explicit LettersLesson(const Folders& folders);
+  LettersLesson(Shell& shell, const Folders& folders);
 
   void onSkinButton(int index) override;
   // A mouse button went down on letter `index` (from 0): its panels' words are the ones

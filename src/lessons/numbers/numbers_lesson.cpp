@@ -1,6 +1,7 @@
 #include "lessons/numbers/numbers_lesson.h"
 
 #include "lessons/lesson_grid.h"
+#include "lessons/lesson_screens.h"
 #include "platform/fonts.h"
 #include "platform/pointers.h"
 #include "shell/folders.h"
@@ -31,8 +32,8 @@ constexpr QPoint kNumeral[NumbersLesson::kAppleCount] = {{208, 7}, {208, 99}, {2
 
 }  // namespace
 
-NumbersLesson::NumbersLesson(const Folders& folders)
-    : Screen(folders, QSize(800, 600), QColor(192, 192, 192)),
+NumbersLesson::NumbersLesson(Shell& shell, const Folders& folders)
+    : Screen(shell, folders, QSize(800, 600), QColor(192, 192, 192)),
       numberButtons(makeNumberPicture(this, QRect(0, 0, 60, 60)), platform::copyImageControl,
                     [this](platform::ImageControl* c, int i) {
                       connect(c, &platform::ImageControl::mouseDown, this, [this, i] { onNumberPressed(i); });
@@ -124,5 +125,12 @@ void NumbersLesson::countNextApple() {
   numerals[countShown]->show();
   ++countShown;
 }
+
+namespace {
+// The lesson's screen, as the activities of the table open it.
+[[maybe_unused]] const bool screenRegistered = lessons::registerLessonScreen(
+    activities::Group::Numbers,
+    [](Shell& shell, const Folders& folders) -> Screen* { return new NumbersLesson(shell, folders); });
+}  // namespace
 
 }  // namespace zumirel

@@ -22,7 +22,7 @@ class NumbersLesson : public Screen {
   // The apples (and numerals) the board holds.
   static constexpr int kAppleCount = 10;
 
-  explicit NumbersLesson(const Folders& folders);
+  NumbersLesson(Shell& shell, const Folders& folders);
 
   void onSkinButton(int index) override;
   void onLeave() override;

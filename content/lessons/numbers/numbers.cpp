@@ -148,4 +148,13 @@ void writeNumberSounds(Writer& out) {
               QStringLiteral("0.068"), QStringLiteral("gain"), QStringLiteral("-8")});
 }
 
+namespace {
+// The part of the lesson, with its button on the main menu.
+[[maybe_unused]] const bool partAdded = addLessonPart(
+    {activities::Group::Numbers,
+     {QRect(130, 146, 250, 172), QColor(40, 130, 220), {}, QStringLiteral("الأرقام"), QStringLiteral("١ ٢ ٣")},
+     {{QStringLiteral("numbers pictures"), writeNumberPictures},
+      {QStringLiteral("numbers voices and click"), writeNumberSounds}}});
+}  // namespace
+
 }  // namespace zumirel::content
