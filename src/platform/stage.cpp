@@ -1,6 +1,7 @@
 #include "platform/stage.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace zumirel::platform {
@@ -87,6 +89,28 @@ std::vector<QWidget*> waitingWindows(const QWidget* except) {
   return waiting;
 }
 
+// The window's picture (shared with the X server) is fresh memory each time it is made anew,
+// for a new window size: the first paint of a window as large as the monitor would bring
+// it in page by page, a page fault each. A few threads bring it in side by side first,
+// reading it only. Returns the picture's memory.
+const uchar* bringInWindowPicture(QWidget* window, const uchar* broughtIn) {
+  QBackingStore* store = window->backingStore();
+  const auto* picture = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+  if (!picture || picture->constBits() == broughtIn) return broughtIn;
+  const uchar* bits = picture->constBits();
+  const qsizetype bytes = picture->sizeInBytes();
+  constexpr qsizetype kPage = 4096, kWorthThreads = qsizetype(2) << 20, kThreads = 4;
+  if (bytes < kWorthThreads) return bits;
+  std::vector<std::thread> readers;
+  const qsizetype share = (bytes / kThreads + kPage - 1) / kPage * kPage;
+  for (qsizetype from = 0; from < bytes; from += share)
+    readers.emplace_back([bits, from, to = std::min(bytes, from + share)] {
+      for (qsizetype at = from; at < to; at += kPage) (void)*static_cast<const volatile uchar*>(bits + at);
+    });
+  for (std::thread& reader : readers) reader.join();
+  return bits;
+}
+
 }  // namespace
 
 Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
@@ -107,6 +131,10 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setAlignment(Qt::AlignCenter);
   setMouseTracking(true);
+  // The view paints its whole area (black, then the screen): the viewport's own fill first
+  // would be painted over at once.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   auto* scene = new QGraphicsScene(this);
   scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen->size())));
   proxy_ = scene->addWidget(screen);
@@ -182,6 +210,11 @@ void Stage::resizeEvent(QResizeEvent* e) {
   fit();
 }
 
+bool Stage::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Paint) picturesMemoryBroughtIn_ = bringInWindowPicture(this, picturesMemoryBroughtIn_);
+  return QGraphicsView::viewportEvent(e);
+}
+
 void Stage::changeEvent(QEvent* e) {
   QGraphicsView::changeEvent(e);
   if (e->type() == QEvent::WindowStateChange && mode_ == Mode::FullScreen) {
@@ -219,6 +252,7 @@ void closeStage(Stage* stage) {
   else
     emit stage->closed();
   stage->hide();
+  if (QWidget* screen = stage->screen()) screen->hide();
   stage->deleteLater();
 }
 
