@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -35,12 +36,18 @@ xcb_connection_t* x11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return a;
+// The atoms of `names`, asked for together: one round trip to the X server for them all.
+template <size_t N>
+std::array<xcb_atom_t, N> x11Atoms(xcb_connection_t* c, const char* const (&names)[N]) {
+  std::array<xcb_intern_atom_cookie_t, N> asked;
+  for (size_t i = 0; i < N; ++i) asked[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+  std::array<xcb_atom_t, N> atoms;
+  for (size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
+    atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+  }
+  return atoms;
 }
 
 // On X11: asks the task bar and the pager to leave the window out. Set before the window is
@@ -49,9 +56,9 @@ xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
 void keepOutOfTaskbar(QWidget* window) {
   xcb_connection_t* c = x11Connection();
   if (!c || window->isVisible()) return;
-  const xcb_atom_t states[] = {x11Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), x11Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), x11Atom(c, "_NET_WM_STATE"),
-                      XCB_ATOM_ATOM, 32, 2, states);
+  const auto atoms = x11Atoms(c, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE"});
+  const xcb_atom_t states[] = {atoms[0], atoms[1]};
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atoms[2], XCB_ATOM_ATOM, 32, 2, states);
   xcb_flush(c);
 }
 
