@@ -163,8 +163,10 @@ Stage::~Stage() = default;
 
 void Stage::present(std::optional<QPoint> at) {
   notePresented(this);
-  if (mode_ == Mode::Window) keepOutOfTaskbar(this);
+  // A window made for this showing (by the task bar's hint) needs no care of a state left
+  // behind: that care goes first.
   startNormalWhenShown(this);
+  if (mode_ == Mode::Window) keepOutOfTaskbar(this);
   if (mode_ == Mode::FullScreen) {
     // Without a window manager the full-screen request is not honoured: cover the
     // monitor ourselves as well.
