@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <unistd.h>
@@ -74,9 +75,12 @@ int runChild(Mode mode, int argc, char** argv) {
     auto* window = new QWidget;
     window->resize(800, 600);
     window->installEventFilter(&probe);
-    if (mode == Mode::BareFullScreen)
+    if (mode == Mode::BareFullScreen) {
+      // Without a window manager the full-screen request is not honoured (the window would
+      // stay 800 x 600): cover the monitor as learn's stages do.
+      if (const QScreen* monitor = QGuiApplication::primaryScreen()) window->setGeometry(monitor->geometry());
       window->showFullScreen();
-    else
+    } else
       window->show();
   }
   return app.exec();

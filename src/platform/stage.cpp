@@ -1,6 +1,7 @@
 #include "platform/stage.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
@@ -13,8 +14,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace zumirel::platform {
@@ -33,12 +36,18 @@ xcb_connection_t* x11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return a;
+// The atoms of `names`, asked for together: one round trip to the X server for them all.
+template <size_t N>
+std::array<xcb_atom_t, N> x11Atoms(xcb_connection_t* c, const char* const (&names)[N]) {
+  std::array<xcb_intern_atom_cookie_t, N> asked;
+  for (size_t i = 0; i < N; ++i) asked[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
+  std::array<xcb_atom_t, N> atoms;
+  for (size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
+    atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+  }
+  return atoms;
 }
 
 // On X11: asks the task bar and the pager to leave the window out. Set before the window is
@@ -47,9 +56,9 @@ xcb_atom_t x11Atom(xcb_connection_t* c, const char* name) {
 void keepOutOfTaskbar(QWidget* window) {
   xcb_connection_t* c = x11Connection();
   if (!c || window->isVisible()) return;
-  const xcb_atom_t states[] = {x11Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), x11Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), x11Atom(c, "_NET_WM_STATE"),
-                      XCB_ATOM_ATOM, 32, 2, states);
+  const auto atoms = x11Atoms(c, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE"});
+  const xcb_atom_t states[] = {atoms[0], atoms[1]};
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atoms[2], XCB_ATOM_ATOM, 32, 2, states);
   xcb_flush(c);
 }
 
@@ -87,6 +96,28 @@ std::vector<QWidget*> waitingWindows(const QWidget* except) {
   return waiting;
 }
 
+// The window's picture (shared with the X server) is fresh memory each time it is made anew,
+// for a new window size: the first paint of a window as large as the monitor would bring
+// it in page by page, a page fault each. A few threads bring it in side by side first,
+// reading it only. Returns the picture's memory.
+const uchar* bringInWindowPicture(QWidget* window, const uchar* broughtIn) {
+  QBackingStore* store = window->backingStore();
+  const auto* picture = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+  if (!picture || picture->constBits() == broughtIn) return broughtIn;
+  const uchar* bits = picture->constBits();
+  const qsizetype bytes = picture->sizeInBytes();
+  constexpr qsizetype kPage = 4096, kWorthThreads = qsizetype(2) << 20, kThreads = 4;
+  if (bytes < kWorthThreads) return bits;
+  std::vector<std::thread> readers;
+  const qsizetype share = (bytes / kThreads + kPage - 1) / kPage * kPage;
+  for (qsizetype from = 0; from < bytes; from += share)
+    readers.emplace_back([bits, from, to = std::min(bytes, from + share)] {
+      for (qsizetype at = from; at < to; at += kPage) (void)*static_cast<const volatile uchar*>(bits + at);
+    });
+  for (std::thread& reader : readers) reader.join();
+  return bits;
+}
+
 }  // namespace
 
 Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
@@ -107,6 +138,10 @@ Stage::Stage(QWidget* screen, Mode mode) : screen_(screen), mode_(mode) {
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
   setAlignment(Qt::AlignCenter);
   setMouseTracking(true);
+  // The view paints its whole area (black, then the screen): the viewport's own fill first
+  // would be painted over at once.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   auto* scene = new QGraphicsScene(this);
   scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(screen->size())));
   proxy_ = scene->addWidget(screen);
@@ -128,8 +163,10 @@ Stage::~Stage() = default;
 
 void Stage::present(std::optional<QPoint> at) {
   notePresented(this);
-  if (mode_ == Mode::Window) keepOutOfTaskbar(this);
+  // A window made for this showing (by the task bar's hint) needs no care of a state left
+  // behind: that care goes first.
   startNormalWhenShown(this);
+  if (mode_ == Mode::Window) keepOutOfTaskbar(this);
   if (mode_ == Mode::FullScreen) {
     // Without a window manager the full-screen request is not honoured: cover the
     // monitor ourselves as well.
@@ -182,6 +219,11 @@ void Stage::resizeEvent(QResizeEvent* e) {
   fit();
 }
 
+bool Stage::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Paint) picturesMemoryBroughtIn_ = bringInWindowPicture(this, picturesMemoryBroughtIn_);
+  return QGraphicsView::viewportEvent(e);
+}
+
 void Stage::changeEvent(QEvent* e) {
   QGraphicsView::changeEvent(e);
   if (e->type() == QEvent::WindowStateChange && mode_ == Mode::FullScreen) {
@@ -219,6 +261,7 @@ void closeStage(Stage* stage) {
   else
     emit stage->closed();
   stage->hide();
+  if (QWidget* screen = stage->screen()) screen->hide();
   stage->deleteLater();
 }
 

@@ -64,6 +64,7 @@ class Stage : public QGraphicsView {
  protected:
   void resizeEvent(QResizeEvent*) override;
   void changeEvent(QEvent*) override;
+  bool viewportEvent(QEvent*) override;
   void closeEvent(QCloseEvent*) override;
 
  private:
@@ -76,6 +77,7 @@ class Stage : public QGraphicsView {
   Mode mode_;
   double scale_ = 1.0;
   bool closingByProgram_ = false;
+  const uchar* picturesMemoryBroughtIn_ = nullptr;  // the window picture's memory last brought in
 };
 
 // Closes and destroys a stage from the program's side (no close request is raised).

@@ -4,9 +4,11 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QResource>
 #include <QScreen>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zumirel {
 
@@ -22,14 +24,16 @@ bool textDrawnUnhinted() {
 }
 
 // The picture as the build drew it (make_splash_picture), among the program's resources:
-// the one whose text is hinted as it would be drawn now. Null when it cannot be read as a
-// picture of its size.
+// its pixels as Qt's RGB32 holds them, the one whose text is hinted as it would be drawn
+// now. Null when the resource does not hold a picture of its size.
 QImage builtSplashPicture() {
-  const QString name =
-      textDrawnUnhinted() ? QStringLiteral(":/zumirel/splash-scaled.png") : QStringLiteral(":/zumirel/splash.png");
-  QImage built(name, "PNG");
-  if (built.size() != kSplashSize) return {};
-  return built.convertToFormat(QImage::Format_RGB32);
+  QResource built(textDrawnUnhinted() ? QStringLiteral(":/zumirel/splash-scaled.rgb32")
+                                      : QStringLiteral(":/zumirel/splash.rgb32"));
+  const QByteArray pixels = built.isValid() ? built.uncompressedData() : QByteArray();
+  QImage picture(kSplashSize, QImage::Format_RGB32);
+  if (picture.isNull() || pixels.size() != picture.sizeInBytes()) return {};
+  std::memcpy(picture.bits(), pixels.constData(), size_t(pixels.size()));
+  return picture;
 }
 
 QPixmap makeSplashPicture() {
