@@ -1,8 +1,9 @@
-// Start-up of learn: time from process start to the main menu's first paint (the intro's
-// wait taken out) and the resident memory at the main menu, each against a bare Qt
-// program that shows one empty 800 x 600 window, measured in the same run; and, for
-// reference, against a bare window that covers the monitor as the main menu does.
+// Start-up of learn (linked and plugged as learn is): time from process start to the main menu's first paint (the
+// intro's wait taken out) and the resident memory at the main menu, each against a bare Qt program that shows one empty
+// 800 x 600 window, measured in the same run; and, for reference, against a bare window that covers the monitor as the
+// main menu does.
 //   bench_startup            runs the three modes 5 times each and prints the figures
+#include "learn/activity_screens.h"
 #include "platform/paths.h"
 #include "process_memory.h"
 #include "shell/folders.h"
@@ -61,6 +62,9 @@ int runChild(Mode mode, int argc, char** argv) {
   FirstPaint probe;
   if (mode == Mode::Learn) {
     const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
+    // Linked and plugged as learn is, so that every library learn loads at start is counted.
+    zumirel::GamesState games;
+    zumirel::plugActivitiesIn(shell, games);
     auto* intro = new zumirel::Intro(shell, folders);
     zumirel::showWindowScreen(intro);
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
