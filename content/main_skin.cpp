@@ -30,8 +30,8 @@ QImage mainMenuBackground(int scale) {
 
 }  // namespace
 
-// The main menu's own buttons and the letters', the reader's and the games' (the other
-// lessons' come with their parts, lessonParts()).
+// The main menu's own buttons, the reader's and the games' (the lessons' come with their
+// parts, lessonParts()).
 void writeMainMenuSkin(Writer& out) {
   std::vector<ButtonFace> buttons = facesByButton<skins::MainMenuButton>(
       skins::kMainMenu,
@@ -40,8 +40,6 @@ void writeMainMenuSkin(Writer& out) {
            {QRect(14, 14, 76, 84), QColor(220, 60, 60), QStringLiteral("✖️"), QStringLiteral("خروج"), {}}},
           {skins::MainMenuButton::Minimize,
            {QRect(98, 14, 76, 84), QColor(240, 180, 40), QStringLiteral("➖"), QStringLiteral("تصغير"), {}}},
-          {skins::MainMenuButton::Letters,
-           {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")}},
           {skins::MainMenuButton::Reader,
            {QRect(420, 336, 250, 172), QColor(40, 160, 90), QStringLiteral("📖"), QStringLiteral("القرآن الكريم"), {}}},
           {skins::MainMenuButton::Games,

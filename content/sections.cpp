@@ -24,8 +24,7 @@ const std::vector<LessonPart>& lessonParts() { return addedLessonParts(); }
 std::vector<Section> allSections() {
   std::vector<Section> sections = {
       {QStringLiteral("sources and licences"), writeNotices}, {QStringLiteral("main menu skin"), writeMainMenuSkin},
-      {QStringLiteral("lessons skin"), writeLessonsSkin},     {QStringLiteral("letters pictures"), writeLetterPictures},
-      {QStringLiteral("letters voices"), writeLetterSounds},
+      {QStringLiteral("lessons skin"), writeLessonsSkin},
   };
   for (const LessonPart& part : lessonParts())
     sections.insert(sections.end(), part.sections.begin(), part.sections.end());

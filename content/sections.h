@@ -19,7 +19,7 @@ struct Section {
 };
 
 // Every part of the sample content, in the order they are written: the lessons' parts
-// after the letters', in the order of the table of activities.
+// after the skins, in the order of the table of activities.
 std::vector<Section> allSections();
 
 // A lesson's part of the sample content, in the builder's folder of the lesson
@@ -39,8 +39,6 @@ const std::vector<LessonPart>& lessonParts();
 void writeMainMenuSkin(Writer& out);
 void writeNotices(Writer& out);
 void writeLessonsSkin(Writer& out);
-void writeLetterPictures(Writer& out);
-void writeLetterSounds(Writer& out);
 void writeGamesContent(Writer& out);
 void writeFlashGames(Writer& out);
 

@@ -170,8 +170,6 @@ QImage positionPicture(const ExampleWord& w, int k, int width, int scale) {
   return img;
 }
 
-}  // namespace
-
 void writeLetterPictures(Writer& out) {
   QString error;
   const std::vector<Letter> letters = loadLetters(&error);
@@ -204,5 +202,14 @@ void writeLetterSounds(Writer& out) {
   for (const SpokenWord& v : letterVoices(letters)) jobs.push_back({v.file, speechInput(v.word, spelled)});
   speak(out, jobs);
 }
+
+// The part of the lesson, with its button on the main menu.
+[[maybe_unused]] const bool partAdded = addLessonPart(
+    {activities::Group::Letters,
+     {QRect(420, 146, 250, 172), QColor(245, 140, 40), {}, QStringLiteral("الحروف"), QStringLiteral("أ ب ت")},
+     {{QStringLiteral("letters pictures"), writeLetterPictures},
+      {QStringLiteral("letters voices"), writeLetterSounds}}});
+
+}  // namespace
 
 }  // namespace zumirel::content
