@@ -153,8 +153,11 @@ void QuranReader::makeSelectors() {
   surahSelector = makeSelector(pxRect(7620, 3255, 1410, 525));
   pageSelector = makeSelector(pxRect(7845, 4125, 975, 525));
   ayaSelector = makeSelector(pxRect(7845, 5025, 975, 525));
-  for (const QString& name : reader::surahNames()) surahSelector->addEntry(reader::shownSurahName(name));
-  for (int page = reader::kFirstPage; page <= reader::kLastPage; ++page) pageSelector->addEntry(QString::number(page));
+  QStringList surahs, pages;
+  for (const QString& name : reader::surahNames()) surahs.append(reader::shownSurahName(name));
+  for (int page = reader::kFirstPage; page <= reader::kLastPage; ++page) pages.append(QString::number(page));
+  surahSelector->setEntries(surahs);
+  pageSelector->setEntries(pages);
   surahSelector->setText(reader::shownSurahName(reader::surahNames().front()));
   connect(surahSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseSurah);
   connect(ayaSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseAya);
@@ -277,9 +280,10 @@ QString QuranReader::pagePackPath(const QString& page) const {
 void QuranReader::placePageTop() { pageView->move(0, px(model_.pageTop())); }
 
 void QuranReader::listAyas(int count) {
-  ayaSelector->clearList();
   // No surah has more than 286 ayas; a damaged count is cut there.
-  for (int i = 1; i <= std::min(count, 286); ++i) ayaSelector->addEntry(QString::number(i));
+  QStringList ayas;
+  for (int i = 1; i <= std::min(count, 286); ++i) ayas.append(QString::number(i));
+  ayaSelector->setEntries(ayas);
 }
 
 void QuranReader::showCurrentAyaInSelectors() {

@@ -149,6 +149,8 @@ class QuranReader : public Screen {
   void stepAya(reader::Step step);
   void stepSurah(reader::Step step);
   void turnPage(reader::Step step);
+  // The page the page selector shows, with the recitation stopped.
+  void showChosenPage();
   void onPagePressed(Qt::MouseButton button, QPoint twips);
   // The aya selector's list for the current surah: from its first entry (which chooses
   // aya 1), showing the surah's count, or as it is.
