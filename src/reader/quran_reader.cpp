@@ -8,6 +8,7 @@
 #include "platform/pointers.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
+#include "reader/reader_skin.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
 #include "reader/voice_chooser.h"
@@ -111,6 +112,8 @@ QuranReader::QuranReader(const Folders& folders)
   skinName = QLatin1String(skins::kReader.folder);
   // The background is decoded while the screen is made.
   platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
+  // And the rest of the skin's files read.
+  skinFiles_ = std::async(std::launch::async, reader::readSkinFiles, skinFolder(*this));
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
   makePageView();
   makeSelectors();
@@ -215,7 +218,7 @@ bool QuranReader::load() {
     opening.moveToAya(reader::surahNames().front(), 1);
     decodePageAhead(opening.page());
   }
-  loadScreenSkin(*this);
+  loadReaderSkin(*this, skinFiles_.get());
   // Without a private temporary folder the pages are unpacked nowhere else.
   if (folders().temp.isEmpty()) {
     platform::msgBox(noTempFolderText(folders().tempTried), kProductTitle, platform::MsgButtons::Ok,

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/sound/recitation_player.h"
 #include "reader/reader_model.h"
+#include "reader/reader_skin.h"
 #include "reader/recitation_follower.h"
 #include "shell/screen.h"
 #include "shell/skins.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 
 namespace zumirel {
 
@@ -200,6 +202,7 @@ class QuranReader : public Screen {
   void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
+  std::future<reader::SkinFiles> skinFiles_;  // read while the screen is made
   QStringList unpacked_;  // the files of the page shown, in the temporary folder
   RecitationPlayerPlayback playback_{recitation};
   reader::TimerClock ayaEndClock_{[this] { follower_.checkAyaEnd(); }};
