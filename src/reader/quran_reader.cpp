@@ -213,10 +213,12 @@ bool QuranReader::load() {
   QString databaseTrouble;
   reader::QuranTables tables =
       reader::openQuranTables(contentDatabasePath(), reader::contentDatabasePassword(), &databaseTrouble);
+  std::future<UnpackedPage> firstPage;
   if (tables.qrn && tables.ayas && !folders().temp.isEmpty()) {
     reader::ReaderModel opening(tables);
     opening.moveToAya(reader::surahNames().front(), 1);
     decodePageAhead(opening.page());
+    firstPage = std::async(std::launch::async, &QuranReader::unpackPage, this, int(opening.page()));
   }
   loadReaderSkin(*this, skinFiles_.get());
   // Without a private temporary folder the pages are unpacked nowhere else.
@@ -229,7 +231,7 @@ bool QuranReader::load() {
   model_.useVoice(reader::chosenUserVoice());
   showVoiceName();
   PageFailure failure;
-  if (!showFirstAya(&failure)) {
+  if (!showFirstAya(&failure, firstPage.valid() ? std::optional(firstPage.get()) : std::nullopt)) {
     platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
                                  QStringLiteral("The first page cannot be shown:"), failure),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
@@ -320,14 +322,20 @@ bool QuranReader::shownSurahIs(qsizetype index) const { return reader::surahInde
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
-bool QuranReader::showFirstAya(PageFailure* failure) {
+bool QuranReader::showFirstAya(PageFailure* failure, std::optional<UnpackedPage> unpacked) {
   const QString first = reader::surahNames().front();
   listAyas(model_.ayaCountOf(first));
   ayaSelector->selectIndex(0);
   model_.moveToAya(first, 1);
   showCurrentPageInSelector();
   QStringList written;
-  const QPixmap page = pagePicture(model_.page(), &written, failure);
+  // A pack unpacked for another page than the first aya's (never, but for a damaged table) goes.
+  if (unpacked && unpacked->page != model_.page()) {
+    removeFromTemp(unpacked->written);
+    unpacked.reset();
+  }
+  const QPixmap page = unpacked ? unpackedPagePicture(std::move(*unpacked), &written, failure)
+                                : pagePicture(model_.page(), &written, failure);
   if (page.isNull())
     removeFromTemp(written);
   else
@@ -385,28 +393,39 @@ void QuranReader::removeFromTemp(const QStringList& names) const {
 
 QPixmap QuranReader::pagePicture(int page, QStringList* written, PageFailure* failure) {
   written->clear();
-  const QString picture = QString::number(page) + QStringLiteral(".jpg");
-  const QString pack = pagePackPath(QString::number(page));
   // Never anywhere but the private temporary folder.
   if (folders().temp.isEmpty()) {
     const QString text = noTempFolderText(folders().tempTried);  // an Arabic line, then the English
     *failure = {text.section('\n', 0, 0), text.section('\n', 1)};
     return {};
   }
+  return unpackedPagePicture(unpackPage(page), written, failure);
+}
+
+QuranReader::UnpackedPage QuranReader::unpackPage(int page) const {
+  UnpackedPage unpacked;
+  unpacked.page = page;
   // No copy left from before stands in for a pack that cannot be unpacked now.
   // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg").
-  QFile::remove(folders().temp + picture);
+  QFile::remove(folders().temp + QString::number(page) + QStringLiteral(".jpg"));
   for (const char* dense : {"@2x.jpg", "@3x.jpg"})
     QFile::remove(folders().temp + QString::number(page) + QLatin1String(dense));
-  reader::PackFailure unpacking;
-  const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
-  if (result != reader::PackResult::Extracted) {
-    *failure = unpackFailure(pack, folders().temp, result, unpacking);
+  unpacked.result =
+      reader::unpackPackFile(pagePackPath(QString::number(page)), folders().temp, &unpacked.written, &unpacked.failure);
+  return unpacked;
+}
+
+QPixmap QuranReader::unpackedPagePicture(UnpackedPage unpacked, QStringList* written, PageFailure* failure) {
+  *written = std::move(unpacked.written);
+  const QString pack = pagePackPath(QString::number(unpacked.page));
+  if (unpacked.result != reader::PackResult::Extracted) {
+    *failure = unpackFailure(pack, folders().temp, unpacked.result, unpacked.failure);
     return {};
   }
   QString why;
   platform::PictureVariantFailure variant;
-  QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why, &variant);
+  QPixmap loaded = platform::loadPictureFile(folders().temp + QString::number(unpacked.page) + QStringLiteral(".jpg"),
+                                             &why, &variant);
   if (loaded.isNull()) *failure = {QString(), pack + QStringLiteral("\n(") + why + ')'};
   // A denser variant in the pack that cannot be used is named; the page itself is shown.
   else if (!variant.path.isEmpty())
