@@ -7,6 +7,8 @@
 //    recites, each against one decode of the page picture the reader shows;
 //  - the process's resident memory with the reader open;
 //  - each full screen opened on its stage until drawn.
+// Options: --runs N measures the reader N times (5 by default; the medians are of N);
+// --reader-only measures the reader alone.
 // Edge detail is the energy of the luminance gradient (the sum of its squares over the
 // region): a blow-up spreads each edge over more pixels and loses it, drawing at the
 // screen's size keeps edges one pixel wide.
@@ -188,6 +190,10 @@ QString shownPagePicture(const zumirel::Folders& folders, int page, double densi
 int main(int argc, char** argv) {
   zumirel::Shell shell;  // handed to every screen measured; it outlives the application
   QApplication app(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  const bool readerOnly = args.contains(QStringLiteral("--reader-only"));
+  const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
+  const int runs = runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args[runsAt + 1].toInt()) : 5;
   QApplication::setQuitOnLastWindowClosed(false);
   zumirel::platform::setNullAudioOutput(true);
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());
@@ -199,7 +205,7 @@ int main(int argc, char** argv) {
   // Opening the reader on its stage and a page turn while it recites.
   std::vector<double> open, turn, decodeOpen, decodeTurn;
   long readerKiB = 0;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     t.start();
     auto* q = new zumirel::QuranReader(shell, folders);
@@ -215,7 +221,7 @@ int main(int argc, char** argv) {
     turn.push_back(t.nsecsElapsed() / 1e6);
     decodeTurn.push_back(decodeMs(shownPagePicture(folders, 583, density)));
     q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::Stop));
-    if (i == 4) {
+    if (i == runs - 1) {
       pump(300);
       readerKiB = bench::residentKiB();
       q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));
@@ -226,11 +232,13 @@ int main(int argc, char** argv) {
     closeAndDelete(q);
     pump(50);
   }
-  std::printf("reader open to first page drawn: %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n",
-              median(open), median(decodeOpen), median(open) / median(decodeOpen));
-  std::printf("page turn while reciting: %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n", median(turn),
-              median(decodeTurn), median(turn) / median(decodeTurn));
+  std::printf("reader open to first page drawn (median of %d): %.1f ms, one decode of the page shown %.1f ms, "
+              "ratio %.1f\n",
+              runs, median(open), median(decodeOpen), median(open) / median(decodeOpen));
+  std::printf("page turn while reciting (median of %d): %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n",
+              runs, median(turn), median(decodeTurn), median(turn) / median(decodeTurn));
   std::printf("resident memory with the reader open: %.1f MiB\n", readerKiB / 1024.0);
+  if (readerOnly) return 0;
 
   // Each full screen opened on its stage until drawn, median of 5.
   zumirel::GamesState games;

@@ -118,6 +118,20 @@ void ComboBox::addEntry(const QString& text) {
   setEditText(keep);
 }
 
+void ComboBox::setEntries(const QStringList& entries) {
+  hidePopup();
+  const QSignalBlocker block(this);
+  const QString keep = currentText();
+  bool same = count() == entries.size();
+  for (int i = 0; same && i < count(); ++i) same = itemText(i) == entries[i];
+  if (!same) {
+    clear();
+    addItems(entries);
+  }
+  setCurrentIndex(entries.isEmpty() ? -1 : 0);
+  setEditText(keep);
+}
+
 int ComboBox::shownEntry() const { return findText(currentText(), Qt::MatchExactly); }
 
 void ComboBox::takeShownEntry() {

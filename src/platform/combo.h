@@ -48,6 +48,9 @@ class ComboBox : public QComboBox {
   int listCount() const { return count(); }
   void clearList();
   void addEntry(const QString& text);
+  // The list becomes `entries`, as clearList and addEntry for each would make it (its
+  // first entry current, the text kept); a list that holds them already is kept as it is.
+  void setEntries(const QStringList& entries);
 
   void showPopup() override;
   void hidePopup() override;

@@ -8,6 +8,7 @@
 #include "platform/pointers.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
+#include "reader/reader_skin.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
 #include "reader/voice_chooser.h"
@@ -111,6 +112,8 @@ QuranReader::QuranReader(Shell& shell, const Folders& folders)
   skinName = QLatin1String(skins::kReader.folder);
   // The background is decoded while the screen is made.
   platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
+  // And the rest of the skin's files read.
+  skinFiles_ = std::async(std::launch::async, reader::readSkinFiles, skinFolder(*this));
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
   makePageView();
   makeSelectors();
@@ -153,8 +156,11 @@ void QuranReader::makeSelectors() {
   surahSelector = makeSelector(pxRect(7620, 3255, 1410, 525));
   pageSelector = makeSelector(pxRect(7845, 4125, 975, 525));
   ayaSelector = makeSelector(pxRect(7845, 5025, 975, 525));
-  for (const QString& name : reader::surahNames()) surahSelector->addEntry(reader::shownSurahName(name));
-  for (int page = reader::kFirstPage; page <= reader::kLastPage; ++page) pageSelector->addEntry(QString::number(page));
+  QStringList surahs, pages;
+  for (const QString& name : reader::surahNames()) surahs.append(reader::shownSurahName(name));
+  for (int page = reader::kFirstPage; page <= reader::kLastPage; ++page) pages.append(QString::number(page));
+  surahSelector->setEntries(surahs);
+  pageSelector->setEntries(pages);
   surahSelector->setText(reader::shownSurahName(reader::surahNames().front()));
   connect(surahSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseSurah);
   connect(ayaSelector, &platform::ComboBox::clicked, this, &QuranReader::chooseAya);
@@ -207,12 +213,14 @@ bool QuranReader::load() {
   QString databaseTrouble;
   reader::QuranTables tables =
       reader::openQuranTables(contentDatabasePath(), reader::contentDatabasePassword(), &databaseTrouble);
+  std::future<UnpackedPage> firstPage;
   if (tables.qrn && tables.ayas && !folders().temp.isEmpty()) {
     reader::ReaderModel opening(tables);
     opening.moveToAya(reader::surahNames().front(), 1);
     decodePageAhead(opening.page());
+    firstPage = std::async(std::launch::async, &QuranReader::unpackPage, this, int(opening.page()));
   }
-  loadScreenSkin(*this);
+  loadReaderSkin(*this, skinFiles_.get());
   // Without a private temporary folder the pages are unpacked nowhere else.
   if (folders().temp.isEmpty()) {
     platform::msgBox(noTempFolderText(folders().tempTried), kProductTitle, platform::MsgButtons::Ok,
@@ -223,7 +231,7 @@ bool QuranReader::load() {
   model_.useVoice(reader::chosenUserVoice());
   showVoiceName();
   PageFailure failure;
-  if (!showFirstAya(&failure)) {
+  if (!showFirstAya(&failure, firstPage.valid() ? std::optional(firstPage.get()) : std::nullopt)) {
     platform::msgBox(pageMessage(QStringLiteral("لا يمكن عرض الصفحة الأولى."),
                                  QStringLiteral("The first page cannot be shown:"), failure),
                      kProductTitle, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
@@ -277,9 +285,10 @@ QString QuranReader::pagePackPath(const QString& page) const {
 void QuranReader::placePageTop() { pageView->move(0, px(model_.pageTop())); }
 
 void QuranReader::listAyas(int count) {
-  ayaSelector->clearList();
   // No surah has more than 286 ayas; a damaged count is cut there.
-  for (int i = 1; i <= std::min(count, 286); ++i) ayaSelector->addEntry(QString::number(i));
+  QStringList ayas;
+  for (int i = 1; i <= std::min(count, 286); ++i) ayas.append(QString::number(i));
+  ayaSelector->setEntries(ayas);
 }
 
 void QuranReader::showCurrentAyaInSelectors() {
@@ -313,14 +322,20 @@ bool QuranReader::shownSurahIs(qsizetype index) const { return reader::surahInde
 
 void QuranReader::showCurrentPageInSelector() { pageSelector->setText(QString::number(model_.page())); }
 
-bool QuranReader::showFirstAya(PageFailure* failure) {
+bool QuranReader::showFirstAya(PageFailure* failure, std::optional<UnpackedPage> unpacked) {
   const QString first = reader::surahNames().front();
   listAyas(model_.ayaCountOf(first));
   ayaSelector->selectIndex(0);
   model_.moveToAya(first, 1);
   showCurrentPageInSelector();
   QStringList written;
-  const QPixmap page = pagePicture(model_.page(), &written, failure);
+  // A pack unpacked for another page than the first aya's (never, but for a damaged table) goes.
+  if (unpacked && unpacked->page != model_.page()) {
+    removeFromTemp(unpacked->written);
+    unpacked.reset();
+  }
+  const QPixmap page = unpacked ? unpackedPagePicture(std::move(*unpacked), &written, failure)
+                                : pagePicture(model_.page(), &written, failure);
   if (page.isNull())
     removeFromTemp(written);
   else
@@ -378,28 +393,39 @@ void QuranReader::removeFromTemp(const QStringList& names) const {
 
 QPixmap QuranReader::pagePicture(int page, QStringList* written, PageFailure* failure) {
   written->clear();
-  const QString picture = QString::number(page) + QStringLiteral(".jpg");
-  const QString pack = pagePackPath(QString::number(page));
   // Never anywhere but the private temporary folder.
   if (folders().temp.isEmpty()) {
     const QString text = noTempFolderText(folders().tempTried);  // an Arabic line, then the English
     *failure = {text.section('\n', 0, 0), text.section('\n', 1)};
     return {};
   }
+  return unpackedPagePicture(unpackPage(page), written, failure);
+}
+
+QuranReader::UnpackedPage QuranReader::unpackPage(int page) const {
+  UnpackedPage unpacked;
+  unpacked.page = page;
   // No copy left from before stands in for a pack that cannot be unpacked now.
   // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg").
-  QFile::remove(folders().temp + picture);
+  QFile::remove(folders().temp + QString::number(page) + QStringLiteral(".jpg"));
   for (const char* dense : {"@2x.jpg", "@3x.jpg"})
     QFile::remove(folders().temp + QString::number(page) + QLatin1String(dense));
-  reader::PackFailure unpacking;
-  const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
-  if (result != reader::PackResult::Extracted) {
-    *failure = unpackFailure(pack, folders().temp, result, unpacking);
+  unpacked.result =
+      reader::unpackPackFile(pagePackPath(QString::number(page)), folders().temp, &unpacked.written, &unpacked.failure);
+  return unpacked;
+}
+
+QPixmap QuranReader::unpackedPagePicture(UnpackedPage unpacked, QStringList* written, PageFailure* failure) {
+  *written = std::move(unpacked.written);
+  const QString pack = pagePackPath(QString::number(unpacked.page));
+  if (unpacked.result != reader::PackResult::Extracted) {
+    *failure = unpackFailure(pack, folders().temp, unpacked.result, unpacked.failure);
     return {};
   }
   QString why;
   platform::PictureVariantFailure variant;
-  QPixmap loaded = platform::loadPictureFile(folders().temp + picture, &why, &variant);
+  QPixmap loaded = platform::loadPictureFile(folders().temp + QString::number(unpacked.page) + QStringLiteral(".jpg"),
+                                             &why, &variant);
   if (loaded.isNull()) *failure = {QString(), pack + QStringLiteral("\n(") + why + ')'};
   // A denser variant in the pack that cannot be used is named; the page itself is shown.
   else if (!variant.path.isEmpty())

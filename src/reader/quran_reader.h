@@ -8,7 +8,9 @@
 #include "platform/combo.h"
 #include "platform/controls.h"
 #include "platform/sound/recitation_player.h"
+#include "reader/pack/pack.h"
 #include "reader/reader_model.h"
+#include "reader/reader_skin.h"
 #include "reader/recitation_follower.h"
 #include "shell/screen.h"
 #include "shell/skins.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 
 namespace zumirel {
 
@@ -133,7 +136,13 @@ class QuranReader : public Screen {
   platform::RecitationPlayer recitation;
 
  private:
-  // The constructor's steps: the controls, then the load.
+  // The pack of a page unpacked into the temporary folder (on any thread), and what came of it.
+  struct UnpackedPage {
+    int page = 0;
+    reader::PackResult result = reader::PackResult::Failed;
+    QStringList written;
+    reader::PackFailure failure;
+  };  // The constructor's steps: the controls, then the load.
   void makePageView();
   void makeSelectors();
   void filterSelectorKeys();
@@ -145,10 +154,13 @@ class QuranReader : public Screen {
   bool useContentDatabase(reader::QuranTables tables, const QString& why);
   void switchOffUnusedButtons();
   // False (with the reason in `failure`) when the first page cannot be shown.
-  bool showFirstAya(PageFailure* failure);
+  // `unpacked`: the first page's pack, when it was unpacked while the screen was made.
+  bool showFirstAya(PageFailure* failure, std::optional<UnpackedPage> unpacked);
   void stepAya(reader::Step step);
   void stepSurah(reader::Step step);
   void turnPage(reader::Step step);
+  // The page the page selector shows, with the recitation stopped.
+  void showChosenPage();
   void onPagePressed(Qt::MouseButton button, QPoint twips);
   // The aya selector's list for the current surah: from its first entry (which chooses
   // aya 1), showing the surah's count, or as it is.
@@ -190,6 +202,10 @@ class QuranReader : public Screen {
   // reason (naming its pack, or the temporary folder when that is at fault) to `failure`:
   // a line in Arabic (or none), then the English.
   QPixmap pagePicture(int page, QStringList* written, PageFailure* failure);
+
+  UnpackedPage unpackPage(int page) const;
+  // pagePicture with the pack of `page` unpacked already, as `unpacked` tells.
+  QPixmap unpackedPagePicture(UnpackedPage unpacked, QStringList* written, PageFailure* failure);
   // Starts decoding the picture of `page` from its pack, in memory, for when it is
   // unpacked and loaded (platform::decodeAhead); nothing is written or said.
   void decodePageAhead(int page) const;
@@ -198,7 +214,8 @@ class QuranReader : public Screen {
   void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
-  QStringList unpacked_;  // the files of the page shown, in the temporary folder
+  std::future<reader::SkinFiles> skinFiles_;  // read while the screen is made
+  QStringList unpacked_;                      // the files of the page shown, in the temporary folder
   RecitationPlayerPlayback playback_{recitation};
   reader::TimerClock ayaEndClock_{[this] { follower_.checkAyaEnd(); }};
   reader::RecitationFollower follower_;

@@ -62,6 +62,10 @@ void QuranReader::chooseAya() {
 void QuranReader::choosePage() {
   if (pageSelector->text().isEmpty()) return;
   stopRecitation();
+  showChosenPage();
+}
+
+void QuranReader::showChosenPage() {
   model_.moveToPage(pageNumber(pageSelector->text()));
   hideLineMarkers();
   if (!showTurnedPage()) return;
@@ -152,7 +156,7 @@ void QuranReader::turnPage(Step step) {
   if (const std::optional<qint64> page =
           reader::ReaderModel::pageBeside(platform::leadingNumber(pageSelector->text()), step)) {
     pageSelector->setText(QString::number(*page));
-    choosePage();
+    showChosenPage();  // the recitation is stopped already
   }
 }
 

@@ -933,3 +933,37 @@ TEST_F(ReaderScreenTest, APageThatCannotBeHadLeavesTheReaderWhereItWas) {
     }
   }
 }
+
+// The skin is read afresh at each opening: places, button sizes and the buttons counted
+// follow what the files hold now, and a button picture damaged since is told.
+TEST_F(ReaderScreenTest, ASkinChangedBetweenTwoOpeningsIsShownAsItIsNow) {
+  const QString skin = "data/graphic/" + QLatin1String(zumirel::skins::kReader.folder) + "/";
+  {
+    auto first = open();
+    ASSERT_TRUE(first->loadedOk());
+    EXPECT_EQ(first->skinButtons[2]->geometry(), QRect(210, 22, 30, 30));
+    EXPECT_EQ(first->lastSkinButton, 18);
+  }
+  QByteArray ini;
+  {
+    QFile file(dir.path() + skin + "pic.ini");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ini = file.readAll().replace("3l=210\n", "3l=333\n").replace("3t=22\n", "3t=44\n");
+  }
+  dir.write(skin + "pic.ini", ini);
+  dir.writePicture(skin + "3u.bmp", QSize(40, 20), Qt::gray);
+  QFile five(dir.path() + skin + "5u.bmp");
+  ASSERT_TRUE(five.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(five.resize(five.size() / 2));
+  five.close();
+  QFile::remove(dir.path() + skin + "19u.bmp");
+  QFile::remove(dir.path() + skin + "19f.bmp");
+  boxes.clear();
+  auto second = open();
+  ASSERT_TRUE(second->loadedOk());
+  EXPECT_EQ(second->skinButtons[2]->geometry(), QRect(333, 44, 40, 20));
+  EXPECT_EQ(second->lastSkinButton, 17);
+  testing_support::pump(20);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("5u.bmp")) << boxes.shown()[0].text;
+}
