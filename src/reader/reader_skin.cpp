@@ -117,7 +117,7 @@ void countReaderSkinButtons(Screen& screen, const reader::ListedFolder& listed) 
   // (its highlight or the next button is there), that picture was lost: say so.
   if (n <= reader::kMostButtonPictures &&
       (listed.holdsFile(skins::skinHighlightPicture(n)) || listed.holdsFile(skins::skinButtonPicture(n + 1))))
-    reportContentFailure(folder + skins::skinButtonPicture(n), QStringLiteral("file not found"));
+    reportContentFailure(screen.shell(), folder + skins::skinButtonPicture(n), QStringLiteral("file not found"));
 }
 
 void placeReaderSkinButtons(Screen& screen, const reader::SkinFiles& files) {
