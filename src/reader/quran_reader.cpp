@@ -8,7 +8,7 @@
 #include "platform/pointers.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
-#include "reader/reader_skin.h"
+#include "shell/skin_files.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
 #include "reader/voice_chooser.h"
@@ -113,7 +113,7 @@ QuranReader::QuranReader(Shell& shell, const Folders& folders)
   // The background is decoded while the screen is made.
   platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
   // And the rest of the skin's files read.
-  skinFiles_ = std::async(std::launch::async, reader::readSkinFiles, skinFolder(*this));
+  skinFiles_ = std::async(std::launch::async, readSkinFiles, skinFolder(*this));
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
   makePageView();
   makeSelectors();
@@ -220,7 +220,7 @@ bool QuranReader::load() {
     decodePageAhead(opening.page());
     firstPage = std::async(std::launch::async, &QuranReader::unpackPage, this, int(opening.page()));
   }
-  loadReaderSkin(*this, skinFiles_.get());
+  loadScreenSkin(*this, skinFiles_.get());
   // Without a private temporary folder the pages are unpacked nowhere else.
   if (folders().temp.isEmpty()) {
     platform::msgBox(noTempFolderText(folders().tempTried), kProductTitle, platform::MsgButtons::Ok,

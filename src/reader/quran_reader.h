@@ -10,7 +10,7 @@
 #include "platform/sound/recitation_player.h"
 #include "reader/pack/pack.h"
 #include "reader/reader_model.h"
-#include "reader/reader_skin.h"
+#include "shell/skin_files.h"
 #include "reader/recitation_follower.h"
 #include "shell/screen.h"
 #include "shell/skins.h"
@@ -214,7 +214,7 @@ class QuranReader : public Screen {
   void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
-  std::future<reader::SkinFiles> skinFiles_;  // read while the screen is made
+  std::future<SkinFiles> skinFiles_;  // read while the screen is made
   QStringList unpacked_;                      // the files of the page shown, in the temporary folder
   RecitationPlayerPlayback playback_{recitation};
   reader::TimerClock ayaEndClock_{[this] { follower_.checkAyaEnd(); }};

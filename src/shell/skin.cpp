@@ -5,6 +5,7 @@
 #include "shell/content_report.h"
 #include "shell/folders.h"
 #include "shell/screen.h"
+#include "shell/skin_files.h"
 #include "shell/skins.h"
 
 #include <algorithm>
@@ -13,9 +14,6 @@
 namespace zumirel {
 
 namespace {
-
-// Counting stops after this many button pictures, however many more a skin holds.
-constexpr int kMostButtonPictures = 32767;
 
 int iniPixels(const QString& text) {
   const double v = platform::leadingNumber(text);
@@ -27,40 +25,42 @@ int iniPixels(const QString& text) {
 
 QString skinFolder(const Screen& screen) { return screen.folders().graphic + screen.skinName + '/'; }
 
-void loadScreenSkin(Screen& screen) {
+void loadScreenSkin(Screen& screen) { loadScreenSkin(screen, readSkinFiles(skinFolder(screen))); }
+
+void loadScreenSkin(Screen& screen, const SkinFiles& files) {
   screen.setBackground(screen.loadContentPicture(skinFolder(screen) + skins::kSkinBackground));
-  countSkinButtons(screen);
-  placeSkinButtons(screen);
+  countSkinButtons(screen, files.listed);
+  placeSkinButtons(screen, files);
 }
 
-void countSkinButtons(Screen& screen) {
-  const QString folder = skinFolder(screen);
+void countSkinButtons(Screen& screen, const ListedFolder& listed) {
   int n = 1;
-  while (n <= kMostButtonPictures && platform::plainFileExists(folder + skins::skinButtonPicture(n))) ++n;
+  while (n <= kMostSkinButtonPictures && listed.holdsFile(skins::skinButtonPicture(n))) ++n;
   screen.lastSkinButton = n - 2;
   // The count ends at the first missing button picture. When the skin goes on past it
   // (its highlight or the next button is there), that picture was lost: say so.
-  const QString missing = folder + skins::skinButtonPicture(n);
-  if (n <= kMostButtonPictures &&
-      (platform::plainFileExists(folder + skins::skinHighlightPicture(n)) ||
-       platform::plainFileExists(folder + skins::skinButtonPicture(n + 1))))
-    reportContentFailure(screen.shell(), missing, QStringLiteral("file not found"));
+  if (n <= kMostSkinButtonPictures &&
+      (listed.holdsFile(skins::skinHighlightPicture(n)) || listed.holdsFile(skins::skinButtonPicture(n + 1))))
+    reportContentFailure(screen.shell(), skinFolder(screen) + skins::skinButtonPicture(n),
+                         QStringLiteral("file not found"));
 }
 
-void placeSkinButtons(Screen& screen) {
+void placeSkinButtons(Screen& screen, const SkinFiles& files) {
   const QString folder = skinFolder(screen);
   const QString ini = folder + skins::kSkinPlaces;
+  const auto loadForSize = [&screen](const QString& path) { return screen.loadContentPictureForSize(path); };
   for (int i = 0; i <= screen.lastSkinButton; ++i) {
     platform::ImageControl* button = i > 0 ? screen.skinButtons.load(i) : screen.skinButtons[0];
     button->show();
     button->raise();
     const QString n = QString::number(i + 1);
-    const int left = iniPixels(readIniString(QStringLiteral("xy"), n + 'l', ini));
-    const int top = iniPixels(readIniString(QStringLiteral("xy"), n + 't', ini));
+    const int left = iniPixels(keptIniString(QStringLiteral("xy"), n + 'l', ini, files.places));
+    const int top = iniPixels(keptIniString(QStringLiteral("xy"), n + 't', ini, files.places));
     button->move(left, top);
     // Only its size is taken: the picture itself, never a denser variant.
-    const QPixmap normal = screen.loadContentPictureForSize(folder + skins::skinButtonPicture(i + 1));
-    button->setPicture(normal);
+    const std::optional<QByteArray> none;
+    const std::optional<QByteArray>& bytes = size_t(i) < files.buttons.size() ? files.buttons[size_t(i)] : none;
+    button->setPicture(keptPicture(folder + skins::skinButtonPicture(i + 1), bytes, loadForSize));
     button->clearPicture();
   }
 }

@@ -8,12 +8,17 @@
 namespace zumirel {
 
 class Screen;
+class ListedFolder;
+struct SkinFiles;
 
 QString skinFolder(const Screen& screen);
 
+// The skin of `screen`: its background, its buttons counted and placed. `files` are the
+// skin folder's files read before (readSkinFiles, skin_files.h), else they are read here.
 void loadScreenSkin(Screen& screen);
-void countSkinButtons(Screen& screen);
-void placeSkinButtons(Screen& screen);
+void loadScreenSkin(Screen& screen, const SkinFiles& files);
+void countSkinButtons(Screen& screen, const ListedFolder& listed);
+void placeSkinButtons(Screen& screen, const SkinFiles& files);
 // Takes every skin button's highlight off.
 void clearSkinHighlights(Screen& screen);
 // Puts the skin buttons over the screen's other controls.

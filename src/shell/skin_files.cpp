@@ -1,10 +1,7 @@
-#include "reader/reader_skin.h"
+#include "shell/skin_files.h"
 
 #include "platform/ini.h"
 #include "platform/paths.h"
-#include "shell/content_report.h"
-#include "shell/screen.h"
-#include "shell/skin.h"
 #include "shell/skins.h"
 
 #include <QDir>
@@ -17,12 +14,8 @@
 
 namespace zumirel {
 
-namespace reader {
-
 namespace {
 
-// Counting stops after this many button pictures, however many more a skin holds.
-constexpr int kMostButtonPictures = 32767;
 // No skin file read here is larger than a skin's background.
 constexpr qint64 kLargestKeptFile = qint64(64) << 20;
 
@@ -44,12 +37,6 @@ struct KeptPicture {
   QByteArray bytes;
   QPixmap picture;
 };
-
-int iniPixels(const QString& text) {
-  const double v = platform::leadingNumber(text);
-  // Places are design pixels; a value far off the screen is kept off the screen.
-  return int(std::lrint(std::clamp(v, -100000.0, 100000.0)));
-}
 
 }  // namespace
 
@@ -74,7 +61,7 @@ SkinFiles readSkinFiles(const QString& folder) {
   SkinFiles files(folder);
   QString found;
   if (files.listed.holdsFile(skins::kSkinPlaces, &found)) files.places = readFile(found);
-  for (int n = 1; n <= kMostButtonPictures && files.listed.holdsFile(skins::skinButtonPicture(n), &found); ++n)
+  for (int n = 1; n <= kMostSkinButtonPictures && files.listed.holdsFile(skins::skinButtonPicture(n), &found); ++n)
     files.buttons.push_back(readFile(found));
   return files;
 }
@@ -102,50 +89,6 @@ QPixmap keptPicture(const QString& path, const std::optional<QByteArray>& bytes,
   else
     kept[path] = {*bytes, picture};
   return picture;
-}
-
-}  // namespace reader
-
-namespace {
-
-void countReaderSkinButtons(Screen& screen, const reader::ListedFolder& listed) {
-  const QString folder = skinFolder(screen);
-  int n = 1;
-  while (n <= reader::kMostButtonPictures && listed.holdsFile(skins::skinButtonPicture(n))) ++n;
-  screen.lastSkinButton = n - 2;
-  // The count ends at the first missing button picture. When the skin goes on past it
-  // (its highlight or the next button is there), that picture was lost: say so.
-  if (n <= reader::kMostButtonPictures &&
-      (listed.holdsFile(skins::skinHighlightPicture(n)) || listed.holdsFile(skins::skinButtonPicture(n + 1))))
-    reportContentFailure(screen.shell(), folder + skins::skinButtonPicture(n), QStringLiteral("file not found"));
-}
-
-void placeReaderSkinButtons(Screen& screen, const reader::SkinFiles& files) {
-  const QString folder = skinFolder(screen);
-  const QString ini = folder + skins::kSkinPlaces;
-  const auto loadForSize = [&screen](const QString& path) { return screen.loadContentPictureForSize(path); };
-  for (int i = 0; i <= screen.lastSkinButton; ++i) {
-    platform::ImageControl* button = i > 0 ? screen.skinButtons.load(i) : screen.skinButtons[0];
-    button->show();
-    button->raise();
-    const QString n = QString::number(i + 1);
-    const int left = reader::iniPixels(reader::keptIniString(QStringLiteral("xy"), n + 'l', ini, files.places));
-    const int top = reader::iniPixels(reader::keptIniString(QStringLiteral("xy"), n + 't', ini, files.places));
-    button->move(left, top);
-    // Only its size is taken: the picture itself, never a denser variant.
-    const std::optional<QByteArray> none;
-    const std::optional<QByteArray>& bytes = size_t(i) < files.buttons.size() ? files.buttons[size_t(i)] : none;
-    button->setPicture(reader::keptPicture(folder + skins::skinButtonPicture(i + 1), bytes, loadForSize));
-    button->clearPicture();
-  }
-}
-
-}  // namespace
-
-void loadReaderSkin(Screen& screen, const reader::SkinFiles& files) {
-  screen.setBackground(screen.loadContentPicture(skinFolder(screen) + skins::kSkinBackground));
-  countReaderSkinButtons(screen, files.listed);
-  placeReaderSkinButtons(screen, files);
 }
 
 }  // namespace zumirel

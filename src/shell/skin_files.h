@@ -1,7 +1,6 @@
-// The reader's skin, as loadScreenSkin loads a screen's skin (the same pictures, places,
-// counts and messages), with its files read once and ahead: the skin folder is listed
-// once, and its places file and button pictures are read while the screen is made,
-// taken apart or decoded again only when their bytes have changed since the last time.
+// A skin folder's files read once, on any thread (a screen may read them while it is
+// made): the folder listed once, its places file and button pictures read, taken apart
+// or decoded again only when their bytes have changed since the last time.
 #pragma once
 
 #include <QByteArray>
@@ -15,9 +14,8 @@
 
 namespace zumirel {
 
-class Screen;
-
-namespace reader {
+// Counting stops after this many button pictures, however many more a skin holds.
+constexpr int kMostSkinButtonPictures = 32767;
 
 // The entries of a folder, listed once.
 class ListedFolder {
@@ -54,10 +52,5 @@ QString keptIniString(const QString& section, const QString& key, const QString&
 // that could not be had is asked of `load` each time (which says why).
 QPixmap keptPicture(const QString& path, const std::optional<QByteArray>& bytes,
                     const std::function<QPixmap(const QString&)>& load);
-
-}  // namespace reader
-
-// The skin of `screen` from its files read: its background, its buttons counted and placed.
-void loadReaderSkin(Screen& screen, const reader::SkinFiles& files);
 
 }  // namespace zumirel
