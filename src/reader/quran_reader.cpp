@@ -387,9 +387,9 @@ QPixmap QuranReader::pagePicture(int page, QStringList* written, PageFailure* fa
     return {};
   }
   // No copy left from before stands in for a pack that cannot be unpacked now.
-  // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg").
+  // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg", or as PNG).
   QFile::remove(folders().temp + picture);
-  for (const char* dense : {"@2x.jpg", "@3x.jpg"})
+  for (const char* dense : {"@2x.jpg", "@3x.jpg", "@2x.png", "@3x.png"})
     QFile::remove(folders().temp + QString::number(page) + QLatin1String(dense));
   reader::PackFailure unpacking;
   const reader::PackResult result = reader::unpackPackFile(pack, folders().temp, written, &unpacking);
