@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <libdeflate.h>
+#include <libimagequant.h>
+#include <omp.h>
 
 #include <cstdio>
 #include <memory>
@@ -54,17 +56,16 @@ void appendChunk(QByteArray* out, const char* type, const QByteArray& data) {
   appendBigEndian(out, quint32(libdeflate_crc32(0, out->constData() + start, size_t(out->size() - start))));
 }
 
-// The rows of `rgb` (RGB888) as a PNG's image data before compression: each row behind
-// the filter byte 0 (none). These pictures are drawn shapes, flat colours and gradients,
-// whose repeats deflate finds best in the pixels themselves: rows filtered by differences
-// come out larger.
-QByteArray unfilteredRows(const QImage& rgb) {
-  const qsizetype row = qsizetype(rgb.width()) * 3;
+// The rows of palette indices `indices` (one byte a pixel, `width` a row) as a PNG's image
+// data before compression: each row behind the filter byte 0 (none). These pictures are
+// drawn shapes, flat colours and gradients, whose repeats deflate finds best in the pixels
+// themselves: rows filtered by differences come out larger.
+QByteArray unfilteredRows(const std::vector<unsigned char>& indices, int width, int height) {
   QByteArray rows;
-  rows.reserve((row + 1) * rgb.height());
-  for (int y = 0; y < rgb.height(); ++y) {
+  rows.reserve((qsizetype(width) + 1) * height);
+  for (int y = 0; y < height; ++y) {
     rows.append('\0');
-    rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), row);
+    rows.append(reinterpret_cast<const char*>(indices.data()) + qsizetype(y) * width, width);
   }
   return rows;
 }
@@ -82,24 +83,66 @@ QByteArray deflated(const QByteArray& bytes) {
   return out;
 }
 
-// A PNG of the pixels a bitmap would hold (8-bit RGB, no other chunk), compressed tighter
-// than Qt's writer does.
-QByteArray encodePng(const QImage& image) {
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  const QByteArray data = deflated(unfilteredRows(rgb));
-  if (rgb.isNull() || data.isEmpty()) return {};
+// A picture reduced to at most 256 colours: the palette (RGB, three bytes a colour) and
+// one index a pixel.
+struct PalettePicture {
+  QByteArray palette;
+  std::vector<unsigned char> indices;
+};
+
+struct LiqFree {
+  void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+  void operator()(liq_image* image) const { liq_image_destroy(image); }
+  void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+
+// libimagequant chooses the palette and maps the pixels with Floyd-Steinberg dithering:
+// without it, the soft gradients of a drawn emoji (a blush, a shaded ball) show as rings.
+// The quantiser's work is split over threads when OpenMP offers them, and the colours it
+// chooses then depend on how many; one thread makes the same palette on every machine.
+bool quantised(const QImage& rgba, int quality, PalettePicture* out) {
+  omp_set_num_threads(1);
+  const std::unique_ptr<liq_attr, LiqFree> attr(liq_attr_create());
+  if (!attr || liq_set_quality(attr.get(), 0, quality) != LIQ_OK || liq_set_speed(attr.get(), 4) != LIQ_OK)
+    return false;
+  const std::unique_ptr<liq_image, LiqFree> image(
+      liq_image_create_rgba(attr.get(), rgba.constBits(), rgba.width(), rgba.height(), 0));
+  liq_result* raw = nullptr;
+  if (!image || liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) return false;
+  const std::unique_ptr<liq_result, LiqFree> result(raw);
+  if (liq_set_dithering_level(result.get(), 1.0f) != LIQ_OK) return false;
+  out->indices.assign(size_t(rgba.width()) * size_t(rgba.height()), 0);
+  if (liq_write_remapped_image(result.get(), image.get(), out->indices.data(), out->indices.size()) != LIQ_OK)
+    return false;
+  const liq_palette* palette = liq_get_palette(result.get());
+  out->palette.clear();
+  for (unsigned i = 0; i < palette->count; ++i)
+    out->palette.append(char(palette->entries[i].r))
+        .append(char(palette->entries[i].g))
+        .append(char(palette->entries[i].b));
+  return true;
+}
+
+}  // namespace
+
+QByteArray encodePalettePng(const QImage& image, int quality) {
+  // Opaque, as a bitmap's pixels are: the quantiser then spends no entry on transparency.
+  const QImage rgba = image.convertToFormat(QImage::Format_RGB888).convertToFormat(QImage::Format_RGBA8888);
+  PalettePicture picture;
+  if (rgba.isNull() || !quantised(rgba, quality, &picture)) return {};
+  const QByteArray data = deflated(unfilteredRows(picture.indices, rgba.width(), rgba.height()));
+  if (data.isEmpty()) return {};
   QByteArray header;
-  appendBigEndian(&header, quint32(rgb.width()));
-  appendBigEndian(&header, quint32(rgb.height()));
-  header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, adaptive filters, no interlace
+  appendBigEndian(&header, quint32(rgba.width()));
+  appendBigEndian(&header, quint32(rgba.height()));
+  header.append("\x08\x03\x00\x00\x00", 5);  // 8 bits, palette, deflate, adaptive filters, no interlace
   QByteArray png("\x89PNG\r\n\x1a\n", 8);
   appendChunk(&png, "IHDR", header);
+  appendChunk(&png, "PLTE", picture.palette);
   appendChunk(&png, "IDAT", data);
   appendChunk(&png, "IEND", {});
   return png;
 }
-
-}  // namespace
 
 QByteArray encodePicture(const QImage& image, const QString& name) {
   QByteArray bytes;
@@ -109,7 +152,7 @@ QByteArray encodePicture(const QImage& image, const QString& name) {
   if (ext == QLatin1String("bmp")) {
     image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
   } else if (ext == QLatin1String("png")) {
-    return encodePng(image);
+    return encodePalettePng(image, kVariantPngQuality);
   } else {
     static const QRegularExpression variant(QStringLiteral("@[23]x\\.[^./]+$"));
     const int quality = variant.match(name).hasMatch() ? kVariantJpegQuality : 92;

@@ -59,8 +59,22 @@ class Writer {
 // hold most of the content's bytes.
 inline constexpr int kVariantJpegQuality = 82;
 
+// The variants of the bitmaps (PNG) are reduced to a palette of at most 256 colours,
+// dithered: drawn emoji and shapes of a few thousand colours, whose every pixel then takes
+// one byte instead of three, half the bytes in the package. The quality (libimagequant's,
+// 0 to 100) is its highest: the quantiser keeps as many colours as the drawing needs, up
+// to 256; at lower ones the soft gradients of the emoji show in steps.
+inline constexpr int kVariantPngQuality = 100;
+
+// A PNG of `image` with a palette (8 bits an index, opaque), its rows unfiltered and
+// compressed with libdeflate's strongest level. `quality` is libimagequant's, 0 to 100:
+// how close the palette must keep the picture. The same picture gives the same bytes on
+// every run and machine. Empty when the picture cannot be encoded.
+QByteArray encodePalettePng(const QImage& image, int quality);
+
 // Encodes a picture as a Windows bitmap, a PNG or a JPEG, by the name's extension (a JPEG
-// at 2x or 3x, "X@2x.jpg", at kVariantJpegQuality).
+// at 2x or 3x, "X@2x.jpg", at kVariantJpegQuality; a PNG with a palette, at
+// kVariantPngQuality).
 QByteArray encodePicture(const QImage& image, const QString& name);
 
 }  // namespace zumirel::content

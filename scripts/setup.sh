@@ -16,7 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-hosny-amiri fonts-noto-core fonts-noto-color-emoji
   espeak-ng sox libsox-fmt-all lame
-  xvfb xauth openbox poppler-utils libxcb1-dev zlib1g-dev liblzma-dev libdeflate-dev
+  xvfb xauth openbox poppler-utils libxcb1-dev zlib1g-dev liblzma-dev libdeflate-dev libimagequant-dev
   appstream desktop-file-utils
   dpkg-dev fakeroot file lintian mmdebstrap
 )

@@ -179,8 +179,10 @@ double decodeMs(const QString& path) {
 // would take, else the picture itself.
 QString shownPagePicture(const zumirel::Folders& folders, int page, double density) {
   for (int k : {3, 2}) {
-    const QString variant = folders.temp + QStringLiteral("%1@%2x.jpg").arg(page).arg(k);
-    if (density > k - 1 + 1e-6 && QFile::exists(variant)) return variant;
+    if (!(density > k - 1 + 1e-6)) continue;
+    // "582@3x.jpg", then "582@3x.png", as the reader's loader looks for them.
+    for (const QString& name : zumirel::platform::densityVariantNames(QStringLiteral("%1.jpg").arg(page), k))
+      if (QFile::exists(folders.temp + name)) return folders.temp + name;
   }
   return folders.temp + QStringLiteral("%1.jpg").arg(page);
 }

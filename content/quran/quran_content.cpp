@@ -26,11 +26,14 @@ using quran::Segment;
 // day, so that the file is the same on every run.
 constexpr double kDatabaseDate = 45000.0;  // 15 March 2023
 constexpr int kPageJpegQuality = 90;
-// The pages at 3x: black text on a plain ground, whose pixels are three times smaller on
-// the screen; at 76 their strokes show as sharp as at 82 (the reader's edge detail in
-// bench_density is the same), in a tenth fewer bytes. The pages at 2x keep the quality of
-// every other variant: below it, their edge detail changes.
-constexpr int kPage3xJpegQuality = 76;
+// The pages at 2x and 3x are PNG with a palette ("582@2x.png"): dark text on a cream
+// ground in a coloured frame, a few hundred colours, which a palette holds all but
+// exactly (no pixel more than a few steps off the drawing, where JPEG at 82 blurs the
+// strokes' edges by up to a third of the range), in two fifths fewer bytes in the
+// package than JPEG. At quality 95 the quantiser merges the nearest shades of the
+// strokes' anti-aliasing; at 100 the pages take a quarter more bytes for no difference
+// the eye can find.
+constexpr int kPagePngQuality = 95;
 
 const QString kBasmala = QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ");
 
@@ -135,10 +138,9 @@ std::vector<PartRow> writePart(Writer& out, const std::vector<PartAya>& ayas, co
     const QString number = QString::number(ayas[first].page);
     const QString name = number + QStringLiteral(".jpg");
     std::vector<std::pair<QString, QByteArray>> files = {{name, jpeg(page.picture)}};
-    for (size_t k = 0; k < page.larger.size(); ++k) {
-      const int quality = k + 2 == 3 ? kPage3xJpegQuality : kVariantJpegQuality;
-      files.push_back({number + QStringLiteral("@%1x.jpg").arg(k + 2), jpeg(page.larger[k], quality)});
-    }
+    for (size_t k = 0; k < page.larger.size(); ++k)
+      files.push_back(
+          {number + QStringLiteral("@%1x.png").arg(k + 2), encodePalettePng(page.larger[k], kPagePngQuality)});
     out.file(QStringLiteral("m_pic/") + name, makePack(files));
     first = last + 1;
   }

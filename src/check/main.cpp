@@ -31,8 +31,8 @@ const char kUsage[] =
     "your own making): every skin, picture, sound and movie the screens name, the Quran\n"
     "reader's database, page packs and recitation files, and names of one folder that\n"
     "differ only in letter case. Pictures for dense screens beside a picture X.jpg\n"
-    "(X@2x.jpg and X@3x.jpg, also inside page packs) must be readable and 2 and 3\n"
-    "times its size.\n"
+    "(X@2x.jpg and X@3x.jpg, or as PNG, also inside page packs) must be readable and 2\n"
+    "and 3 times its size.\n"
     "Prints what is missing or damaged, grouped by screen; --json prints the same as\n"
     "JSON.\n"
     "Exit code: 0 all is well, 1 something is wrong, 2 usage error.\n";

@@ -479,11 +479,17 @@ void QuranCheck::checkPackFile(Page& page, const QString& relative, Findings& fi
   if (!pack) return;
   const QString picture = page.page + QStringLiteral(".jpg");
   const reader::PackEntry* entry = entryNamed(pack->entries, picture);
-  // The page's pictures of the screen's own density, "582@2x.jpg" and "582@3x.jpg".
+  // The page's pictures of the screen's own density, "582@2x.jpg" and "582@3x.jpg", or
+  // as PNG ("582@2x.png"), taken in the order the reader looks for them.
   PackVariants variants;
-  for (int factor : Context::kVariantFactors)
-    if (const reader::PackEntry* e = entryNamed(pack->entries, Context::variantName(picture, factor)))
-      variants.emplace_back(factor, e);
+  for (int factor : Context::kVariantFactors) {
+    for (const QString& name : platform::densityVariantNames(picture, factor)) {
+      if (const reader::PackEntry* e = entryNamed(pack->entries, name)) {
+        variants.emplace_back(factor, e);
+        break;
+      }
+    }
+  }
   if (entry == nullptr) {
     QStringList held;
     for (const reader::PackEntry& e : pack->entries) held << e.name;

@@ -406,9 +406,9 @@ QuranReader::UnpackedPage QuranReader::unpackPage(int page) const {
   UnpackedPage unpacked;
   unpacked.page = page;
   // No copy left from before stands in for a pack that cannot be unpacked now.
-  // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg").
+  // Nor the denser variants of the page ("582@2x.jpg", "582@3x.jpg", or as PNG).
   QFile::remove(folders().temp + QString::number(page) + QStringLiteral(".jpg"));
-  for (const char* dense : {"@2x.jpg", "@3x.jpg"})
+  for (const char* dense : {"@2x.jpg", "@3x.jpg", "@2x.png", "@3x.png"})
     QFile::remove(folders().temp + QString::number(page) + QLatin1String(dense));
   unpacked.result =
       reader::unpackPackFile(pagePackPath(QString::number(page)), folders().temp, &unpacked.written, &unpacked.failure);

@@ -696,9 +696,10 @@ bool drawVariant(const QString& data, const QString& picture, const QString& var
 }
 
 // Writes the page pack of `page` again with its page pictures of other densities (any
-// entry "<page>@Nx.jpg", letter case aside) replaced by `variants`, each the page picture
-// drawn at a scale and cut to a number of bytes (-1: whole); `keepPage` false leaves the
-// page picture itself out. Gives how many such entries the pack held before, or -1.
+// entry "<page>@Nx.jpg" or "<page>@Nx.png", letter case aside) replaced by `variants`,
+// each the page picture drawn at a scale (in the format its name's extension tells) and
+// cut to a number of bytes (-1: whole); `keepPage` false leaves the page picture itself
+// out. Gives how many such entries the pack held before, or -1.
 struct PackVariant {
   QString name;
   double scale;
@@ -710,7 +711,7 @@ int repackPage(const QString& data, const QString& page, const std::vector<PackV
   const QByteArray pack = readBytes(path);
   std::vector<zumirel::reader::PackEntry> entries;
   if (!zumirel::reader::readPackIndex(pack, &entries)) return -1;
-  static const QRegularExpression variantName(QStringLiteral("@[0-9]+x\\.jpg\\z"),
+  static const QRegularExpression variantName(QStringLiteral("@[0-9]+x\\.(?:jpg|png)\\z"),
                                               QRegularExpression::CaseInsensitiveOption);
   std::vector<std::pair<QString, QByteArray>> files;
   QByteArray picture;
@@ -724,7 +725,8 @@ int repackPage(const QString& data, const QString& page, const std::vector<PackV
       files.emplace_back(e.name, bytes);
   }
   for (const PackVariant& v : variants) {
-    const QByteArray bytes = drawnLarger(picture, v.scale);
+    const bool png = v.name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    const QByteArray bytes = drawnLarger(picture, v.scale, 0, png ? "PNG" : nullptr);
     if (bytes.isEmpty()) return -1;
     files.emplace_back(v.name, v.keep < 0 ? bytes : bytes.left(v.keep));
   }
@@ -849,6 +851,20 @@ std::vector<OddTree> variantTrees() {
        false,
        Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
        {"Its 2x page picture \"582@2x.jpg\" cannot be read (the file is cut short). " + kReaderFallsBack}},
+      {"PagePictureAsPngCutShortInItsPack",
+       [](const QString& data) {
+         return repackPage(data, "582", {{"582@2x.png", 2, 3000}, {"582@3x.png", 3}}) >= 0;
+       },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
+       {"Its 2x page picture \"582@2x.png\" cannot be read (the file is cut short). " + kReaderFallsBack}},
+      {"PagePictureOfTheWrongSizeAsPngInItsPack",
+       [](const QString& data) {
+         return repackPage(data, "582", {{"582@2x.png", 2}, {"582@3x.png", 2}}) >= 0;
+       },
+       false,
+       Reported{"Quran reader", "damaged", "m_pic/582.jpg", {}},
+       {"Its 3x page picture \"582@3x.png\" must be ", ", the size of a 2x picture. " + kReaderFallsBack}},
       {"PagePictureBesideItsPackInsteadOfInIt",
        [](const QString& data) { return drawVariant(data, "graphic/main/MAIN.jpg", "m_pic/582@2x.jpg", 2); },
        false,

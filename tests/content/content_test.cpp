@@ -14,11 +14,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -357,13 +360,107 @@ TEST(SampleContent, EveryPictureIsDrawnAt1x2xAnd3x) {
       ASSERT_TRUE(scales.count(scale)) << qPrintable(name) << " has no variant at " << scale << "x";
       const QImage variant(data() + scales.at(scale));
       ASSERT_EQ(variant.size(), one.size() * scale) << qPrintable(scales.at(scale));
-      // A bitmap's variants are PNG, the others keep the picture's format.
+      // A bitmap's variants are PNG with a palette, the others keep the picture's format.
       const bool bitmap = name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
       EXPECT_EQ(scales.at(scale).endsWith(QLatin1String(".png"), Qt::CaseInsensitive), bitmap)
           << qPrintable(scales.at(scale));
+      if (bitmap) {
+        EXPECT_EQ(variant.format(), QImage::Format_Indexed8) << qPrintable(scales.at(scale));
+      }
       EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), kDrawn) << qPrintable(scales.at(scale));
     }
   }
+}
+
+// A drawing like the content's emoji: a shaded ball of thousands of colours with a soft
+// blush, an outline and a line of text, on a light ground.
+QImage drawnEmoji(QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(QColor(252, 246, 236));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF ball(size.width() * 0.1, size.height() * 0.05, size.width() * 0.8, size.height() * 0.7);
+  QRadialGradient shade(ball.center() - QPointF(ball.width() * 0.2, ball.height() * 0.2), ball.width() * 0.7);
+  shade.setColorAt(0, QColor(255, 236, 120));
+  shade.setColorAt(1, QColor(236, 150, 20));
+  p.setPen(QPen(QColor(120, 60, 10), size.width() / 60.0));
+  p.setBrush(shade);
+  p.drawEllipse(ball);
+  QRadialGradient blush(ball.center() + QPointF(-ball.width() * 0.25, ball.height() * 0.1), ball.width() * 0.15);
+  blush.setColorAt(0, QColor(240, 110, 120, 220));
+  blush.setColorAt(1, QColor(240, 110, 120, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(blush);
+  p.drawEllipse(ball);
+  QFont font = p.font();
+  font.setPixelSize(size.height() / 8);
+  p.setFont(font);
+  p.setPen(QColor(30, 30, 60));
+  p.drawText(QRectF(0, size.height() * 0.78, size.width(), size.height() * 0.2), Qt::AlignCenter,
+             QStringLiteral("Zumirel 123"));
+  return image;
+}
+
+struct PictureError {
+  double psnr = 0;    // dB, over the three channels
+  int largest = 0;    // the largest difference of one channel of one pixel
+  double blocks = 0;  // the largest difference of a channel's mean over 8 x 8 pixels
+};
+
+PictureError errorAgainst(const QImage& drawn, const QImage& decoded) {
+  const QImage a = drawn.convertToFormat(QImage::Format_RGB888);
+  const QImage b = decoded.convertToFormat(QImage::Format_RGB888);
+  PictureError e;
+  double squares = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width() * 3; ++x) {
+      const int d = std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+      squares += double(d) * d;
+      e.largest = std::max(e.largest, d);
+    }
+  }
+  for (int y = 0; y + 8 <= a.height(); y += 8) {
+    for (int x = 0; x + 8 <= a.width(); x += 8) {
+      for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int j = 0; j < 8; ++j)
+          for (int i = 0; i < 8; ++i)
+            sum += int(a.constScanLine(y + j)[(x + i) * 3 + c]) - int(b.constScanLine(y + j)[(x + i) * 3 + c]);
+        e.blocks = std::max(e.blocks, std::abs(sum / 64));
+      }
+    }
+  }
+  const double mean = squares / (double(a.width()) * a.height() * 3);
+  e.psnr = mean > 0 ? 10 * std::log10(255.0 * 255.0 / mean) : 99;
+  return e;
+}
+
+// A bitmap's variants and the pages at 2x and 3x are PNG with a palette: the picture read
+// back is indexed, the same size, close to the drawing pixel by pixel and, dithered, in
+// the mean of every small block (no bands where a gradient was), and the same bytes every
+// time.
+TEST(Writer, WritesTheVariantsAsPalettePngsCloseToTheDrawing) {
+  const QImage drawn = drawnEmoji(QSize(540, 480));
+  QSet<QRgb> colours;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) colours.insert(drawn.pixel(x, y));
+  ASSERT_GT(colours.size(), 1000) << "the drawing needs more colours than a palette holds";
+  for (int quality : {zumirel::content::kVariantPngQuality, 95}) {
+    const QByteArray png = zumirel::content::encodePalettePng(drawn, quality);
+    ASSERT_FALSE(png.isEmpty()) << quality;
+    EXPECT_EQ(png, zumirel::content::encodePalettePng(drawn, quality)) << quality << ": another run, other bytes";
+    const QImage decoded = QImage::fromData(png, "PNG");
+    ASSERT_EQ(decoded.size(), drawn.size()) << quality;
+    EXPECT_EQ(decoded.format(), QImage::Format_Indexed8) << quality;
+    EXPECT_LE(decoded.colorCount(), 256) << quality;
+    const PictureError e = errorAgainst(drawn, decoded);
+    EXPECT_GE(e.psnr, 40.0) << quality;
+    EXPECT_LE(e.largest, 64) << quality;
+    EXPECT_LE(e.blocks, 6.0) << quality;
+  }
+  // The name's extension chooses it.
+  EXPECT_EQ(zumirel::content::encodePicture(drawn, QStringLiteral("a/X@2x.png")),
+            zumirel::content::encodePalettePng(drawn, zumirel::content::kVariantPngQuality));
 }
 
 // Every entry below `folder`, relative to it, in name order (links are not followed).

@@ -375,8 +375,8 @@ TEST_F(QuranContent, EveryPagePackHoldsItsPicture) {
   }
 }
 
-// The pack of a page holds the picture first, then the same page drawn at 2x and 3x
-// (not the picture enlarged).
+// The pack of a page holds the picture first (JPEG), then the same page drawn at 2x and
+// 3x (not the picture enlarged), as PNG with a palette.
 TEST_F(QuranContent, EveryPagePackHoldsThePageAt1x2xAnd3x) {
   for (int page = 582; page <= 604; ++page) {
     const QString number = QString::number(page);
@@ -389,9 +389,10 @@ TEST_F(QuranContent, EveryPagePackHoldsThePageAt1x2xAnd3x) {
     ASSERT_EQ(one.size(), zumirel::content::quran::kPagePictureSize) << page;
     for (int scale : {2, 3}) {
       const zumirel::reader::PackEntry& e = entries[size_t(scale - 1)];
-      EXPECT_EQ(e.name, number + QStringLiteral("@%1x.jpg").arg(scale));
-      const QImage variant = QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
+      EXPECT_EQ(e.name, number + QStringLiteral("@%1x.png").arg(scale));
+      const QImage variant = QImage::fromData(pack.mid(e.position - 1, e.size), "PNG");
       ASSERT_EQ(variant.size(), one.size() * scale) << page << " at " << scale << "x";
+      EXPECT_EQ(variant.format(), QImage::Format_Indexed8) << page << " at " << scale << "x";
       EXPECT_GT(zumirel::testing_support::detailOverEnlarged(variant, one), 1.4) << page << " at " << scale << "x";
     }
   }
@@ -403,9 +404,9 @@ QImage pagePictureAt(const QString& data, int page, int scale) {
   const QByteArray pack = readAll(data + QStringLiteral("m_pic/") + number + QStringLiteral(".jpg"));
   std::vector<zumirel::reader::PackEntry> entries;
   if (!zumirel::reader::readPackIndex(pack, &entries)) return {};
-  const QString name = number + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) + QStringLiteral(".jpg");
+  const QString name = scale == 1 ? number + QStringLiteral(".jpg") : number + QStringLiteral("@%1x.png").arg(scale);
   for (const zumirel::reader::PackEntry& e : entries) {
-    if (e.name == name) return QImage::fromData(pack.mid(e.position - 1, e.size), "JPG");
+    if (e.name == name) return QImage::fromData(pack.mid(e.position - 1, e.size));
   }
   return {};
 }

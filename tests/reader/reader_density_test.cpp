@@ -25,6 +25,17 @@ QByteArray jpegOf(QSize size, QColor colour) {
   return jpg;
 }
 
+// A PNG with a palette, as the content builder writes the pages at 2x and 3x.
+QByteArray palettePngOf(QSize size, QColor colour) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
+  return png;
+}
+
 QColor denseColour(int n) { return n == 2 ? QColor(0, 200, 0) : QColor(0, 0, 230); }
 
 void pressPage(QuranReader& q, int xTwips, int yTwips) {
@@ -42,14 +53,16 @@ class ReaderDensityTest : public ReaderTest {
     ReaderTest::TearDown();
   }
   // Every page's pack with its dense variants as asked.
-  void writeDensePages(Dense twice, Dense thrice) {
+  // `png`: the variants as PNG with a palette ("582@2x.png"), else JPEG.
+  void writeDensePages(Dense twice, Dense thrice, bool png = false) {
     const QSize page(362, 556);
     for (int p = 582; p <= 584; ++p) {
       std::vector<std::pair<QString, QByteArray>> files{{QString("%1.jpg").arg(p), jpegOf(page, pageColour(p))}};
       for (auto [n, how] : {std::pair{2, twice}, std::pair{3, thrice}}) {
-        QByteArray bytes = jpegOf(how == Dense::WrongSize ? page * n + QSize(5, 0) : page * n, denseColour(n));
+        const QSize size = how == Dense::WrongSize ? page * n + QSize(5, 0) : page * n;
+        QByteArray bytes = png ? palettePngOf(size, denseColour(n)) : jpegOf(size, denseColour(n));
         if (how == Dense::Cut) bytes = bytes.left(bytes.size() / 2);
-        if (how != Dense::None) files.emplace_back(QString("%1@%2x.jpg").arg(p).arg(n), bytes);
+        if (how != Dense::None) files.emplace_back(QString("%1@%2x.%3").arg(p).arg(n).arg(png ? "png" : "jpg"), bytes);
       }
       dir.write(QString("data/m_pic/%1.jpg").arg(p), zumirel::content::makePack(files));
     }
@@ -106,4 +119,40 @@ TEST_F(ReaderDensityTest, ThePageOfTheDensityIsShownWithTheMarkersAndBandsOfTheP
     q->onLeave();
     EXPECT_EQ(tempFiles(), QStringList());
   }
+}
+
+// The pages at 2x and 3x as PNG with a palette are shown as the JPEG ones are; a variant
+// left in the temporary folder by an earlier pack of the page is never shown for a pack
+// that holds none.
+TEST_F(ReaderDensityTest, PalettePngVariantsAreShownAndNoneLeftFromBeforeStandsIn) {
+  zumirel::platform::overrideDisplayDensity(3.6);
+  {
+    writeDensePages(Dense::Good, Dense::Good, true);
+    testing_support::MessageBoxes boxes;
+    auto q = open();
+    testing_support::pump();
+    const QPixmap& page = q->pageView->picture();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.devicePixelRatio(), 3);
+    EXPECT_TRUE(sameColour(page.toImage().pixelColor(540, 840), denseColour(3)));
+    EXPECT_TRUE(boxes.shown().empty());
+    q->onLeave();
+  }
+  writeDensePages(Dense::None, Dense::None);
+  auto q = open();
+  ASSERT_TRUE(QDir().mkpath(folders.temp));
+  for (const char* left : {"582@2x.png", "582@3x.png"}) {
+    QFile file(folders.temp + left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(palettePngOf(QSize(362, 556) * 3, denseColour(3)));
+  }
+  // Turned away and back: page 582 is unpacked again from its pack, which holds no variant.
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::NextPage));
+  q->onSkinButton(zumirel::skins::indexOf(zumirel::skins::ReaderButton::PreviousPage));
+  testing_support::pump();
+  const QPixmap& page = q->pageView->picture();
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.devicePixelRatio(), 1);
+  EXPECT_TRUE(sameColour(page.toImage().pixelColor(180, 280), pageColour(582)));
+  q->onLeave();
 }
