@@ -15,6 +15,7 @@
 #include "games/games_state.h"
 #include "learn/activity_screens.h"
 #include "lessons/letters/letters_lesson.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stage.h"
@@ -190,7 +191,8 @@ QString shownPagePicture(const zumirel::Folders& folders, int page, double densi
 }  // namespace
 
 int main(int argc, char** argv) {
-  zumirel::Shell shell;  // handed to every screen measured; it outlives the application
+  zumirel::platform::useOneMemoryPool();  // as learn
+  zumirel::Shell shell;                   // handed to every screen measured; it outlives the application
   QApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   const bool readerOnly = args.contains(QStringLiteral("--reader-only"));
@@ -234,9 +236,10 @@ int main(int argc, char** argv) {
     closeAndDelete(q);
     pump(50);
   }
-  std::printf("reader open to first page drawn (median of %d): %.1f ms, one decode of the page shown %.1f ms, "
-              "ratio %.1f\n",
-              runs, median(open), median(decodeOpen), median(open) / median(decodeOpen));
+  std::printf(
+      "reader open to first page drawn (median of %d): %.1f ms, one decode of the page shown %.1f ms, "
+      "ratio %.1f\n",
+      runs, median(open), median(decodeOpen), median(open) / median(decodeOpen));
   std::printf("page turn while reciting (median of %d): %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n",
               runs, median(turn), median(decodeTurn), median(turn) / median(decodeTurn));
   std::printf("resident memory with the reader open: %.1f MiB\n", readerKiB / 1024.0);

@@ -18,6 +18,7 @@
 //                           tones into FOLDER (database, page packs, snd/), to measure what
 //                           reads such a voice, such as zumirel-check.
 #include "platform/ini.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/sound/audio_output.h"
@@ -268,7 +269,8 @@ int writePerAyaPart(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  zumirel::Shell shell;  // handed to the readers measured; it outlives the application
+  zumirel::platform::useOneMemoryPool();  // as learn
+  zumirel::Shell shell;                   // handed to the readers measured; it outlives the application
   QApplication app(argc, argv);
   zumirel::platform::setNullAudioOutput(true);
   const zumirel::Folders folders = zumirel::Folders::ofProgram(zumirel::platform::programFolder());

@@ -4,6 +4,7 @@
 // main menu does.
 //   bench_startup            runs the three modes 5 times each and prints the figures
 #include "learn/activity_screens.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "process_memory.h"
 #include "shell/folders.h"
@@ -57,6 +58,7 @@ class FirstPaint : public QObject {
 enum class Mode { Learn, Bare, BareFullScreen };
 
 int runChild(Mode mode, int argc, char** argv) {
+  if (mode == Mode::Learn) zumirel::platform::useOneMemoryPool();  // as learn
   zumirel::Shell shell;  // as learn's: made before the application, which it outlives
   QApplication app(argc, argv);
   FirstPaint probe;

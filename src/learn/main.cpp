@@ -5,6 +5,7 @@
 // first time, save the menu's picture to FILE (PNG), print "main menu drawn: FILE" on the
 // standard output and end (with 1 when the picture could not be saved).
 #include "learn/activity_screens.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "shell/application.h"
 #include "shell/folders.h"
@@ -61,6 +62,7 @@ class MainMenuReport : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zumirel::platform::useOneMemoryPool();
   qtDefault = qInstallMessageHandler(filterMessages);
   // No OpenGL here: learn's screens draw without it, and the Flash games' web engine runs
   // in the player program (zumirel-flash). A shared context would load the system's whole

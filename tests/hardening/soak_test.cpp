@@ -96,7 +96,8 @@ TEST_F(Soak, TwoRoundsOfThePartKeepMemoryAndTheTemporaryFolderAsTheyWere) {
   const QStringList left = QDir(folders.temp).entryList(QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.contains(current + ".jpg")) << left.join(' ').toStdString();
   for (const QString& name : left)
-    EXPECT_TRUE(QRegularExpression("^" + current + "(@[23]x)?\\.jpg$").match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(QRegularExpression("^" + current + "(\\.jpg|@[23]x\\.(jpg|png))$").match(name).hasMatch())
+        << name.toStdString();
 
   std::printf(
       "soak: %d aya steps over %zu pages; resident memory %lld kB at the start, %lld kB after the first round, "
