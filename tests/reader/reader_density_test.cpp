@@ -15,26 +15,22 @@ namespace {
 
 enum class Dense { None, Good, Cut, WrongSize };
 
-QByteArray jpegOf(QSize size, QColor colour) {
+// A picture of one colour as JPEG, or as a PNG with a palette as the content builder
+// writes the pages at 2x and 3x.
+QByteArray pictureOf(QSize size, QColor colour, bool palettePng) {
   QImage img(size, QImage::Format_RGB32);
   img.fill(colour);
-  QByteArray jpg;
-  QBuffer buffer(&jpg);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "JPG", 95);
-  return jpg;
+  if (palettePng)
+    img.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
+  else
+    img.save(&buffer, "JPG", 95);
+  return bytes;
 }
-
-// A PNG with a palette, as the content builder writes the pages at 2x and 3x.
-QByteArray palettePngOf(QSize size, QColor colour) {
-  QImage img(size, QImage::Format_RGB32);
-  img.fill(colour);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  img.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
-  return png;
-}
+QByteArray jpegOf(QSize size, QColor colour) { return pictureOf(size, colour, false); }
+QByteArray palettePngOf(QSize size, QColor colour) { return pictureOf(size, colour, true); }
 
 QColor denseColour(int n) { return n == 2 ? QColor(0, 200, 0) : QColor(0, 0, 230); }
 
