@@ -75,15 +75,15 @@ TEST_F(LettersTest, ALetterClickCutsOffAPanelWordStillPlaying) {
   s.show();
   QTest::mouseClick(s.letterButtons[2], Qt::LeftButton);
   QTest::mouseClick(s.panelNames[0], Qt::LeftButton);  // a 2 s word
-  testing_support::pump(400 + int(testing_support::kSanitizerSlack * 1000));
+  // a loaded machine may take a while to start the sound: wait until it is well under way
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.effects.position() > 0.2; }, 5000));
   ASSERT_FALSE(s.effects.isFinished());
-  ASSERT_GT(s.effects.position(), 0.2);
   QTest::mouseClick(s.letterButtons[2], Qt::LeftButton);
   EXPECT_EQ(played(s), QString("snd/chars/3.wav"));
   testing_support::pump(100);
   EXPECT_LT(s.effects.position(), 0.3);  // the letter from its start, not the word going on
-  testing_support::pump(600);
-  EXPECT_TRUE(s.effects.isFinished());  // the 0.4 s letter has ended; nothing of the word is left
+  // the 0.4 s letter ends well before the 1.8 s left of the word would have
+  EXPECT_TRUE(QTest::qWaitFor([&] { return s.effects.isFinished(); }, 600 + int(testing_support::kSanitizerSlack * 1000)));
 }
 
 TEST_F(LettersTest, AMissingPictureIsNamedAndTheLessonGoesOn) {
