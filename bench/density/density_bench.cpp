@@ -243,6 +243,33 @@ int main(int argc, char** argv) {
   std::printf("page turn while reciting (median of %d): %.1f ms, one decode of the page shown %.1f ms, ratio %.1f\n",
               runs, median(turn), median(decodeTurn), median(turn) / median(decodeTurn));
   std::printf("resident memory with the reader open: %.1f MiB\n", readerKiB / 1024.0);
+
+  // As learn opens it: from the main menu's click, the reader made while the menu waited.
+  shell.whileMainMenuWaits = [](zumirel::MainMenu& menu) { zumirel::QuranReader::makeAheadFor(menu); };
+  std::vector<double> fromMenu;
+  for (int i = 0; i < runs; ++i) {
+    auto* menu = new zumirel::MainMenu(shell, folders);
+    zumirel::showScreen(menu);
+    for (int looks = 0; looks < 300 && !shell.hasScreenAhead(); ++looks) pump(10);
+    pump(100);  // the menu waits a while for the click
+    QElapsedTimer t;
+    t.start();
+    zumirel::QuranReader::openFrom(*menu);
+    zumirel::Screen* reader = nullptr;
+    for (zumirel::Screen* open : shell.openScreens)
+      if (qobject_cast<zumirel::QuranReader*>(open)) reader = open;
+    if (!reader) {
+      std::printf("the reader did not open from the main menu\n");
+      return 1;
+    }
+    zumirel::platform::stageOf(reader)->repaint();
+    fromMenu.push_back(t.nsecsElapsed() / 1e6);
+    closeAndDelete(reader);
+    pump(50);
+  }
+  shell.whileMainMenuWaits = nullptr;
+  std::printf("reader open from the main menu's click, made while the menu waited (median of %d): %.1f ms, ratio %.1f\n",
+              runs, median(fromMenu), median(fromMenu) / median(decodeOpen));
   if (readerOnly) return 0;
 
   // Each full screen opened on its stage until drawn, median of 5.

@@ -1,7 +1,7 @@
 // Start-up of learn (linked and plugged as learn is): time from process start to the main menu's first paint (the
 // intro's wait taken out) and the resident memory at the main menu, each against a bare Qt program that shows one empty
 // 800 x 600 window, measured in the same run; and, for reference, against a bare window that covers the monitor as the
-// main menu does.
+// main menu does; and learn's resident memory once the menu has made, while it waits, the reader a click opens.
 //   bench_startup            runs the three modes 5 times each and prints the figures
 #include "learn/activity_screens.h"
 #include "platform/memory.h"
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -40,18 +41,31 @@ double secondsSinceProcessStart() {
   return now.tv_sec + now.tv_nsec / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
+// At the first paint: the time and the resident memory; then, once `settled` (looked at
+// every 10 ms, for at most 3 s), the resident memory again.
 class FirstPaint : public QObject {
  public:
+  std::function<bool()> settled = [] { return true; };
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Paint) {
-      QTimer::singleShot(0, [] {
-        std::printf("%.4f %ld\n", secondsSinceProcessStart(), bench::residentKiB());
-        std::fflush(stdout);
-        ::_exit(0);
+      QTimer::singleShot(0, [this] {
+        std::printf("%.4f %ld ", secondsSinceProcessStart(), bench::residentKiB());
+        waitUntilSettled(300);
       });
       o->removeEventFilter(this);
     }
     return false;
+  }
+
+ private:
+  void waitUntilSettled(int looksLeft) {
+    if (looksLeft > 0 && !settled()) {
+      QTimer::singleShot(10, [this, looksLeft] { waitUntilSettled(looksLeft - 1); });
+      return;
+    }
+    std::printf("%ld\n", bench::residentKiB());
+    std::fflush(stdout);
+    ::_exit(0);
   }
 };
 
@@ -67,6 +81,7 @@ int runChild(Mode mode, int argc, char** argv) {
     // Linked and plugged as learn is, so that every library learn loads at start is counted.
     zumirel::GamesState games;
     zumirel::plugActivitiesIn(shell, games);
+    probe.settled = [&shell] { return shell.hasScreenAhead(); };  // what the menu makes while it waits
     auto* intro = new zumirel::Intro(shell, folders);
     zumirel::showWindowScreen(intro);
     // The intro's wait taken out: leave at once, then wait for the menu's first paint.
@@ -95,6 +110,7 @@ int runChild(Mode mode, int argc, char** argv) {
 struct Figures {
   double seconds;
   long kib;
+  long waitingKib;  // once the menu has made what it makes while it waits
 };
 
 Figures runOnce(const QString& self, const QString& mode) {
@@ -102,7 +118,7 @@ Figures runOnce(const QString& self, const QString& mode) {
   child.start(self, {mode});
   child.waitForFinished(30000);
   const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-  return {parts.value(0).toDouble(), parts.value(1).toLong()};
+  return {parts.value(0).toDouble(), parts.value(1).toLong(), parts.value(2).toLong()};
 }
 
 }  // namespace
@@ -135,6 +151,9 @@ int main(int argc, char** argv) {
               bs * 1000, bs > 0 ? ls / bs : 0);
   std::printf("resident memory at first paint:   learn %.1f MiB, bare Qt window %.1f MiB, ratio %.2f\n", lk / 1024,
               bk / 1024, bk > 0 ? lk / bk : 0);
+  const double lw = median(learn, [](const Figures& f) { return double(f.waitingKib); });
+  std::printf("resident memory once the menu has made the reader ahead: learn %.1f MiB, ratio %.2f\n", lw / 1024,
+              bk > 0 ? lw / bk : 0);
   const double fs = median(bareFull, [](const Figures& f) { return f.seconds; });
   const double fk = median(bareFull, [](const Figures& f) { return double(f.kib); });
   std::printf("against a bare window covering the monitor (%.1f ms, %.1f MiB): time ratio %.2f, memory ratio %.2f\n",

@@ -51,6 +51,8 @@ MainMenuEntry entryOf(Group group, GamesState& games) {
 void plugActivitiesIn(Shell& shell, GamesState& games) {
   for (const activities::Activity& a : activities::kActivities)
     if (a.button) shell.setMainMenuEntry(*a.button, entryOf(a.group, games));
+  // The reader, the slowest screen to make, is made while the menu waits.
+  shell.whileMainMenuWaits = [](MainMenu& menu) { QuranReader::makeAheadFor(menu); };
 }
 
 }  // namespace zumirel

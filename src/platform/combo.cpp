@@ -62,9 +62,13 @@ QFont scaledFont(QFont font, double scale) {
 }  // namespace
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
-  setEditable(true);
-  setInsertPolicy(QComboBox::NoInsert);
   setLayoutDirection(Qt::RightToLeft);
+  // Editable through a line edit given here: setEditable would make the built-in list's
+  // popup as well, which this selector never shows (its list is its own).
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  setLineEdit(edit);
+  setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(12);
   // The wheel never takes the focus: it steps only a selector the child has clicked.
   setFocusPolicy(Qt::StrongFocus);

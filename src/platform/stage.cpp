@@ -191,6 +191,14 @@ void Stage::present(std::optional<QPoint> at) {
   if (!isModal()) keepWaitingWindowsInFront();
 }
 
+void Stage::makeWindowAhead() {
+  if (isVisible() || testAttribute(Qt::WA_WState_Created)) return;
+  if (mode_ == Mode::FullScreen) {
+    if (const QScreen* monitor = QGuiApplication::primaryScreen()) setGeometry(monitor->geometry());
+  }
+  create();
+}
+
 void Stage::keepWaitingWindowsInFront() {
   // A message box or a modal window shown before this stage still waits for the child:
   // it stays over the stage (a window manager keeps a transient window over its parent;

@@ -41,6 +41,11 @@ class Stage : public QGraphicsView {
   // of a stage presented after them.
   void present(std::optional<QPoint> at = std::nullopt);
 
+  // Makes the stage's window on the window system now, hidden, where its presenting would
+  // make it (covering the monitor, for a full screen): a stage made ahead of its showing
+  // is then presented without that wait.
+  void makeWindowAhead();
+
   // The scale that fits a design size into the available area of the primary monitor.
   // (Defined here, so that the picture loader can use it without the stage's code.)
   static double monitorScale(QSize designSize = QSize(800, 600)) {

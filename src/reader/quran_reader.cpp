@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/pointers.h"
+#include "platform/stage.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
 #include "shell/skin_files.h"
@@ -17,6 +18,7 @@
 #include "shell/folders.h"
 #include "shell/main_menu.h"
 #include "shell/navigation.h"
+#include "shell/shell.h"
 #include "shell/skin.h"
 #include "shell/skins.h"
 
@@ -106,20 +108,34 @@ void PageView::mousePressEvent(QMouseEvent* e) {
 
 void PageView::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
-QuranReader::QuranReader(Shell& shell, const Folders& folders)
+QuranReader::QuranReader(Shell& shell, const Folders& folders) : QuranReader(shell, folders, Making::Now) {}
+
+QuranReader::QuranReader(Shell& shell, const Folders& folders, Making making)
     : Screen(shell, folders, QSize(800, 600), QColor(0x80, 0x80, 0x80)),
       follower_(model_, playback_, ayaEndClock_, folders.data) {
   skinName = QLatin1String(skins::kReader.folder);
-  // The background is decoded while the screen is made.
-  platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
-  // And the rest of the skin's files read.
+  // The skin is read while the screen is made; the background is decoded then too when the
+  // reader opens at once (one made ahead decodes it as it opens, rather than keep its
+  // pixels while the menu waits).
+  if (making == Making::Now) decodeBackgroundAhead();
   skinFiles_ = std::async(std::launch::async, readSkinFiles, skinFolder(*this));
   placeFirstHoverButton(pxRect(10980, 3300, 525, 765));
   makePageView();
   makeSelectors();
   makeLabels();
   followRecitation();
+  if (making == Making::Now) loadedOk_ = load();
+}
+
+void QuranReader::decodeBackgroundAhead() const {
+  platform::decodeFileAhead(skinFolder(*this) + skins::kSkinBackground, QStringLiteral("reader skin"), 1);
+}
+
+bool QuranReader::open() {
+  if (!skinFiles_.valid()) return loadedOk_;  // opened already
+  decodeBackgroundAhead();
   loadedOk_ = load();
+  return loadedOk_;
 }
 
 void QuranReader::makePageView() {
@@ -270,12 +286,27 @@ QuranReader::~QuranReader() {
 }
 
 void QuranReader::openFrom(MainMenu& menu) {
-  auto* reader = new QuranReader(menu.shell(), menu.folders());
+  QuranReader* reader = menu.shell().takeScreenAhead<QuranReader>();
+  if (reader)
+    reader->open();
+  else
+    reader = new QuranReader(menu.shell(), menu.folders());
   if (!reader->loadedOk()) {
-    delete reader;
+    if (platform::Stage* stage = platform::stageOf(reader))
+      delete stage;  // and the reader with it
+    else
+      delete reader;
     return;
   }
   openActivity(&menu, reader);
+}
+
+void QuranReader::makeAheadFor(MainMenu& menu) {
+  Shell& shell = menu.shell();
+  if (shell.hasScreenAhead()) return;
+  auto* reader = new QuranReader(shell, menu.folders(), Making::Ahead);
+  stageAhead(reader);
+  shell.keepScreenAhead(reader);
 }
 
 QString QuranReader::pagePackPath(const QString& page) const {

@@ -78,11 +78,20 @@ class QuranReader : public Screen {
   QuranReader(Shell& shell, const Folders& folders);
   ~QuranReader() override;
 
-  // Opens the reader from the main menu; when its content database or first page cannot
-  // be had, a message names the file and the main menu stays.
+  // Opens the reader from the main menu (the one made ahead for it, when there is one);
+  // when its content database or first page cannot be had, a message names the file and
+  // the main menu stays.
   static void openFrom(MainMenu& menu);
+  // Makes a reader ahead while `menu` waits, for openFrom to open: its controls, its
+  // stage's window and its skin read; its database, voice and pages are read when it
+  // opens. Kept by the menu's shell (Shell::keepScreenAhead); nothing is made while one is
+  // kept.
+  static void makeAheadFor(MainMenu& menu);
   // False when the load could not open the content database or show the first page.
   bool loadedOk() const { return loadedOk_; }
+  // Loads the content into a reader made ahead (makeAheadFor); one made with the public
+  // constructor has loaded already. Gives loadedOk().
+  bool open();
 
   void onSkinButton(int index) override;
   void onLeave() override;
@@ -142,7 +151,12 @@ class QuranReader : public Screen {
     reader::PackResult result = reader::PackResult::Failed;
     QStringList written;
     reader::PackFailure failure;
-  };  // The constructor's steps: the controls, then the load.
+  };
+  // A reader made now loads at once; one made ahead waits for open().
+  enum class Making { Now, Ahead };
+  QuranReader(Shell& shell, const Folders& folders, Making making);
+  // The constructor's steps: the skin read, the controls, then the load.
+  void decodeBackgroundAhead() const;
   void makePageView();
   void makeSelectors();
   void filterSelectorKeys();
@@ -214,7 +228,7 @@ class QuranReader : public Screen {
   void decodeNeighboursAhead() const;
 
   reader::ReaderModel model_;
-  std::future<SkinFiles> skinFiles_;  // read while the screen is made
+  std::future<SkinFiles> skinFiles_;  // read while the screen is made, taken by the load
   QStringList unpacked_;                      // the files of the page shown, in the temporary folder
   RecitationPlayerPlayback playback_{recitation};
   reader::TimerClock ayaEndClock_{[this] { follower_.checkAyaEnd(); }};

@@ -10,6 +10,13 @@ class MainMenu : public Screen {
  public:
   MainMenu(Shell& shell, const Folders& folders);
   void onSkinButton(int index) override;
+
+ protected:
+  // Once the menu has been painted, the shell's whileMainMenuWaits runs (once).
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool waitingWorkAsked_ = false;
 };
 
 }  // namespace zumirel

@@ -24,7 +24,8 @@ void quitWhenNoScreenIsLeft(Shell& shell) {
 
 platform::Stage* present(Screen* screen, platform::Stage::Mode mode, bool modal = false,
                          std::optional<QPoint> at = std::nullopt, Qt::WindowModality modality = Qt::NonModal) {
-  auto* stage = new platform::Stage(screen, mode);
+  platform::Stage* stage = platform::stageOf(screen);  // made ahead by stageAhead
+  if (!stage || stage->mode() != mode || stage->isVisible()) stage = new platform::Stage(screen, mode);
   stage->setWindowModality(modality);
   Shell& shell = screen->shell();
   shell.openScreens.insert(screen);
@@ -45,6 +46,12 @@ platform::Stage* present(Screen* screen, platform::Stage::Mode mode, bool modal 
 }  // namespace
 
 void showScreen(Screen* screen) { present(screen, platform::Stage::Mode::FullScreen); }
+
+void stageAhead(Screen* screen) {
+  if (platform::stageOf(screen)) return;
+  auto* stage = new platform::Stage(screen, platform::Stage::Mode::FullScreen);
+  stage->makeWindowAhead();
+}
 
 void showWindowScreen(Screen* screen) { present(screen, platform::Stage::Mode::Window); }
 

@@ -19,6 +19,11 @@ class MainMenu;
 // Shows `screen` full screen on a stage of its own; the stage owns it from now on.
 void showScreen(Screen* screen);
 
+// Puts `screen` on a full-screen stage of its own and makes the stage's window, hidden, so
+// that a later showScreen presents it at once. Until then the screen is not open; the
+// stage owns it, and deleting the stage deletes both (Shell::keepScreenAhead).
+void stageAhead(Screen* screen);
+
 // Shows `screen` as a borderless window of its own size (scaled like the full screens),
 // centred on the monitor.
 void showWindowScreen(Screen* screen);

@@ -28,7 +28,8 @@ using MainMenuEntry = std::function<void(MainMenu& menu)>;
 
 class Shell {
  public:
-  Shell() = default;
+  Shell();
+  ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -50,12 +51,32 @@ class Shell {
   // child may choose.
   QPointer<platform::FlashPlayerProcess> waitingFlashPlayer;
 
+  // What is made ahead while a main menu waits for a click (once for each menu, after it
+  // was first painted), such as the screen one of its buttons opens.
+  std::function<void(MainMenu& menu)> whileMainMenuWaits;
+
+  // A screen made ahead of the click that opens it, on its stage and hidden
+  // (navigation's stageAhead); one at a time. Until it is taken the shell deletes it with
+  // its stage: when another is kept, when the application is about to quit, with the shell.
+  void keepScreenAhead(Screen* screen);
+  // The screen kept ahead when it is a `S`, now out of the shell's care; else null.
+  template <class S>
+  S* takeScreenAhead() {
+    S* taken = qobject_cast<S*>(screenAhead_.data());
+    if (taken) screenAhead_ = nullptr;
+    return taken;
+  }
+  bool hasScreenAhead() const { return !screenAhead_.isNull(); }
+  void dropScreenAhead();
+
   // The context of what the shell's functions leave for the event loop (a screen's end
   // seen, a message to show): it goes with the shell.
   QObject* context() { return &context_; }
 
  private:
   std::map<skins::MainMenuButton, MainMenuEntry> mainMenuEntries_;
+  QPointer<QObject> screenAhead_;  // a Screen
+  bool droppedOnQuit_ = false;  // the application's quitting drops the screen ahead
   QObject context_;
 };
 

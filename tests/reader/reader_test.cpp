@@ -1,6 +1,7 @@
 #include "mount_support.h"
 #include "platform/picture.h"
 #include "platform/printing.h"
+#include "platform/stage.h"
 #include "printed_page.h"
 #include "reader/surah_names.h"
 #include "reader_fixture.h"
@@ -558,6 +559,65 @@ TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
   clickButton(*readers[0], Button::Exit);  // exit: the program ends without the clean-up
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(tempFiles().contains("582.jpg"));
+}
+
+// The reader is made while the main menu waits for a click; what it shows and says still
+// comes from the content as it is at the click.
+TEST_F(ReaderScreenTest, AReaderMadeWhileTheMenuWaitsOpensOnTheContentAsItIsAtTheClick) {
+  writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
+  shell.whileMainMenuWaits = [](zumirel::MainMenu& menu) { QuranReader::makeAheadFor(menu); };
+  const auto readersMade = [] {
+    int made = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* stage = qobject_cast<zumirel::platform::Stage*>(w))
+        made += qobject_cast<QuranReader*>(stage->screen()) != nullptr;
+    return made;
+  };
+  const auto waitingMenu = [&] {
+    auto* menu = new zumirel::MainMenu(shell, folders);
+    zumirel::showScreen(menu);
+    runUntil(5000, [&] { return shell.hasScreenAhead(); });
+    return menu;
+  };
+
+  // Made ahead, hidden, no page unpacked: the database refused at the click
+  // is named then, and the reader made ahead goes.
+  zumirel::MainMenu* menu = waitingMenu();
+  ASSERT_TRUE(shell.hasScreenAhead());
+  EXPECT_EQ(readersMade(), 1);
+  EXPECT_TRUE(screensOf<QuranReader>().empty());
+  EXPECT_EQ(tempFiles(), QStringList());
+  writeDatabase(ayas, "another");
+  QuranReader::openFrom(*menu);
+  testing_support::pump();
+  EXPECT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.contains("txt/dbqrn.mdb"));
+  EXPECT_FALSE(shell.hasScreenAhead());
+  EXPECT_EQ(readersMade(), 0);
+  zumirel::closeScreen(menu);
+  testing_support::pump();
+
+  // Mended, and a new menu: the reader made for it is the one that opens, full screen on
+  // the first aya's page, and the menu goes.
+  writeDatabase(ayas, "QLV_5813");
+  menu = waitingMenu();
+  ASSERT_TRUE(shell.hasScreenAhead());
+  QuranReader* madeAhead = shell.takeScreenAhead<QuranReader>();
+  shell.keepScreenAhead(madeAhead);
+  QuranReader::openFrom(*menu);
+  testing_support::pump();
+  const auto readers = screensOf<QuranReader>();
+  ASSERT_EQ(readers.size(), 1u);
+  EXPECT_EQ(readers[0], madeAhead);
+  EXPECT_TRUE(screensOf<zumirel::MainMenu>().empty());
+  EXPECT_TRUE(zumirel::platform::stageOf(madeAhead)->isFullScreen());
+  EXPECT_EQ(madeAhead->surahSelector->text(), QString::fromUtf8("النبأ"));
+  EXPECT_EQ(madeAhead->pageSelector->text(), QString("582"));
+  EXPECT_TRUE(sameColour(shownPageColour(*madeAhead), pageColour(582)));
+  EXPECT_EQ(tempFiles(), QStringList{"582.jpg"});
+  EXPECT_FALSE(shell.hasScreenAhead());  // nothing is made while no menu waits
+  EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(ReaderScreenTest, AMissingOrRefusedDatabaseKeepsTheMainMenu) {
