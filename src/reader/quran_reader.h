@@ -82,10 +82,10 @@ class QuranReader : public Screen {
   // when its content database or first page cannot be had, a message names the file and
   // the main menu stays.
   static void openFrom(MainMenu& menu);
-  // Makes a reader ahead while `menu` waits, for openFrom to open: its controls, its
-  // stage's window and its skin read; its database, voice and pages are read when it
-  // opens. Kept by the menu's shell (Shell::keepScreenAhead); nothing is made while one is
-  // kept.
+  // Makes a reader ahead while `menu` waits, for openFrom to open: its controls (with the
+  // content's voice name), its stage's window and its skin's files read; the database,
+  // the voice chosen and the pages are read, and anything missing named, when it opens.
+  // Kept by the menu's shell (Shell::keepScreenAhead); nothing is made while one is kept.
   static void makeAheadFor(MainMenu& menu);
   // False when the load could not open the content database or show the first page.
   bool loadedOk() const { return loadedOk_; }
