@@ -2,14 +2,13 @@
 // hills in a rounded square, with the first letter of the Arabic name in front.
 // Usage: zumirel-icon FOLDER  — writes FOLDER/NxN/apps/zumirel.png for each size.
 #include "platform/fonts.h"
+#include "shell/splash_drawing.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <cstdio>
 
@@ -28,37 +27,12 @@ QImage DrawIcon(int size) {
   tile.addRoundedRect(QRectF(8, 8, 240, 240), 44, 44);
   p.setClipPath(tile);
 
-  QLinearGradient sky(0, 8, 0, 248);
-  sky.setColorAt(0, QColor(40, 90, 190));
-  sky.setColorAt(0.6, QColor(120, 190, 240));
-  sky.setColorAt(1, QColor(200, 235, 255));
-  p.fillRect(QRectF(0, 0, 256, 256), sky);
-
-  QRadialGradient sun(196, 62, 40);
-  sun.setColorAt(0, QColor(255, 245, 160));
-  sun.setColorAt(0.6, QColor(255, 210, 60));
-  sun.setColorAt(1, QColor(255, 210, 60, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(sun);
-  p.drawEllipse(QPointF(196, 62), 40, 40);
-
-  QPainterPath hills;
-  hills.moveTo(0, 200);
-  hills.cubicTo(60, 170, 120, 215, 170, 196);
-  hills.cubicTo(210, 182, 240, 186, 256, 192);
-  hills.lineTo(256, 256);
-  hills.lineTo(0, 256);
-  hills.closeSubpath();
-  p.setBrush(QColor(90, 180, 80));
-  p.drawPath(hills);
-  QPainterPath front;
-  front.moveTo(0, 226);
-  front.cubicTo(80, 210, 170, 238, 256, 218);
-  front.lineTo(256, 256);
-  front.lineTo(0, 256);
-  front.closeSubpath();
-  p.setBrush(QColor(60, 150, 60));
-  p.drawPath(front);
+  zumirel::drawLandscape(p, {QRectF(0, 0, 256, 256),
+                             8,
+                             248,
+                             {196, 62},
+                             {{{0, 200}, {60, 170}, {120, 215}, {170, 196}, {210, 182}, {240, 186}, {256, 192}}},
+                             {{{0, 226}, {80, 210}, {170, 238}, {256, 218}}}});
 
   // "ز", the first letter of زميرل, white with a soft shadow.
   QFont letter(zumirel::platform::mappedFontFamily(QStringLiteral("Traditional Arabic")));

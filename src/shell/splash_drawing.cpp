@@ -20,7 +20,40 @@ void drawEmoji(QPainter& p, const QString& emoji, QPointF centre, int pixelSize)
   p.drawText(box, Qt::AlignCenter, emoji);
 }
 
+// A hill from its points along the top (a start, then curves of three points each) down to
+// the bottom of `area`.
+template <size_t N>
+void drawHill(QPainter& p, const QRectF& area, const std::array<QPointF, N>& top, const QColor& colour) {
+  QPainterPath hill;
+  hill.moveTo(top[0]);
+  for (size_t i = 1; i + 2 < N; i += 3) hill.cubicTo(top[i], top[i + 1], top[i + 2]);
+  hill.lineTo(area.right(), area.bottom());
+  hill.lineTo(area.left(), area.bottom());
+  hill.closeSubpath();
+  p.setBrush(colour);
+  p.drawPath(hill);
+}
+
 }  // namespace
+
+void drawLandscape(QPainter& p, const Landscape& landscape) {
+  QLinearGradient sky(0, landscape.skyTop, 0, landscape.skyBottom);
+  sky.setColorAt(0, QColor(40, 90, 190));
+  sky.setColorAt(0.6, QColor(120, 190, 240));
+  sky.setColorAt(1, QColor(200, 235, 255));
+  p.fillRect(landscape.area, sky);
+
+  QRadialGradient sun(landscape.sun, 40);
+  sun.setColorAt(0, QColor(255, 245, 160));
+  sun.setColorAt(0.6, QColor(255, 210, 60));
+  sun.setColorAt(1, QColor(255, 210, 60, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sun);
+  p.drawEllipse(landscape.sun, 40, 40);
+
+  drawHill(p, landscape.area, landscape.backHill, QColor(90, 180, 80));
+  drawHill(p, landscape.area, landscape.frontHill, QColor(60, 150, 60));
+}
 
 QImage drawSplashPicture() {
   QImage img(434, 240, QImage::Format_RGB32);
@@ -28,37 +61,12 @@ QImage drawSplashPicture() {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
 
-  QLinearGradient sky(0, 0, 0, 240);
-  sky.setColorAt(0, QColor(40, 90, 190));
-  sky.setColorAt(0.6, QColor(120, 190, 240));
-  sky.setColorAt(1, QColor(200, 235, 255));
-  p.fillRect(img.rect(), sky);
-
-  QRadialGradient sun(370, 48, 40);
-  sun.setColorAt(0, QColor(255, 245, 160));
-  sun.setColorAt(0.6, QColor(255, 210, 60));
-  sun.setColorAt(1, QColor(255, 210, 60, 0));
-  p.setPen(Qt::NoPen);
-  p.setBrush(sun);
-  p.drawEllipse(QPointF(370, 48), 40, 40);
-
-  QPainterPath hills;
-  hills.moveTo(0, 190);
-  hills.cubicTo(90, 150, 170, 205, 250, 180);
-  hills.cubicTo(320, 160, 390, 170, 434, 185);
-  hills.lineTo(434, 240);
-  hills.lineTo(0, 240);
-  hills.closeSubpath();
-  p.setBrush(QColor(90, 180, 80));
-  p.drawPath(hills);
-  QPainterPath front;
-  front.moveTo(0, 215);
-  front.cubicTo(120, 195, 260, 230, 434, 205);
-  front.lineTo(434, 240);
-  front.lineTo(0, 240);
-  front.closeSubpath();
-  p.setBrush(QColor(60, 150, 60));
-  p.drawPath(front);
+  drawLandscape(p, {QRectF(0, 0, 434, 240),
+                    0,
+                    240,
+                    {370, 48},
+                    {{{0, 190}, {90, 150}, {170, 205}, {250, 180}, {320, 160}, {390, 170}, {434, 185}}},
+                    {{{0, 215}, {120, 195}, {260, 230}, {434, 205}}}});
 
   drawEmoji(p, QStringLiteral("📖"), QPointF(60, 170), 30);
   drawEmoji(p, QStringLiteral("🧩"), QPointF(150, 186), 24);
