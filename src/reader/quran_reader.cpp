@@ -6,10 +6,8 @@
 #include "platform/paths.h"
 #include "platform/picture.h"
 #include "platform/pointers.h"
-#include "platform/stage.h"
 #include "reader/pack/pack.h"
 #include "reader/quran_db_open.h"
-#include "shell/skin_files.h"
 #include "reader/surah_names.h"
 #include "reader/user_voices.h"
 #include "reader/voice_chooser.h"
@@ -20,6 +18,7 @@
 #include "shell/navigation.h"
 #include "shell/shell.h"
 #include "shell/skin.h"
+#include "shell/skin_files.h"
 #include "shell/skins.h"
 
 #include <QFile>
@@ -292,10 +291,7 @@ void QuranReader::openFrom(MainMenu& menu) {
   else
     reader = new QuranReader(menu.shell(), menu.folders());
   if (!reader->loadedOk()) {
-    if (platform::Stage* stage = platform::stageOf(reader))
-      delete stage;  // and the reader with it
-    else
-      delete reader;
+    deleteUnshownScreen(reader);
     return;
   }
   openActivity(&menu, reader);

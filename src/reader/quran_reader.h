@@ -10,9 +10,9 @@
 #include "platform/sound/recitation_player.h"
 #include "reader/pack/pack.h"
 #include "reader/reader_model.h"
-#include "shell/skin_files.h"
 #include "reader/recitation_follower.h"
 #include "shell/screen.h"
+#include "shell/skin_files.h"
 #include "shell/skins.h"
 
 #include <QLabel>

@@ -53,6 +53,13 @@ void stageAhead(Screen* screen) {
   stage->makeWindowAhead();
 }
 
+void deleteUnshownScreen(Screen* screen) {
+  if (platform::Stage* stage = platform::stageOf(screen))
+    delete stage;  // and the screen with it
+  else
+    delete screen;
+}
+
 void showWindowScreen(Screen* screen) { present(screen, platform::Stage::Mode::Window); }
 
 void runModalScreen(Screen* screen, bool titled, std::optional<QPoint> at) {

@@ -24,6 +24,10 @@ void showScreen(Screen* screen);
 // stage owns it, and deleting the stage deletes both (Shell::keepScreenAhead).
 void stageAhead(Screen* screen);
 
+// Deletes `screen`, which was never shown (or null), with the stage made ahead for it when
+// it has one.
+void deleteUnshownScreen(Screen* screen);
+
 // Shows `screen` as a borderless window of its own size (scaled like the full screens),
 // centred on the monitor.
 void showWindowScreen(Screen* screen);

@@ -1,6 +1,6 @@
 #include "shell/shell.h"
 
-#include "platform/stage.h"
+#include "shell/navigation.h"
 #include "shell/screen.h"
 
 #include <QCoreApplication>
@@ -37,11 +37,7 @@ void Shell::keepScreenAhead(Screen* screen) {
 void Shell::dropScreenAhead() {
   auto* screen = qobject_cast<Screen*>(screenAhead_.data());
   screenAhead_ = nullptr;
-  if (!screen) return;
-  if (platform::Stage* stage = platform::stageOf(screen))
-    delete stage;  // and the screen with it
-  else
-    delete screen;
+  deleteUnshownScreen(screen);
 }
 
 }  // namespace zumirel

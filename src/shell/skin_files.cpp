@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cmath>
 #include <map>
 
 namespace zumirel {
