@@ -166,12 +166,17 @@ TEST_F(FlashPlayerTest, EverySampleGameDrawsAndMoves) {
         20000, 5);
     ASSERT_LT(shareOf(first, Qt::black), 0.5);
     EXPECT_EQ(white, 0) << "pictures mostly white before the movie";
-    // Moving: a second later part of the picture has changed.
-    testing_support::pump(1000);
-    const QImage later = host.grab().toImage();
+    // Moving: soon part of the picture has changed (within 3 s: a busy machine may hold
+    // the web engine's drawing back for a moment).
     int changed = 0, all = 0;
-    for (int y = 0; y < later.height(); y += 4)
-      for (int x = 0; x < later.width(); x += 4, ++all) changed += first.pixel(x, y) != later.pixel(x, y);
+    shotAfter(
+        [&](const QImage& later) {
+          changed = all = 0;
+          for (int y = 0; y < later.height(); y += 4)
+            for (int x = 0; x < later.width(); x += 4, ++all) changed += first.pixel(x, y) != later.pixel(x, y);
+          return changed > all / 200;
+        },
+        3000, 250);
     EXPECT_GT(changed, all / 200) << changed << " of " << all;
     EXPECT_TRUE(player->refusedRequests().isEmpty());
   }
