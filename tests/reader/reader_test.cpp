@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 using zumirel::QuranReader;
 using zumirel::skins::indexOf;
@@ -565,7 +566,18 @@ TEST_F(ReaderScreenTest, TheReaderOpensAfreshAfterHomeAndExitLeavesItsPage) {
 // comes from the content as it is at the click.
 TEST_F(ReaderScreenTest, AReaderMadeWhileTheMenuWaitsOpensOnTheContentAsItIsAtTheClick) {
   writeSkin(zumirel::skins::kMainMenu, QSize(60, 40));
+  // As learn plugs the reader in.
   shell.whileMainMenuWaits = [](zumirel::MainMenu& menu) { QuranReader::makeAheadFor(menu); };
+  shell.setMainMenuEntry(zumirel::skins::MainMenuButton::Reader,
+                         [](zumirel::MainMenu& menu) { QuranReader::openFrom(menu); });
+  // A click on the menu's reader button, at its window (the skin's button n stands at
+  // 100 n - 90, 19 + n, 60 x 40).
+  const auto clickReaderButton = [](zumirel::MainMenu* menu) {
+    zumirel::platform::Stage* stage = zumirel::platform::stageOf(menu);
+    const int index = indexOf(zumirel::skins::MainMenuButton::Reader);
+    QTest::mouseClick(stage->windowHandle(), Qt::LeftButton, {},
+                      stagePoint(stage, QPoint(100 * index + 40, 40 + index)));
+  };
   const auto readersMade = [] {
     int made = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -588,7 +600,7 @@ TEST_F(ReaderScreenTest, AReaderMadeWhileTheMenuWaitsOpensOnTheContentAsItIsAtTh
   EXPECT_TRUE(screensOf<QuranReader>().empty());
   EXPECT_EQ(tempFiles(), QStringList());
   writeDatabase(ayas, "another");
-  QuranReader::openFrom(*menu);
+  clickReaderButton(menu);
   testing_support::pump();
   EXPECT_EQ(screensOf<zumirel::MainMenu>().size(), 1u);
   ASSERT_EQ(boxes.shown().size(), 1u);
@@ -605,7 +617,7 @@ TEST_F(ReaderScreenTest, AReaderMadeWhileTheMenuWaitsOpensOnTheContentAsItIsAtTh
   ASSERT_TRUE(shell.hasScreenAhead());
   QuranReader* madeAhead = shell.takeScreenAhead<QuranReader>();
   shell.keepScreenAhead(madeAhead);
-  QuranReader::openFrom(*menu);
+  clickReaderButton(menu);
   testing_support::pump();
   const auto readers = screensOf<QuranReader>();
   ASSERT_EQ(readers.size(), 1u);
